@@ -1,0 +1,87 @@
+// The rename engine: pairs a folder's visible entries, in name order, with the lines of a names
+// file, in file order, and either describes the pairing or carries it out in place.
+//
+//     auto text = previewText(folderUrl, namesUrl, 0);   // "a => x\nb => y\n", or the mismatch
+//     auto done = performRenames(folderUrl, namesUrl, 0); // absent when refused
+//
+// The engine keeps nothing between calls: each one reads the disk afresh. Entries are moved by
+// the bytes of their names on disk, so a name that is not UTF-8 is shown with U+FFFD but still
+// moved, and never mistaken for another entry. A move never replaces an existing item.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+namespace vuvavir {
+
+// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break.
+// Absent when the file cannot be read or is not UTF-8. An empty file gives one empty name.
+[[nodiscard]] std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile);
+
+// The folder's entries whose full path holds no "/." (no name beginning with a dot, and nothing at
+// all when the folder's own path has such a component), in the order the file system lists them.
+// Absent when the folder cannot be listed.
+[[nodiscard]] std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder);
+
+// The entries ordered by name: `literal` 0 orders numerically (digit runs by value, canonically
+// equivalent names alike), any other value by UTF-16 code unit. Both are case-sensitive and
+// independent of the locale; names that the rule finds equal are ordered by their UTF-16 code
+// units and then by their bytes, so the order is total.
+[[nodiscard]] std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entries,
+                                                       int literal);
+
+// Nothing (absent) when a location is absent; otherwise one "old => new\n" line per pair, or
+// "Directory has N files but file lists M names." when the counts differ.
+[[nodiscard]] std::optional<QString> previewText(const std::optional<QUrl>& folder,
+                                                 const std::optional<QUrl>& namesFile, int literal);
+
+// What became of one pair.
+struct PairOutcome {
+    enum class Result {
+        Moved,      // the entry now has its new name
+        Unchanged,  // the new name is the entry's current name
+        NotApplied, // the new name cannot be one file name (empty, "." or "..", "/", NUL, too long)
+        Failed,     // the system refused the move; `error` holds why (EEXIST: destination exists)
+    };
+    QString oldName;
+    QString newName;
+    Result result = Result::Failed;
+    int error = 0;  // the errno value behind a failure, 0 otherwise
+    QString reason; // why the pair was not moved ("File exists", "name contains a slash")
+};
+
+// Renames every entry to its paired name, in order, against the folder as it is now. Absent
+// (refused, nothing moved) when a location is absent or the counts differ. A pair that cannot be
+// moved is skipped and the others go on; there is no rollback.
+[[nodiscard]] std::optional<QList<PairOutcome>> performRenames(
+    const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal);
+
+namespace detail {
+
+// A name as it is on disk and as it is shown.
+struct NameRef {
+    QByteArray bytes;
+    QString text;
+};
+
+// The positions of `names` in the order of `sortedEntries`.
+[[nodiscard]] std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal);
+// Sorts in place by that order.
+void sortNames(std::vector<NameRef>& names, bool literal);
+
+// The key whose bytewise order is the numeric ordering: the canonical decomposition in UTF-8,
+// each run of ASCII digits replaced by a '0' marker, its significant length and its digits.
+[[nodiscard]] QByteArray numericSortKey(QStringView name);
+
+// Why a new name cannot be applied, or nothing when it can.
+[[nodiscard]] std::optional<QString> unusableNameReason(const QByteArray& name, long nameMax);
+
+} // namespace detail
+
+} // namespace vuvavir

@@ -1,0 +1,354 @@
+#include "core/RenameEngine.h"
+
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using testsupport::listNames;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A folder of entries beside a names file, both in one temporary folder.
+class RenameEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(root.mkdir("folder"));
+    }
+
+    QByteArray folderPath(const QByteArray& child = {}) const
+    {
+        return child.isEmpty() ? root.path("folder") : root.path("folder/" + child);
+    }
+    QUrl folder() const { return QUrl::fromLocalFile(QFile::decodeName(folderPath())); }
+    QUrl names() const { return QUrl::fromLocalFile(QFile::decodeName(root.path("names.txt"))); }
+
+    void entries(std::initializer_list<QByteArray> list) const
+    {
+        for (const QByteArray& name : list)
+            ASSERT_TRUE(testsupport::writeFile(folderPath(name), "content of " + name));
+    }
+    void namesFile(const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(testsupport::writeFile(root.path("names.txt"), bytes));
+    }
+    std::optional<QString> preview(int literal = 0) const
+    {
+        return vuvavir::previewText(folder(), names(), literal);
+    }
+    std::optional<QList<vuvavir::PairOutcome>> apply(int literal = 0) const
+    {
+        return vuvavir::performRenames(folder(), names(), literal);
+    }
+    std::vector<std::string> onDisk() const { return listNames(folderPath()); }
+
+    testsupport::TempFolder root;
+};
+
+TEST_F(RenameEngineTest, PreviewPairsEntriesInNameOrderWithLinesInFileOrder)
+{
+    entries({ "b.txt", "a.txt", "c.txt" });
+    namesFile("one\ntwo\nthree\n");
+    EXPECT_EQ(preview(), u"a.txt => one\nb.txt => two\nc.txt => three\n"_s);
+
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("one", "three", "two"));
+    EXPECT_EQ(testsupport::readFile(folderPath("one")), QByteArray("content of a.txt"));
+    EXPECT_EQ(testsupport::readFile(folderPath("three")), QByteArray("content of c.txt"));
+}
+
+TEST_F(RenameEngineTest, NamesFileShapes)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "final line feed", "a\nb\n", { u"a"_s, u"b"_s } },
+        { "no final line feed", "a\nb", { u"a"_s, u"b"_s } },
+        { "empty inner line", "a\n\nb", { u"a"_s, u""_s, u"b"_s } },
+        { "CR LF", "a\r\nb\r\nc\r\n", { u"a"_s, u""_s, u"b"_s, u""_s, u"c"_s } },
+        { "inner spaces kept", "\n  a \n b\t\n\n", { u"a "_s, u" b"_s } },
+        { "empty file", "", { u""_s } },
+        { "only whitespace", " \n\t\n", { u""_s } },
+        { "byte-order mark", "\xEF\xBB\xBFfirst\nsecond", { u"first"_s, u"second"_s } },
+        { "percent signs", "%@\n%lu\n%s", { u"%@"_s, u"%lu"_s, u"%s"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        namesFile(c.bytes);
+        EXPECT_EQ(vuvavir::nameList(names()), c.expected);
+    }
+    namesFile("ok\n\xFF\n");
+    EXPECT_FALSE(vuvavir::nameList(names()).has_value());
+    EXPECT_FALSE(vuvavir::nameList(folder()).has_value());
+    EXPECT_FALSE(vuvavir::nameList(QUrl::fromLocalFile(u"/nonexistent/names"_s)).has_value());
+    EXPECT_FALSE(vuvavir::nameList(std::nullopt).has_value());
+}
+
+TEST_F(RenameEngineTest, CountMismatchMessage)
+{
+    entries({ "a", "b", "c" });
+    namesFile("x\r\ny\r\nz");
+    EXPECT_EQ(preview(), u"Directory has 3 files but file lists 5 names."_s);
+    EXPECT_FALSE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c"));
+
+    // A names file that is not UTF-8 lists no names at all.
+    namesFile("x\ny\n\xC3");
+    EXPECT_EQ(preview(), u"Directory has 3 files but file lists 0 names."_s);
+    EXPECT_FALSE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c"));
+}
+
+TEST_F(RenameEngineTest, AbsentAndUnreadableInputs)
+{
+    entries({ "a" });
+    namesFile("x");
+    EXPECT_FALSE(vuvavir::previewText(std::nullopt, names(), 0).has_value());
+    EXPECT_FALSE(vuvavir::previewText(folder(), std::nullopt, 0).has_value());
+    EXPECT_FALSE(vuvavir::performRenames(std::nullopt, names(), 0).has_value());
+    EXPECT_FALSE(vuvavir::performRenames(folder(), std::nullopt, 0).has_value());
+
+    const QUrl missing = QUrl::fromLocalFile(QFile::decodeName(root.path("missing")));
+    EXPECT_EQ(vuvavir::previewText(missing, names(), 0),
+              u"Directory has 0 files but file lists 1 names."_s);
+    EXPECT_EQ(vuvavir::previewText(folder(), missing, 0),
+              u"Directory has 1 files but file lists 0 names."_s);
+    // Both lists absent: the counts agree, the preview is empty and the apply does nothing.
+    EXPECT_EQ(vuvavir::previewText(missing, missing, 0), QString());
+    const auto done = vuvavir::performRenames(missing, missing, 0);
+    ASSERT_TRUE(done.has_value());
+    EXPECT_TRUE(done->isEmpty());
+    EXPECT_EQ(vuvavir::previewText(QUrl(u"https://127.0.0.1:9/x"_s), names(), 0),
+              u"Directory has 0 files but file lists 1 names."_s);
+}
+
+TEST_F(RenameEngineTest, HiddenEntriesTakeNoPart)
+{
+    entries({ ".hidden", "b", "a" });
+    namesFile("first\nsecond\n");
+    EXPECT_EQ(preview(), u"a => first\nb => second\n"_s);
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre(".hidden", "first", "second"));
+}
+
+TEST_F(RenameEngineTest, FolderInsideAFolderWhoseNameBeginsWithADot)
+{
+    ASSERT_TRUE(root.mkdir(".cache"));
+    ASSERT_TRUE(root.mkdir(".cache/photos"));
+    ASSERT_TRUE(root.touch(".cache/photos/a"));
+    ASSERT_TRUE(root.touch(".cache/photos/b"));
+    namesFile("x\ny\n");
+    const QUrl inner = QUrl::fromLocalFile(QFile::decodeName(root.path(".cache/photos")));
+    EXPECT_EQ(vuvavir::visibleEntries(inner), QList<QUrl>());
+    EXPECT_EQ(vuvavir::previewText(inner, names(), 0),
+              u"Directory has 0 files but file lists 2 names."_s);
+    EXPECT_FALSE(vuvavir::performRenames(inner, names(), 0).has_value());
+    EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre("a", "b"));
+}
+
+TEST_F(RenameEngineTest, OrderingRules)
+{
+    struct Case {
+        const char* label;
+        std::vector<QString> names;
+        std::vector<QString> numeric;
+        std::vector<QString> literal;
+    };
+    const Case cases[] = {
+        { "digits by value, upper case first",
+          { u"file10"_s, u"file2"_s, u"File3"_s },
+          { u"File3"_s, u"file2"_s, u"file10"_s },
+          { u"File3"_s, u"file10"_s, u"file2"_s } },
+        { "prefix first, digits before letters",
+          { u"ab"_s, u"a"_s, u"a1"_s, u"a_"_s, u"a."_s },
+          { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s },
+          { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s } },
+        { "several runs",
+          { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s },
+          { u"v1.9.9"_s, u"v1.9.10"_s, u"v1.10.2"_s, u"v10.0"_s },
+          { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s } },
+        { "leading zeros tie, broken by code units",
+          { u"x1"_s, u"x001"_s, u"x01"_s, u"x2"_s },
+          { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s },
+          { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s } },
+        { "long digit runs",
+          { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
+          { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
+          { u"n100000000000000000000"_s, u"n99999999999999999999"_s } },
+        { "canonical equivalence in the numeric rule only",
+          // e + combining acute equals U+00E9 numerically, so the tie-break (code units) decides;
+          // both sort before "f" numerically, while literally U+00E9 sorts after "f".
+          { u"\u00E9"_s, u"f"_s, u"e\u0301"_s },
+          { u"e\u0301"_s, u"\u00E9"_s, u"f"_s },
+          { u"e\u0301"_s, u"f"_s, u"\u00E9"_s } },
+        { "UTF-16 code units, not code points, in the literal rule",
+          { u"\U0001F600"_s, u"\uFB01"_s },
+          { u"\uFB01"_s, u"\U0001F600"_s },
+          { u"\U0001F600"_s, u"\uFB01"_s } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<QUrl> urls;
+        for (const QString& n : c.names)
+            urls.append(QUrl::fromLocalFile(u"/d/"_s + n));
+        for (int literal : { 0, 1 }) {
+            const auto sorted = vuvavir::sortedEntries(urls, literal);
+            ASSERT_TRUE(sorted.has_value());
+            std::vector<QString> got;
+            for (const QUrl& u : *sorted)
+                got.push_back(u.fileName());
+            EXPECT_EQ(got, literal ? c.literal : c.numeric) << "literal=" << literal;
+        }
+    }
+    EXPECT_FALSE(vuvavir::sortedEntries(std::nullopt, 0).has_value());
+}
+
+TEST_F(RenameEngineTest, OrderDoesNotDependOnTheLocale)
+{
+    entries({ "b", "B", "a", "A" });
+    namesFile("1\n2\n3\n4");
+    const QByteArray saved = ::setlocale(LC_ALL, nullptr);
+    for (const char* locale : { "C.UTF-8", "en_US.UTF-8", "tr_TR.UTF-8", "sv_SE.UTF-8" }) {
+        if (!::setlocale(LC_ALL, locale))
+            continue;
+        SCOPED_TRACE(locale);
+        EXPECT_EQ(preview(), u"A => 1\nB => 2\na => 3\nb => 4\n"_s);
+    }
+    ::setlocale(LC_ALL, saved.constData());
+}
+
+TEST_F(RenameEngineTest, SwapsAndChains)
+{
+    entries({ "a", "b" });
+    namesFile("b\na\n");
+    auto outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("a", "b"));
+    EXPECT_EQ(testsupport::readFile(folderPath("a")), QByteArray("content of a"));
+    for (const auto& o : *outcomes) {
+        EXPECT_EQ(o.result, vuvavir::PairOutcome::Result::Failed);
+        EXPECT_EQ(o.error, EEXIST);
+    }
+
+    namesFile("b\nc\n");
+    outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("a", "c"));
+    EXPECT_EQ(testsupport::readFile(folderPath("a")), QByteArray("content of a"));
+    EXPECT_EQ(testsupport::readFile(folderPath("c")), QByteArray("content of b"));
+    EXPECT_EQ(outcomes->at(0).reason, QString::fromLocal8Bit(std::strerror(EEXIST)));
+}
+
+TEST_F(RenameEngineTest, FoldersAndLinksAreEntriesLikeFiles)
+{
+    ASSERT_TRUE(root.mkdir("folder/album"));
+    entries({ "album/inside.jpg", "b.txt" });
+    ASSERT_EQ(::symlink("b.txt", folderPath("c-link").constData()), 0);
+    namesFile("Album 2024\nnotes.txt\nshortcut");
+    EXPECT_EQ(preview(), u"album => Album 2024\nb.txt => notes.txt\nc-link => shortcut\n"_s);
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("Album 2024", "notes.txt", "shortcut"));
+    EXPECT_THAT(listNames(folderPath("Album 2024")), ElementsAre("inside.jpg"));
+    char target[64] = {};
+    ASSERT_GT(::readlink(folderPath("shortcut").constData(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "b.txt");
+}
+
+TEST_F(RenameEngineTest, NamesThatCannotBeAppliedAreShownButSkipped)
+{
+    entries({ "1", "2", "3", "4", "5", "6", "7", "8" });
+    const QByteArray tooLong(300, 'x');
+    namesFile("a/b\n..\n.\n\nfine\n%@ and %lu\nnul\0here\n" + tooLong);
+    EXPECT_EQ(preview(),
+              u"1 => a/b\n2 => ..\n3 => .\n4 => \n5 => fine\n6 => %@ and %lu\n7 => nul\0here\n8 => "_s
+                  + QString::fromLatin1(tooLong) + u"\n"_s);
+    const auto outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("%@ and %lu", "1", "2", "3", "4", "7", "8", "fine"));
+    using R = vuvavir::PairOutcome::Result;
+    std::vector<R> results;
+    for (const auto& o : *outcomes)
+        results.push_back(o.result);
+    EXPECT_THAT(results, ElementsAre(R::NotApplied, R::NotApplied, R::NotApplied, R::NotApplied,
+                                     R::Moved, R::Moved, R::NotApplied, R::NotApplied));
+    EXPECT_EQ(outcomes->at(0).reason, u"the new name contains a slash"_s);
+}
+
+TEST_F(RenameEngineTest, EntryNamesThatAreNotUtf8)
+{
+    // Two names that show alike but are different bytes on disk.
+    entries({ "a\xFF", "a\xFE", "b" });
+    namesFile("first\nsecond\nthird\n");
+    const auto text = preview();
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, u"a\uFFFD => first\na\uFFFD => second\nb => third\n"_s);
+    const auto outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("first", "second", "third"));
+    // The tie-break orders equal-looking names by their bytes: 0xFE before 0xFF.
+    EXPECT_EQ(testsupport::readFile(folderPath("first")), QByteArray("content of a\xFE"));
+    EXPECT_EQ(testsupport::readFile(folderPath("second")), QByteArray("content of a\xFF"));
+}
+
+TEST_F(RenameEngineTest, DestinationThatAppearsAfterThePreview)
+{
+    entries({ "a", "b" });
+    namesFile("x\ny\n");
+    EXPECT_EQ(preview(), u"a => x\nb => y\n"_s);
+    // Before the apply, another program gives b the name that a is about to take.
+    ASSERT_EQ(::rename(folderPath("b").constData(), folderPath("x").constData()), 0);
+    const auto outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_EQ(outcomes->at(0).result, vuvavir::PairOutcome::Result::Failed);
+    EXPECT_EQ(outcomes->at(0).error, EEXIST);
+    EXPECT_EQ(outcomes->at(1).result, vuvavir::PairOutcome::Result::Moved);
+    EXPECT_THAT(onDisk(), ElementsAre("a", "y"));
+    EXPECT_EQ(testsupport::readFile(folderPath("a")), QByteArray("content of a"));
+    EXPECT_EQ(testsupport::readFile(folderPath("y")), QByteArray("content of b"));
+}
+
+TEST_F(RenameEngineTest, CaseOnlyRenames)
+{
+    entries({ "photo.JPG" });
+    namesFile("photo.jpg");
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("photo.jpg"));
+
+    // Two real links that differ only in case: the second cannot take the first's name, and
+    // neither is lost along the way.
+    namesFile("A\nA");
+    ASSERT_EQ(::unlink(folderPath("photo.jpg").constData()), 0);
+    entries({ "A" });
+    ASSERT_EQ(::link(folderPath("A").constData(), folderPath("a").constData()), 0);
+    const auto outcomes = apply();
+    ASSERT_TRUE(outcomes.has_value());
+    EXPECT_EQ(outcomes->at(0).result, vuvavir::PairOutcome::Result::Unchanged);
+    EXPECT_EQ(outcomes->at(1).result, vuvavir::PairOutcome::Result::Failed);
+    EXPECT_THAT(onDisk(), ElementsAre("A", "a"));
+}
+
+TEST_F(RenameEngineTest, NameOrderedEntriesAndVisibleEntries)
+{
+    entries({ "img10", "img9", ".dot" });
+    const auto visible = vuvavir::visibleEntries(folder());
+    ASSERT_TRUE(visible.has_value());
+    EXPECT_EQ(visible->size(), 2);
+    const auto sorted = vuvavir::sortedEntries(visible, 0);
+    ASSERT_TRUE(sorted.has_value());
+    EXPECT_EQ(sorted->at(0).toLocalFile(), QFile::decodeName(folderPath("img9")));
+    EXPECT_EQ(sorted->at(1).toLocalFile(), QFile::decodeName(folderPath("img10")));
+    EXPECT_FALSE(vuvavir::visibleEntries(std::nullopt).has_value());
+    EXPECT_FALSE(vuvavir::visibleEntries(names()).has_value());
+}
+
+} // namespace
