@@ -1,0 +1,25 @@
+// The running program as a bundle: its information dictionary and its resources folder.
+//
+// The information dictionary is the property list that the program compiles in as the Qt
+// resource ":/Info.plist" (keys such as "CFBundleName" and "CFBundleVersion"). The resources
+// folder is, in this order: the folder named by the environment variable DUNMARL_RESOURCES_DIR;
+// share/<name> beside the program's own folder (an installed program in PREFIX/bin finds
+// PREFIX/share/<name>, and a build tree stages its resources the same way); the first <name>
+// folder of the XDG data folders. <name> is the bundle name in lower case, or the application
+// name when the dictionary has none.
+//
+//     QString name = mainBundleInfo().value(u"CFBundleName"_s).toString();
+//     QString icon = mainBundleResourcesPath() + u"/vuvavir.svg"_s;
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace vexmor {
+
+// The information dictionary; empty when the program has none.
+[[nodiscard]] QVariantMap mainBundleInfo();
+// The resources folder as a path without a trailing slash (it need not exist).
+[[nodiscard]] QString mainBundleResourcesPath();
+
+} // namespace vexmor

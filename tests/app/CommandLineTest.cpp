@@ -1,0 +1,188 @@
+#include "core/CommandLine.h"
+
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using testsupport::listNames;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+struct Run {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+std::string drain(std::FILE* f)
+{
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+Run run(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "vuvavir");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Run r;
+    r.status = vuvavir::runCommandLine(int(argv.size()), argv.data(), out, err);
+    r.out = drain(out);
+    r.err = drain(err);
+    return r;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.mkdir("folder"));
+        for (const char* n : { "IMG_10.jpg", "IMG_2.jpg", "IMG_1.jpg" })
+            ASSERT_TRUE(root.touch(QByteArray("folder/") + n));
+    }
+    void names(const QByteArray& bytes) { ASSERT_TRUE(root.touch("names.txt", bytes)); }
+    std::string folder() const { return root.path("folder").toStdString(); }
+    std::string namesPath() const { return root.path("names.txt").toStdString(); }
+
+    testsupport::TempFolder root;
+};
+
+TEST_F(CommandLineTest, PreviewPrintsTheEngineText)
+{
+    names("one\ntwo\nthree\n");
+    Run r = run({ "preview", folder(), namesPath() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "IMG_1.jpg => one\nIMG_2.jpg => two\nIMG_10.jpg => three\n");
+    EXPECT_EQ(r.err, "");
+
+    r = run({ "preview", "--literal", folder(), namesPath() });
+    EXPECT_EQ(r.out, "IMG_1.jpg => one\nIMG_10.jpg => two\nIMG_2.jpg => three\n");
+
+    names("only\none");
+    r = run({ "preview", folder(), namesPath() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Directory has 3 files but file lists 2 names.\n");
+}
+
+TEST_F(CommandLineTest, PreviewOfAMissingFolderSaysSoAndStillShowsTheMismatch)
+{
+    names("a");
+    const Run r = run({ "preview", root.path("nope").toStdString(), namesPath() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Directory has 0 files but file lists 1 names.\n");
+    EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
+}
+
+TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
+{
+    ASSERT_TRUE(root.touch("folder/.taken"));
+    names("first\n.taken\na/b\n");
+    const Run r = run({ "apply", folder(), namesPath() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "IMG_2.jpg => .taken: File exists\n"
+              "IMG_10.jpg => a/b: the new name contains a slash\n");
+    EXPECT_THAT(listNames(root.path("folder")),
+                ElementsAre(".taken", "IMG_10.jpg", "IMG_2.jpg", "first"));
+}
+
+TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
+{
+    struct Case {
+        const char* label;
+        QByteArray names;
+        bool namesExist;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "counts differ", "a\nb", true,
+          "vuvavir: Directory has 3 files but file lists 2 names. Nothing was renamed.\n" },
+        { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text; nothing was renamed\n" },
+        { "names missing", "", false, "No such file or directory; nothing was renamed\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.namesExist)
+            names(c.names);
+        else
+            ::unlink(root.path("names.txt").constData());
+        const Run r = run({ "apply", folder(), namesPath() });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_THAT(listNames(root.path("folder")),
+                    ElementsAre("IMG_10.jpg", "IMG_1.jpg", "IMG_2.jpg"));
+    }
+    // Both inputs unreadable would agree on zero entries; the front still refuses.
+    const Run r = run({ "apply", root.path("nope").toStdString(), root.path("nope2").toStdString() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
+}
+
+TEST(CommandLineUsageTest, UsageHelpAndVersion)
+{
+    EXPECT_FALSE(run({}).status.has_value());
+
+    Run r = run({ "--help" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("Usage: vuvavir preview FOLDER NAMES"));
+
+    r = run({ "--version" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("vuvavir ") + VUVAVIR_VERSION + "\n");
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>> {
+             { "preview" }, { "preview", "a" }, { "apply", "a", "b", "c" }, { "rename", "a", "b" },
+             { "preview", "a", "b", "--literally" }, { "--literal" } }) {
+        r = run(bad);
+        EXPECT_EQ(r.status, 2) << bad.front();
+        EXPECT_THAT(r.err, HasSubstr("Usage:"));
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CommandLineTest, TheProgramRunsWithoutADisplay)
+{
+    // A folder whose own name is not UTF-8, named by bytes on the command line.
+    const QByteArray odd = root.path("f\xE9");
+    ASSERT_EQ(::rename(root.path("folder").constData(), odd.constData()), 0);
+    names("a\nb\nc");
+    const QByteArray namesFile = root.path("names.txt");
+    const char* const argv[] = { VUVAVIR_EXECUTABLE, "apply", odd.constData(), namesFile.constData(),
+                                 nullptr };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_THAT(listNames(odd), ElementsAre("a", "b", "c"));
+}
+
+} // namespace
