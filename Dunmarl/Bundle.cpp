@@ -12,9 +12,24 @@ using namespace Qt::StringLiterals;
 
 namespace vexmor {
 
+namespace {
+
+QString& infoFile()
+{
+    static QString path = u":/Info.plist"_s;
+    return path;
+}
+
+} // namespace
+
+void detail::setMainBundleInfoFile(const QString& path)
+{
+    infoFile() = path.isEmpty() ? u":/Info.plist"_s : path;
+}
+
 QVariantMap mainBundleInfo()
 {
-    QFile file(u":/Info.plist"_s);
+    QFile file(infoFile());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const auto value = detail::readPropertyList(file.readAll());

@@ -22,4 +22,10 @@ namespace vexmor {
 // The resources folder as a path without a trailing slash (it need not exist).
 [[nodiscard]] QString mainBundleResourcesPath();
 
+namespace detail {
+// Reads the information dictionary from another file from now on (for tests; an empty path
+// restores ":/Info.plist").
+void setMainBundleInfoFile(const QString& path);
+} // namespace detail
+
 } // namespace vexmor

@@ -1,12 +1,29 @@
 // The program: with arguments it runs the command-line front, without them the window.
 #include "core/CommandLine.h"
+#include "gui/AppDelegate.h"
+#include "gui/MainWindow.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     if (const auto status = vuvavir::runCommandLine(argc, argv))
         return *status;
-    std::fputs(vuvavir::usageText(), stdout);
-    return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vuvavir"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vuvavir"));
+    QApplication::setApplicationVersion(QStringLiteral(VUVAVIR_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VUVAVIR_APP_ID));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral(VUVAVIR_APP_ID), QIcon(QStringLiteral(":/icons/vuvavir.svg"))));
+
+    vuvavir::AppDelegate delegate;
+    vuvavir::MainWindow window(&delegate);
+    delegate.applicationDidFinishLaunching();
+    window.show();
+    // Closing the window ends the program: a Linux desktop offers no place from which a program
+    // without windows could be reached again.
+    return app.exec();
 }

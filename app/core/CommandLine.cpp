@@ -177,7 +177,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     for (const PairOutcome& outcome : *outcomes) {
         if (outcome.result == PairOutcome::Result::NotApplied
             || outcome.result == PairOutcome::Result::Failed)
-            write(err, outcome.oldName + u" => " + outcome.newName + u": " + outcome.reason + u'\n');
+            write(err, outcome.oldName.toUtf8() + " => " + outcome.newName.toUtf8() + ": "
+                      + outcome.reason.toUtf8() + '\n');
     }
     return 0;
 }

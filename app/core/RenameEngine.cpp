@@ -400,7 +400,9 @@ std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& fold
     outcomes.reserve(qsizetype(entries->size()));
     for (size_t i = 0; i < entries->size(); ++i) {
         const NameRef& entry = (*entries)[i];
-        PairOutcome outcome { entry.text, names->at(qsizetype(i)) };
+        PairOutcome outcome;
+        outcome.oldName = entry.text;
+        outcome.newName = names->at(qsizetype(i));
         const QByteArray target = outcome.newName.toUtf8();
         if (auto why = detail::unusableNameReason(target, mover.nameMax())) {
             outcome.result = PairOutcome::Result::NotApplied;

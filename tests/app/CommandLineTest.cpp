@@ -18,7 +18,7 @@ using ::testing::StartsWith;
 
 namespace {
 
-struct Run {
+struct Outcome {
     std::optional<int> status;
     std::string out;
     std::string err;
@@ -35,7 +35,7 @@ std::string drain(std::FILE* f)
     return text;
 }
 
-Run run(std::vector<std::string> args)
+Outcome run(std::vector<std::string> args)
 {
     args.insert(args.begin(), "vuvavir");
     std::vector<const char*> argv;
@@ -43,7 +43,7 @@ Run run(std::vector<std::string> args)
         argv.push_back(a.c_str());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    Run r;
+    Outcome r;
     r.status = vuvavir::runCommandLine(int(argv.size()), argv.data(), out, err);
     r.out = drain(out);
     r.err = drain(err);
@@ -68,7 +68,7 @@ protected:
 TEST_F(CommandLineTest, PreviewPrintsTheEngineText)
 {
     names("one\ntwo\nthree\n");
-    Run r = run({ "preview", folder(), namesPath() });
+    Outcome r = run({ "preview", folder(), namesPath() });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "IMG_1.jpg => one\nIMG_2.jpg => two\nIMG_10.jpg => three\n");
     EXPECT_EQ(r.err, "");
@@ -85,7 +85,7 @@ TEST_F(CommandLineTest, PreviewPrintsTheEngineText)
 TEST_F(CommandLineTest, PreviewOfAMissingFolderSaysSoAndStillShowsTheMismatch)
 {
     names("a");
-    const Run r = run({ "preview", root.path("nope").toStdString(), namesPath() });
+    const Outcome r = run({ "preview", root.path("nope").toStdString(), namesPath() });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Directory has 0 files but file lists 1 names.\n");
     EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
 {
     ASSERT_TRUE(root.touch("folder/.taken"));
     names("first\n.taken\na/b\n");
-    const Run r = run({ "apply", folder(), namesPath() });
+    const Outcome r = run({ "apply", folder(), namesPath() });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -125,15 +125,15 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
             names(c.names);
         else
             ::unlink(root.path("names.txt").constData());
-        const Run r = run({ "apply", folder(), namesPath() });
+        const Outcome r = run({ "apply", folder(), namesPath() });
         EXPECT_EQ(r.status, 1);
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
         EXPECT_THAT(listNames(root.path("folder")),
-                    ElementsAre("IMG_10.jpg", "IMG_1.jpg", "IMG_2.jpg"));
+                    ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
     }
     // Both inputs unreadable would agree on zero entries; the front still refuses.
-    const Run r = run({ "apply", root.path("nope").toStdString(), root.path("nope2").toStdString() });
+    const Outcome r = run({ "apply", root.path("nope").toStdString(), root.path("nope2").toStdString() });
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
 }
@@ -142,7 +142,7 @@ TEST(CommandLineUsageTest, UsageHelpAndVersion)
 {
     EXPECT_FALSE(run({}).status.has_value());
 
-    Run r = run({ "--help" });
+    Outcome r = run({ "--help" });
     EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.out, StartsWith("Usage: vuvavir preview FOLDER NAMES"));
 

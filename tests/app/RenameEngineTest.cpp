@@ -79,7 +79,7 @@ TEST_F(RenameEngineTest, NamesFileShapes)
         { "inner spaces kept", "\n  a \n b\t\n\n", { u"a "_s, u" b"_s } },
         { "empty file", "", { u""_s } },
         { "only whitespace", " \n\t\n", { u""_s } },
-        { "byte-order mark", "\xEF\xBB\xBFfirst\nsecond", { u"first"_s, u"second"_s } },
+        { "byte-order mark", "\xEF\xBB\xBF" "first\nsecond", { u"first"_s, u"second"_s } },
         { "percent signs", "%@\n%lu\n%s", { u"%@"_s, u"%lu"_s, u"%s"_s } },
     };
     for (const auto& c : cases) {
@@ -268,7 +268,7 @@ TEST_F(RenameEngineTest, NamesThatCannotBeAppliedAreShownButSkipped)
 {
     entries({ "1", "2", "3", "4", "5", "6", "7", "8" });
     const QByteArray tooLong(300, 'x');
-    namesFile("a/b\n..\n.\n\nfine\n%@ and %lu\nnul\0here\n" + tooLong);
+    namesFile(QByteArray("a/b\n..\n.\n\nfine\n%@ and %lu\nnul") + '\0' + "here\n" + tooLong);
     EXPECT_EQ(preview(),
               u"1 => a/b\n2 => ..\n3 => .\n4 => \n5 => fine\n6 => %@ and %lu\n7 => nul\0here\n8 => "_s
                   + QString::fromLatin1(tooLong) + u"\n"_s);

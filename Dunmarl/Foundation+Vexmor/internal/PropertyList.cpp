@@ -168,3 +168,41 @@ QByteArray writePropertyList(const QVariant& value)
 }
 
 } // namespace vexmor::detail
+
+namespace vexmor::detail {
+
+namespace {
+
+bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty())
+        return true; // a new, empty file
+    const auto value = readPropertyList(bytes);
+    if (!value || value->typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap dict = value->toMap();
+    for (auto it = dict.cbegin(); it != dict.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return true;
+}
+
+bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QVariantMap dict;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        dict.insert(it.key(), it.value());
+    const QByteArray bytes = writePropertyList(dict);
+    return device.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+QSettings::Format propertyListSettingsFormat()
+{
+    static const QSettings::Format format
+        = QSettings::registerFormat(u"plist"_s, readSettings, writeSettings, Qt::CaseSensitive);
+    return format;
+}
+
+} // namespace vexmor::detail

@@ -16,3 +16,13 @@ namespace vexmor::detail {
 [[nodiscard]] QByteArray writePropertyList(const QVariant& value);
 
 } // namespace vexmor::detail
+
+#include <QSettings>
+
+namespace vexmor::detail {
+
+// The QSettings format that keeps preferences as an XML property list (registered once, on first
+// use): the top-level dictionary holds one entry per key.
+[[nodiscard]] QSettings::Format propertyListSettingsFormat();
+
+} // namespace vexmor::detail

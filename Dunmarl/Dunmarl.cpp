@@ -1,0 +1,199 @@
+#include "Dunmarl.h"
+
+#include "Dunmarl/Bundle.h"
+#include "Dunmarl/Foundation+Vexmor/Array.h"
+#include "Dunmarl/Foundation+Vexmor/String.h"
+#include "Dunmarl/Foundation+Vexmor/URL.h"
+#include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
+#include "Dunmarl/makeString.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vexmor {
+
+Dunmarl* vx = nullptr;
+SystemLogConnection* client = nullptr;
+QSettings* userDefaults = nullptr;
+FileManager* fileManager = nullptr;
+NotificationCenter* notificationCenter = nullptr;
+FontManager* fontManager = nullptr;
+QDBusConnection* distributedNotificationCenter = nullptr;
+Workspace* workspace = nullptr;
+QCoreApplication* application = nullptr;
+ProcessInfo* processInfo = nullptr;
+
+namespace {
+
+std::optional<QString> infoString(const char16_t* key)
+{
+    const QVariantMap info = mainBundleInfo();
+    const auto it = info.constFind(QString::fromUtf16(key));
+    if (it == info.cend())
+        return std::nullopt;
+    return it->toString();
+}
+
+QString firstStandardPath(QStandardPaths::StandardLocation location)
+{
+    const QStringList paths = QStandardPaths::standardLocations(location);
+    return paths.isEmpty() ? QString() : expanded(paths.front());
+}
+
+} // namespace
+
+namespace detail {
+
+qint32 leadingInteger(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            value = qint64(std::numeric_limits<qint32>::max()) + 1; // saturated; more digits stay so
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+} // namespace detail
+
+Dunmarl* Dunmarl::create()
+{
+    if (vx) {
+        qCritical("Dunmarl: the services object exists already; a second one is not created");
+        return nullptr;
+    }
+    return new Dunmarl();
+}
+
+Dunmarl::Dunmarl()
+{
+    if (const auto support = suppURL(); support && !fileExists(*support))
+        FileManager().createDirectoryAtPath(path(*support), true);
+    vx = this;
+    client = new SystemLogConnection();
+    userDefaults = new QSettings(prefsPath(), detail::propertyListSettingsFormat());
+    fileManager = new FileManager();
+    notificationCenter = new NotificationCenter();
+    fontManager = new FontManager();
+    distributedNotificationCenter = new QDBusConnection(QDBusConnection::sessionBus());
+    workspace = new Workspace();
+    application = QCoreApplication::instance();
+    processInfo = new ProcessInfo();
+}
+
+// The services object lives until the process ends; should a program destroy it anyway, the
+// handles stay valid for code that still runs, and `vx` no longer names it.
+Dunmarl::~Dunmarl()
+{
+    if (vx == this)
+        vx = nullptr;
+}
+
+std::optional<QString> Dunmarl::appID() const
+{
+    return infoString(u"CFBundleIdentifier");
+}
+
+std::optional<QString> Dunmarl::appName() const
+{
+    return infoString(u"CFBundleName");
+}
+
+std::optional<QString> Dunmarl::appVersionString() const
+{
+    return infoString(u"CFBundleShortVersionString");
+}
+
+qint32 Dunmarl::appVersion() const
+{
+    return detail::leadingInteger(infoString(u"CFBundleVersion").value_or(QString()));
+}
+
+QString Dunmarl::prefsPath() const
+{
+    return expanded(makeString(u"~/Library/Preferences/%@.plist", appID()));
+}
+
+QUrl Dunmarl::prefsURL() const
+{
+    return fileURL(prefsPath());
+}
+
+std::optional<QStringList> Dunmarl::appCrashLogs() const
+{
+    const auto names = dirContents(expanded(u"~/Library/Logs/DiagnosticReports/"_s));
+    const auto name = appName();
+    return filteredUsingPredicateString(names, u"self BEGINSWITH[cd] %@",
+                                        name ? QVariant(*name) : QVariant());
+}
+
+QString Dunmarl::resDir() const
+{
+    return mainBundleResourcesPath();
+}
+
+QUrl Dunmarl::resURL() const
+{
+    return fileURL(resDir());
+}
+
+QString Dunmarl::docDir() const
+{
+    return firstStandardPath(QStandardPaths::DocumentsLocation);
+}
+
+QUrl Dunmarl::docURL() const
+{
+    return fileURL(docDir());
+}
+
+QString Dunmarl::deskDir() const
+{
+    return firstStandardPath(QStandardPaths::DesktopLocation);
+}
+
+QUrl Dunmarl::deskURL() const
+{
+    return fileURL(deskDir());
+}
+
+std::optional<QString> Dunmarl::suppDir() const
+{
+    const auto name = appName();
+    if (!name)
+        return std::nullopt;
+    return firstStandardPath(QStandardPaths::GenericDataLocation) + u'/' + *name;
+}
+
+std::optional<QUrl> Dunmarl::suppURL() const
+{
+    const auto name = appName();
+    const QString base = firstStandardPath(QStandardPaths::GenericDataLocation);
+    if (!name || base.isEmpty())
+        return std::nullopt;
+    return add(fileURL(base), *name);
+}
+
+} // namespace vexmor

@@ -1,0 +1,138 @@
+#include "MainWindow.h"
+
+#include "AppDelegate.h"
+#include "DragDestinationView.h"
+#include "PathControl.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace vuvavir {
+
+namespace {
+
+// One drop area: a bold title, the path control, and a hint about what to drop.
+DragDestinationView* dropArea(const QString& title, const QString& hint, PathControl* control,
+                              QWidget* parent)
+{
+    auto* area = new DragDestinationView(parent);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(12, 10, 12, 10);
+    auto* heading = new QLabel(title, area);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setBuddy(control);
+    auto* hintLabel = new QLabel(hint, area);
+    hintLabel->setWordWrap(true);
+    hintLabel->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(heading);
+    layout->addWidget(control);
+    layout->addWidget(hintLabel);
+    layout->addStretch(1);
+    control->setParent(area);
+    area->setMinimumHeight(96);
+    return area;
+}
+
+} // namespace
+
+MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Vuvavir"));
+    setMinimumSize(640, 460);
+    resize(780, 560);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(10);
+
+    auto* dirControl = new PathControl(PathControl::Kind::Folder);
+    dirControl->setPlaceholderText(tr("No folder chosen"));
+    auto* txtControl = new PathControl(PathControl::Kind::File);
+    txtControl->setPlaceholderText(tr("No names file chosen"));
+    dirControl->setDelegate(delegate);
+    txtControl->setDelegate(delegate);
+
+    auto* dirArea = dropArea(tr("&Folder to rename"),
+                             tr("Drop a folder here, or choose one. Its visible entries are "
+                                "renamed in name order."),
+                             dirControl, central);
+    auto* txtArea = dropArea(tr("&Names file"),
+                             tr("Drop a UTF-8 text file here, or choose one: one new name per "
+                                "line."),
+                             txtControl, central);
+    auto* areas = new QHBoxLayout();
+    areas->setSpacing(10);
+    areas->addWidget(dirArea, 1);
+    areas->addWidget(txtArea, 1);
+    layout->addLayout(areas);
+
+    auto* orderingRow = new QHBoxLayout();
+    auto* orderingLabel = new QLabel(tr("&Order entries:"), central);
+    ordering_ = new QComboBox(central);
+    ordering_->addItem(tr("Numerically (name2 before name10)"));
+    ordering_->addItem(tr("Literally (name10 before name2)"));
+    orderingLabel->setBuddy(ordering_);
+    orderingRow->addWidget(orderingLabel);
+    orderingRow->addWidget(ordering_);
+    orderingRow->addStretch(1);
+    layout->addLayout(orderingRow);
+
+    auto* previewLabel = new QLabel(tr("&Preview"), central);
+    auto* preview = new QPlainTextEdit(central);
+    preview->setReadOnly(true);
+    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    preview->setPlaceholderText(
+        tr("Choose a folder and a names file to see each entry's new name here."));
+    preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    previewLabel->setBuddy(preview);
+    layout->addWidget(previewLabel);
+    layout->addWidget(preview, 1);
+
+    auto* buttons = new QHBoxLayout();
+    cancel_ = new QPushButton(tr("Cancel"), central);
+    continue_ = new QPushButton(tr("Continue"), central);
+    continue_->setDefault(true);
+    continue_->setToolTip(tr("Rename the entries as the preview shows (Return)"));
+    cancel_->setToolTip(tr("Quit without renaming (Escape)"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(continue_);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+
+    delegate->setWindow(this);
+    delegate->setTextView(preview);
+    delegate->setDirPathControl(dirControl);
+    delegate->setTxtPathControl(txtControl);
+    delegate->setDirDragView(dirArea);
+    delegate->setTxtDragView(txtArea);
+
+    for (PathControl* control : { dirControl, txtControl })
+        connect(control, &PathControl::action, delegate, [delegate](PathControl* sender) {
+            delegate->choose(sender);
+        });
+    connect(ordering_, &QComboBox::currentIndexChanged, delegate, [delegate, this](int index) {
+        delegate->setLiteralSearchOption(index == 1 ? 1 : 0);
+        delegate->choose(ordering_);
+    });
+    connect(continue_, &QPushButton::clicked, delegate, [delegate, this] { delegate->continue_(continue_); });
+    connect(cancel_, &QPushButton::clicked, delegate, [delegate, this] { delegate->cancel(cancel_); });
+    for (auto key : { Qt::Key_Return, Qt::Key_Enter })
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, continue_,
+                &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
+            &QPushButton::click);
+}
+
+} // namespace vuvavir
