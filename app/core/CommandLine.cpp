@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,6 +144,11 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         return usageError(err, "unknown command " + QByteArray(operands.front()));
     if (operands.size() != 3)
         return usageError(err, "expected a FOLDER and a NAMES file after " + QByteArray(operands.front()));
+
+    // A large folder makes buffers of several megabytes that come and go; keeping freed memory
+    // for reuse spares the system zeroing fresh pages for each of them.
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
 
     const QByteArray folderPath = absolutePath(operands[1]);
     const QByteArray namesPath = absolutePath(operands[2]);

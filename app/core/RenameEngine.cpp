@@ -25,23 +25,24 @@ namespace detail {
 
 namespace {
 
-void appendUtf8(QByteArray& out, char32_t c)
+char* writeUtf8(char* out, char32_t c)
 {
     if (c < 0x80) {
-        out.append(char(c));
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out.append(char(0xC0 | (c >> 6)));
-        out.append(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.append(char(0xE0 | (c >> 12)));
-        out.append(char(0x80 | ((c >> 6) & 0x3F)));
-        out.append(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out.append(char(0xF0 | (c >> 18)));
-        out.append(char(0x80 | ((c >> 12) & 0x3F)));
-        out.append(char(0x80 | ((c >> 6) & 0x3F)));
-        out.append(char(0x80 | (c & 0x3F)));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 bool isAsciiDigit(char16_t c)
@@ -51,11 +52,12 @@ bool isAsciiDigit(char16_t c)
 
 } // namespace
 
-QByteArray numericSortKey(QStringView name)
+// Writes the numeric key of a text (QStringView or, for ASCII, QLatin1StringView) at `out`, which
+// has room for 3 bytes per code unit and 6 more; gives the end of what it wrote. The text is in
+// its canonical decomposition already.
+template <class Text>
+char* writeNumericKeyOf(char* out, Text text)
 {
-    const QString text = vexmor::detail::decomposed(name);
-    QByteArray key;
-    key.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         if (isAsciiDigit(c)) {
@@ -66,67 +68,173 @@ QByteArray numericSortKey(QStringView name)
             while (first < end && text[first] == u'0')
                 ++first;
             // The marker is the digits' own place among the characters, so a digit run sorts
-            // against other characters as a digit does; the length then orders runs by value.
+            // against other characters as a digit does; the length then orders runs by value
+            // (one byte below 255, else 255 and four bytes), and the digits order equal lengths.
             const quint32 length = quint32(end - first);
-            key.append('0');
-            key.append(char(length >> 24));
-            key.append(char(length >> 16));
-            key.append(char(length >> 8));
-            key.append(char(length));
+            *out++ = '0';
+            if (length < 255) {
+                *out++ = char(length);
+            } else {
+                *out++ = char(255);
+                *out++ = char(length >> 24);
+                *out++ = char(length >> 16);
+                *out++ = char(length >> 8);
+                *out++ = char(length);
+            }
             for (qsizetype d = first; d < end; ++d)
-                key.append(char(text[d].unicode()));
+                *out++ = char(text[d].unicode());
             i = end;
             continue;
         }
         char32_t point = c;
         qsizetype width = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
             point = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             width = 2;
         }
-        appendUtf8(key, point);
+        out = writeUtf8(out, point);
         i += width;
     }
+    return out;
+}
+
+// The literal key: the UTF-16 code units in big-endian order, so that bytes compare as units do.
+template <class Text>
+char* writeLiteralKeyOf(char* out, Text text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        *out++ = char(c >> 8);
+        *out++ = char(c & 0xFF);
+    }
+    return out;
+}
+
+// A name's text as the numeric rule reads it: canonically equivalent names get one key through
+// their decomposition (ASCII has none).
+QString numericText(const NameRef& name)
+{
+    return vexmor::detail::decomposed(name.text());
+}
+
+qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool literal)
+{
+    const qsizetype units = name.isAscii() ? name.bytes().size()
+        : literal                          ? name.text().size()
+                                           : decomposedText.size();
+    return literal ? 2 * units : 3 * units + 6;
+}
+
+QByteArray numericSortKey(QStringView name)
+{
+    const QString text = vexmor::detail::decomposed(name);
+    QByteArray key(3 * text.size() + 6, Qt::Uninitialized);
+    key.truncate(writeNumericKeyOf(key.data(), QStringView(text)) - key.data());
     return key;
+}
+
+NameRef::NameRef(QByteArrayView bytes)
+    : bytes_(bytes)
+    , ascii_(true)
+{
+    for (char c : bytes)
+        if (quint8(c) >= 0x80) {
+            ascii_ = false;
+            decoded_ = QString::fromUtf8(bytes);
+            break;
+        }
+}
+
+QString NameRef::text() const
+{
+    return ascii_ ? QString::fromLatin1(bytes_) : decoded_;
+}
+
+void NameRef::appendTextTo(QString& out) const
+{
+    if (ascii_)
+        out.append(QLatin1StringView(bytes_));
+    else
+        out.append(decoded_);
+}
+
+int NameRef::compareText(const NameRef& other) const
+{
+    if (ascii_ && other.ascii_)
+        return QByteArrayView(bytes_).compare(other.bytes_);
+    if (ascii_)
+        return -other.decoded_.compare(QLatin1StringView(bytes_));
+    if (other.ascii_)
+        return decoded_.compare(QLatin1StringView(other.bytes_));
+    return decoded_.compare(other.decoded_);
 }
 
 std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
 {
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    // Equal names (possible only in a list from several folders) keep their positions.
+    // Each name's key is computed once, into one buffer. The sort compares the first sixteen
+    // bytes of two keys as two numbers and reads the rest only when those are equal.
+    struct Keyed {
+        quint64 prefix[2];
+        quint32 offset;
+        quint32 length;
+        quint32 index;
+    };
+    // Names that are not ASCII are decomposed once, here, for their numeric keys.
+    std::vector<QString> decomposedTexts(literal ? 0 : names.size());
+    qsizetype capacity = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!literal && !names[i].isAscii())
+            decomposedTexts[i] = numericText(names[i]);
+        capacity += keyCapacity(names[i], literal ? QString() : decomposedTexts[i], literal);
+    }
+    QByteArray keys(capacity, Qt::Uninitialized);
+    char* const base = keys.data();
+    char* end = base;
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        char* const start = end;
+        const NameRef& name = names[i];
+        if (name.isAscii()) {
+            const QLatin1StringView text(name.bytes());
+            end = literal ? writeLiteralKeyOf(start, text) : writeNumericKeyOf(start, text);
+        } else {
+            const QStringView text = literal ? QStringView() : QStringView(decomposedTexts[i]);
+            end = literal ? writeLiteralKeyOf(start, name.text()) : writeNumericKeyOf(start, text);
+        }
+        Keyed k { { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) };
+        for (quint32 b = 0; b < 16; ++b)
+            k.prefix[b / 8] = (k.prefix[b / 8] << 8) | (b < k.length ? quint8(start[b]) : 0);
+        keyed.push_back(k);
+    }
+
+    // Names that the rule finds equal are ordered by their UTF-16 code units, then by their
+    // bytes; equal names (possible only in a list from several folders) keep their positions.
     const auto tieBreak = [&names](size_t a, size_t b) {
-        if (const int c = names[a].text.compare(names[b].text); c != 0)
+        if (const int c = names[a].compareText(names[b]); c != 0)
             return c < 0;
-        if (const int c = names[a].bytes.compare(names[b].bytes); c != 0)
+        if (const int c = names[a].bytes().compare(names[b].bytes()); c != 0)
             return c < 0;
         return a < b;
     };
-    if (literal) {
-        std::sort(order.begin(), order.end(), tieBreak);
-        return order;
-    }
-    // Each name's key is computed once; the sort then compares bytes.
-    std::vector<QByteArray> keys;
-    keys.reserve(names.size());
-    for (const NameRef& n : names)
-        keys.push_back(numericSortKey(n.text));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (const int c = keys[a].compare(keys[b]); c != 0)
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        const int c = std::memcmp(base + a.offset, base + b.offset,
+                                  size_t(std::min(a.length, b.length)));
+        if (c != 0)
             return c < 0;
-        return tieBreak(a, b);
+        if (a.length != b.length)
+            return a.length < b.length;
+        return tieBreak(a.index, b.index);
     });
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].index;
     return order;
-}
-
-void sortNames(std::vector<NameRef>& names, bool literal)
-{
-    const std::vector<size_t> order = sortOrder(names, literal);
-    std::vector<NameRef> sorted;
-    sorted.reserve(names.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(names[i]));
-    names = std::move(sorted);
 }
 
 std::optional<QString> unusableNameReason(const QByteArray& name, long nameMax)
@@ -150,6 +258,16 @@ namespace {
 
 using detail::NameRef;
 
+// A folder's names in one buffer, and a view of each visible one.
+struct Listing {
+    QByteArray packed;
+    std::vector<NameRef> names;
+
+    size_t size() const { return names.size(); }
+    // The positions of the names in name order.
+    std::vector<size_t> order(bool literal) const { return detail::sortOrder(names, literal); }
+};
+
 // An open folder descriptor, closed when it goes out of scope.
 class Folder {
 public:
@@ -172,25 +290,27 @@ public:
     const QByteArray& path() const { return path_; }
 
     // The visible entries in listing order; absent when the folder cannot be listed.
-    std::optional<std::vector<NameRef>> visibleNames() const
+    std::optional<Listing> visibleNames() const
     {
         if (fd_ < 0)
             return std::nullopt;
-        auto names = vexmor::detail::listNames(fd_);
-        if (!names)
+        auto packed = vexmor::detail::listNamesPacked(fd_);
+        if (!packed)
             return std::nullopt;
-        std::vector<NameRef> visible;
+        Listing listing;
+        listing.packed = std::move(*packed);
         // The full path of an entry is the folder's path, a slash and its name; it holds "/."
         // exactly when the folder's path does or the name begins with a dot.
         if (path_.contains("/."))
-            return visible;
-        visible.reserve(size_t(names->size()));
-        for (QByteArray& name : *names)
-            if (!name.startsWith('.')) {
-                QString text = QString::fromUtf8(name);
-                visible.push_back({ std::move(name), std::move(text) });
-            }
-        return visible;
+            return listing;
+        const char* const data = listing.packed.constData();
+        for (qsizetype at = 0; at < listing.packed.size();) {
+            const qsizetype length = qsizetype(std::strlen(data + at));
+            if (data[at] != '.')
+                listing.names.emplace_back(QByteArrayView(data + at, length));
+            at += length + 1;
+        }
+        return listing;
     }
 
 private:
@@ -324,13 +444,13 @@ std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder)
 {
     const Folder dir(folder);
-    const auto names = dir.visibleNames();
-    if (!names)
+    const auto listing = dir.visibleNames();
+    if (!listing)
         return std::nullopt;
     QList<QUrl> entries;
-    entries.reserve(qsizetype(names->size()));
-    for (const NameRef& name : *names)
-        entries.append(vexmor::addNative(*folder, name.bytes));
+    entries.reserve(qsizetype(listing->size()));
+    for (const NameRef& name : listing->names)
+        entries.append(vexmor::addNative(*folder, name.bytes().toByteArray()));
     return entries;
 }
 
@@ -338,11 +458,14 @@ std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entri
 {
     if (!entries)
         return std::nullopt;
+    std::vector<QByteArray> paths;
+    paths.reserve(size_t(entries->size()));
     std::vector<NameRef> names;
     names.reserve(size_t(entries->size()));
     for (const QUrl& entry : *entries) {
-        const QByteArray path = vexmor::nativePath(entry);
-        names.push_back({ path.mid(path.lastIndexOf('/') + 1), vexmor::lastPathComponent(entry) });
+        paths.push_back(vexmor::nativePath(entry));
+        const QByteArray& path = paths.back();
+        names.emplace_back(QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
     }
     QList<QUrl> out;
     out.reserve(entries->size());
@@ -363,17 +486,17 @@ std::optional<QString> previewText(const std::optional<QUrl>& folder,
         return mismatchMessage(countOf(entries), countOf(names));
     if (!entries)
         return QString();
-    detail::sortNames(*entries, literal != 0);
+    const std::vector<size_t> order = entries->order(literal != 0);
 
     // Names are inserted as values, never as format; plain appending gives exactly the text of
     // "%@ => %@\n" per pair without parsing a format 100,000 times.
     qsizetype size = 0;
     for (size_t i = 0; i < entries->size(); ++i)
-        size += (*entries)[i].text.size() + names->at(qsizetype(i)).size() + 5;
+        size += entries->names[i].bytes().size() + names->at(qsizetype(i)).size() + 5;
     QString text;
     text.reserve(size);
     for (size_t i = 0; i < entries->size(); ++i) {
-        text += (*entries)[i].text;
+        entries->names[order[i]].appendTextTo(text);
         text += u" => ";
         text += names->at(qsizetype(i));
         text += u'\n';
@@ -394,22 +517,23 @@ std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& fold
     QList<PairOutcome> outcomes;
     if (!entries)
         return outcomes;
-    detail::sortNames(*entries, literal != 0);
+    const std::vector<size_t> order = entries->order(literal != 0);
 
     Mover mover(dir.fd());
     outcomes.reserve(qsizetype(entries->size()));
     for (size_t i = 0; i < entries->size(); ++i) {
-        const NameRef& entry = (*entries)[i];
+        const NameRef& entry = entries->names[order[i]];
+        const QByteArray source = entry.bytes().toByteArray();
         PairOutcome outcome;
-        outcome.oldName = entry.text;
+        outcome.oldName = entry.text();
         outcome.newName = names->at(qsizetype(i));
         const QByteArray target = outcome.newName.toUtf8();
         if (auto why = detail::unusableNameReason(target, mover.nameMax())) {
             outcome.result = PairOutcome::Result::NotApplied;
             outcome.reason = *why;
-        } else if (target == entry.bytes) {
+        } else if (target == source) {
             outcome.result = PairOutcome::Result::Unchanged;
-        } else if (const int error = mover.move(entry.bytes, target, entry.text, outcome.newName);
+        } else if (const int error = mover.move(source, target, outcome.oldName, outcome.newName);
                    error != 0) {
             outcome.result = PairOutcome::Result::Failed;
             outcome.error = error;

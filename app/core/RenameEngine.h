@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,16 +65,28 @@ struct PairOutcome {
 
 namespace detail {
 
-// A name as it is on disk and as it is shown.
-struct NameRef {
-    QByteArray bytes;
-    QString text;
+// A name as it is on disk, and its text: the bytes decoded as UTF-8, with U+FFFD for what is
+// not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units.
+// The bytes are viewed, not owned.
+class NameRef {
+public:
+    explicit NameRef(QByteArrayView bytes);
+
+    QByteArrayView bytes() const { return bytes_; }
+    bool isAscii() const { return ascii_; }
+    QString text() const;
+    void appendTextTo(QString& out) const;
+    // Compares the texts by UTF-16 code unit.
+    int compareText(const NameRef& other) const;
+
+private:
+    QByteArrayView bytes_;
+    QString decoded_; // only for a name that is not ASCII
+    bool ascii_;
 };
 
 // The positions of `names` in the order of `sortedEntries`.
 [[nodiscard]] std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal);
-// Sorts in place by that order.
-void sortNames(std::vector<NameRef>& names, bool literal);
 
 // The key whose bytewise order is the numeric ordering: the canonical decomposition in UTF-8,
 // each run of ASCII digits replaced by a '0' marker, its significant length and its digits.

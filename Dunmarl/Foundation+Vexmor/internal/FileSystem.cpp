@@ -10,7 +10,7 @@
 
 namespace vexmor::detail {
 
-std::optional<QList<QByteArray>> listNames(int dirfd)
+std::optional<QByteArray> listNamesPacked(int dirfd)
 {
     // fdopendir takes over the descriptor it is given, so it works on a duplicate.
     const int fd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
@@ -22,7 +22,7 @@ std::optional<QList<QByteArray>> listNames(int dirfd)
         return std::nullopt;
     }
     ::rewinddir(dir);
-    QList<QByteArray> names;
+    QByteArray packed;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -31,12 +31,26 @@ std::optional<QList<QByteArray>> listNames(int dirfd)
         const char* n = entry->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
-        names.append(QByteArray(n, qsizetype(std::strlen(n))));
+        packed.append(n, qsizetype(std::strlen(n)) + 1);
     }
     const bool failed = errno != 0;
     ::closedir(dir);
     if (failed)
         return std::nullopt;
+    return packed;
+}
+
+std::optional<QList<QByteArray>> listNames(int dirfd)
+{
+    const auto packed = listNamesPacked(dirfd);
+    if (!packed)
+        return std::nullopt;
+    QList<QByteArray> names;
+    for (qsizetype at = 0; at < packed->size();) {
+        const qsizetype end = packed->indexOf('\0', at);
+        names.append(packed->mid(at, end - at));
+        at = end + 1;
+    }
     return names;
 }
 
