@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
+#include "gui/PreviewView.h"
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -60,12 +60,12 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
     delegate.dirPathControl()->setURL(QUrl::fromLocalFile(fixture.folder));
     delegate.txtPathControl()->setURL(QUrl::fromLocalFile(fixture.names));
     for (auto _ : state) {
-        delegate.textView()->clear();
+        delegate.textView()->setPlainText(QString());
         delegate.updatePreview();
         QCoreApplication::processEvents(); // let the view lay out and paint what it shows
-        benchmark::DoNotOptimize(delegate.textView()->document()->blockCount());
+        benchmark::DoNotOptimize(delegate.textView()->lineCount());
     }
-    state.counters["blocks"] = double(delegate.textView()->document()->blockCount());
+    state.counters["lines"] = double(delegate.textView()->lineCount());
 }
 BENCHMARK(BM_ShowPreviewOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
 

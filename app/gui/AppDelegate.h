@@ -4,11 +4,11 @@
 
 #include "DragDestinationView.h"
 #include "PathControl.h"
+#include "PreviewView.h"
 
 #include <QObject>
 #include <QPointer>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace vuvavir {
@@ -22,8 +22,8 @@ public:
 
     QWidget* window() const { return window_; }
     void setWindow(QWidget* window) { window_ = window; }
-    QPlainTextEdit* textView() const { return textView_; }
-    void setTextView(QPlainTextEdit* view) { textView_ = view; }
+    PreviewView* textView() const { return textView_; }
+    void setTextView(PreviewView* view) { textView_ = view; }
     PathControl* dirPathControl() const { return dirPathControl_; }
     void setDirPathControl(PathControl* control) { dirPathControl_ = control; }
     PathControl* txtPathControl() const { return txtPathControl_; }
@@ -59,7 +59,7 @@ private:
     void beep();
 
     QWidget* window_ = nullptr;
-    QPlainTextEdit* textView_ = nullptr;
+    PreviewView* textView_ = nullptr;
     QPointer<PathControl> dirPathControl_;
     QPointer<PathControl> txtPathControl_;
     int literalSearchOption_ = 0;

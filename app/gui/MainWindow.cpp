@@ -3,12 +3,11 @@
 #include "AppDelegate.h"
 #include "DragDestinationView.h"
 #include "PathControl.h"
+#include "PreviewView.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -88,13 +87,9 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     layout->addLayout(orderingRow);
 
     auto* previewLabel = new QLabel(tr("&Preview"), central);
-    auto* preview = new QPlainTextEdit(central);
-    preview->setReadOnly(true);
-    preview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* preview = new PreviewView(central);
     preview->setPlaceholderText(
         tr("Choose a folder and a names file to see each entry's new name here."));
-    preview->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     previewLabel->setBuddy(preview);
     layout->addWidget(previewLabel);
     layout->addWidget(preview, 1);

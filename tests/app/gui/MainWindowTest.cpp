@@ -13,7 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include "gui/PreviewView.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,13 +89,12 @@ TEST_F(MainWindowTest, LaunchTiesEachDropAreaToItsPathControl)
     EXPECT_EQ(delegate.dirDragView()->destinationPathControl(), delegate.dirPathControl());
     EXPECT_EQ(delegate.txtDragView()->destinationPathControl(), delegate.txtPathControl());
     EXPECT_EQ(window->windowTitle(), u"Vuvavir"_s);
-    EXPECT_TRUE(delegate.textView()->isReadOnly());
     EXPECT_TRUE(previewShown().isEmpty());
 }
 
 TEST_F(MainWindowTest, DropsOnTheAreasFillThePathControlsAndRefreshThePreview)
 {
-    QSignalSpy refreshed(delegate.textView(), &QPlainTextEdit::textChanged);
+    QSignalSpy refreshed(delegate.textView(), &vuvavir::PreviewView::textChanged);
     ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
     EXPECT_EQ(delegate.dirPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(folder())));
     // Only one location: the preview stays as it was.
