@@ -1,7 +1,9 @@
 #include "Unicode.h"
 
+#include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
@@ -9,26 +11,68 @@
 
 namespace vexmor::detail {
 
+namespace {
+
+// The code points of the given general categories (a U_GC_*_MASK), plus `extra`.
+CharacterSet categorySet(int32_t categoryMask, QStringView extra)
+{
+    MutableCharacterSet set;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet members;
+    members.applyIntPropertyValue(UCHAR_GENERAL_CATEGORY_MASK, categoryMask, status);
+    Q_ASSERT(U_SUCCESS(status));
+    for (int32_t i = 0; i < members.getRangeCount(); ++i) {
+        const char32_t first = char32_t(members.getRangeStart(i));
+        set.addCharactersInRange(first, char32_t(members.getRangeEnd(i)) - first + 1);
+    }
+    set.addCharactersInString(extra);
+    return immutableObject(set);
+}
+
+} // namespace
+
+const CharacterSet& whitespaceSet()
+{
+    static const CharacterSet set = categorySet(U_GC_ZS_MASK, u"\t");
+    return set;
+}
+
+const CharacterSet& newlineSet()
+{
+    static const CharacterSet set
+        = CharacterSet::characterSetWithCharactersInString(u"\n\u000B\u000C\r\u0085\u2028\u2029");
+    return set;
+}
+
+const CharacterSet& whitespaceAndNewlineSet()
+{
+    static const CharacterSet set = [] {
+        MutableCharacterSet both = mutableObject(whitespaceSet());
+        both.formUnionWithCharacterSet(newlineSet());
+        return immutableObject(both);
+    }();
+    return set;
+}
+
+const CharacterSet& decimalDigitSet()
+{
+    static const CharacterSet set = categorySet(U_GC_ND_MASK, u"");
+    return set;
+}
+
 bool isWhitespace(char32_t c)
 {
-    if (c < 0x80)
-        return c == 0x20 || c == 0x09;
-    return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+    return whitespaceSet().longCharacterIsMember(c);
 }
 
 bool isNewline(char32_t c)
 {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return newlineSet().longCharacterIsMember(c);
 }
 
 bool isWhitespaceOrNewline(char32_t c)
 {
-    if (c < 0x80)
-        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    if (c == 0x85)
-        return true;
-    const int8_t type = u_charType(UChar32(c));
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+    return whitespaceAndNewlineSet().longCharacterIsMember(c);
 }
 
 bool isCombiningMark(char32_t c)
@@ -78,6 +122,56 @@ QString decomposed(QStringView text)
     return U_SUCCESS(status) ? fromIcu(out) : text.toString();
 }
 
+Decomposition decomposition(QStringView text)
+{
+    Decomposition out;
+    const icu::Normalizer2& n = nfd();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source = toIcu(text);
+    if (isAscii(text) || n.spanQuickCheckYes(source, status) == source.length()) {
+        out.decomposed = text.toString();
+        out.unchanged = true;
+        return out;
+    }
+    out.decomposed.reserve(text.size() + text.size() / 4);
+    const auto codePointAt = [&](qsizetype i) { return char32_t(source.char32At(int32_t(i))); };
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype start = i;
+        i += U16_LENGTH(codePointAt(i));
+        while (i < text.size() && !n.hasBoundaryBefore(UChar32(codePointAt(i))))
+            i += U16_LENGTH(codePointAt(i));
+        out.starts.push_back(start);
+        out.decomposedStarts.push_back(out.decomposed.size());
+        const icu::UnicodeString segment(source, int32_t(start), int32_t(i - start));
+        status = U_ZERO_ERROR;
+        if (n.isNormalized(segment, status)) {
+            out.decomposed.append(text.mid(start, i - start));
+        } else {
+            status = U_ZERO_ERROR;
+            const icu::UnicodeString d = n.normalize(segment, status);
+            if (U_SUCCESS(status))
+                out.decomposed.append(fromIcu(d));
+            else
+                out.decomposed.append(text.mid(start, i - start));
+        }
+    }
+    out.starts.push_back(text.size());
+    out.decomposedStarts.push_back(out.decomposed.size());
+    return out;
+}
+
+QString composed(QStringView text)
+{
+    if (isAscii(text))
+        return text.toString();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc)
+        return text.toString();
+    icu::UnicodeString out = nfc->normalize(toIcu(text), status);
+    return U_SUCCESS(status) ? fromIcu(out) : text.toString();
+}
+
 QString folded(QStringView text, FoldOptions options)
 {
     if (isAscii(text)) {
@@ -109,6 +203,29 @@ QString folded(QStringView text, FoldOptions options)
         work = kept;
     }
     return fromIcu(work);
+}
+
+QString titlecased(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source = toIcu(text);
+    // Title case can grow the text (a ligature becomes two letters), so size the output by asking.
+    std::vector<UChar> out(std::size_t(source.length()) + 16);
+    const uint32_t options = U_TITLECASE_NO_BREAK_ADJUSTMENT;
+    int32_t length = icu::CaseMap::toTitle("", options, nullptr, source.getBuffer(),
+                                           source.length(), out.data(), int32_t(out.size()),
+                                           nullptr, status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        out.resize(std::size_t(length));
+        length = icu::CaseMap::toTitle("", options, nullptr, source.getBuffer(), source.length(),
+                                       out.data(), int32_t(out.size()), nullptr, status);
+    }
+    if (U_FAILURE(status))
+        return text.toString();
+    return QString(reinterpret_cast<const QChar*>(out.data()), length);
 }
 
 } // namespace vexmor::detail
