@@ -2,13 +2,17 @@
 #include "core/CommandLine.h"
 #include "gui/AppDelegate.h"
 #include "gui/MainWindow.h"
+#include "gui/PathControl.h"
+
+#include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char** argv)
 {
-    if (const auto status = vuvavir::runCommandLine(argc, argv))
+    vuvavir::WindowRequest request;
+    if (const auto status = vuvavir::runCommandLine(argc, argv, stdout, stderr, &request))
         return *status;
 
     QApplication app(argc, argv);
@@ -23,6 +27,13 @@ int main(int argc, char** argv)
     vuvavir::MainWindow window(&delegate);
     delegate.applicationDidFinishLaunching();
     window.show();
+    // Locations given on the command line arrive as a choice would.
+    if (request.folder)
+        delegate.dirPathControl()->setURL(vexmor::fileURLFromNativePath(*request.folder));
+    if (request.names)
+        delegate.txtPathControl()->setURL(vexmor::fileURLFromNativePath(*request.names));
+    if (request.folder || request.names)
+        delegate.choose();
     // Closing the window ends the program: a Linux desktop offers no place from which a program
     // without windows could be reached again.
     return app.exec();

@@ -1,7 +1,10 @@
 // Byte-buffer operations on QByteArray.
 //
-//     string(QByteArray("caf\xc3\xa9"));   // u"café"
-//     string(QByteArray("\xff"));          // absent: not UTF-8
+//     string(QByteArray("caf\xc3\xa9"));              // u"café"
+//     string(QByteArray("\xff"));                     // absent: not UTF-8
+//     hexString(QByteArray::fromHex("00abff"));       // u"00abff"
+//
+// Each operation also takes a std::optional<QByteArray>: absent in, absent out.
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
@@ -21,6 +24,16 @@ concept DataReceiver = std::same_as<T, QByteArray>;
 // start is dropped: it marks the encoding and is no part of the text.
 [[nodiscard]] std::optional<QString> string(const QByteArray& bytes);
 
+// Two lower-case hexadecimal digits per byte, in order, without separators: the bytes 0, 171, 255
+// give "00abff". An empty buffer, null or not, gives the empty string.
+[[nodiscard]] QString hexString(const QByteArray& bytes);
+
+// A new buffer that owns a copy of the bytes, so that changing it never touches the original, not
+// even a buffer that wraps memory it does not own (QByteArray::fromRawData).
+[[nodiscard]] QByteArray mutableObject(const QByteArray& bytes);
+
 VEXMOR_PROPAGATE_ABSENT(string, DataReceiver)
+VEXMOR_PROPAGATE_ABSENT(hexString, DataReceiver)
+VEXMOR_PROPAGATE_ABSENT(mutableObject, DataReceiver)
 
 } // namespace vexmor

@@ -94,7 +94,8 @@ const char* usageText()
 {
     return "Usage: vuvavir preview FOLDER NAMES [--literal]\n"
            "       vuvavir apply FOLDER NAMES [--literal]\n"
-           "       vuvavir [--help | --version]\n"
+           "       vuvavir [open [FOLDER [NAMES]]]\n"
+           "       vuvavir --help | --version\n"
            "\n"
            "Renames the visible entries of FOLDER, taken in name order, to the names that the\n"
            "UTF-8 text file NAMES lists one per line. Without arguments the window opens.\n"
@@ -102,6 +103,7 @@ const char* usageText()
            "Commands:\n"
            "  preview     print one \"old => new\" line per entry, or why the counts differ\n"
            "  apply       rename the entries in place; an existing item is never replaced\n"
+           "  open        open the window, showing FOLDER and NAMES when given\n"
            "\n"
            "Options:\n"
            "  --literal   order names by character code instead of numerically (name2 before\n"
@@ -111,7 +113,7 @@ const char* usageText()
 }
 
 std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* out,
-                                  std::FILE* err)
+                                  std::FILE* err, WindowRequest* window)
 {
     if (argc <= 1)
         return std::nullopt;
@@ -140,6 +142,17 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     if (operands.empty())
         return usageError(err, "a command is needed");
     const std::string_view command = operands.front();
+    if (command == "open") {
+        if (operands.size() > 3 || literal)
+            return usageError(err, "open takes at most a FOLDER and a NAMES file");
+        if (window) {
+            if (operands.size() > 1)
+                window->folder = absolutePath(operands[1]);
+            if (operands.size() > 2)
+                window->names = absolutePath(operands[2]);
+        }
+        return std::nullopt;
+    }
     if (command != "preview" && command != "apply")
         return usageError(err, "unknown command " + QByteArray(operands.front()));
     if (operands.size() != 3)

@@ -141,6 +141,14 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
 TEST(CommandLineUsageTest, UsageHelpAndVersion)
 {
     EXPECT_FALSE(run({}).status.has_value());
+    EXPECT_FALSE(run({ "open", "/tmp" }).status.has_value());
+    EXPECT_EQ(run({ "open", "a", "b", "c" }).status, 2);
+    vuvavir::WindowRequest request;
+    const char* const open[] = { "vuvavir", "open", "/x/photos", "names.txt" };
+    EXPECT_FALSE(vuvavir::runCommandLine(4, open, stdout, stderr, &request).has_value());
+    EXPECT_EQ(request.folder, QByteArray("/x/photos"));
+    ASSERT_TRUE(request.names.has_value());
+    EXPECT_TRUE(request.names->endsWith("/names.txt") && request.names->startsWith('/'));
 
     Outcome r = run({ "--help" });
     EXPECT_EQ(r.status, 0);

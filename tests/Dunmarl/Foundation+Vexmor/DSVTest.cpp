@@ -1,0 +1,212 @@
+#include "Dunmarl/Foundation+Vexmor/DSV.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <ostream>
+
+// Fields show as text in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace Qt::StringLiterals;
+using namespace vexmor;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+std::string shown(QStringView text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\n')
+            out += u"\\n"_s;
+        else if (c == u'\r')
+            out += u"\\r"_s;
+        else if (c == u'\t')
+            out += u"\\t"_s;
+        else
+            out += c;
+    }
+    return out.toStdString();
+}
+
+struct Case {
+    QString text;
+    QString delimiter;
+    Rows expected;
+};
+
+void check(const Case& c)
+{
+    SCOPED_TRACE("text \"" + shown(c.text) + "\", delimiter \"" + shown(c.delimiter) + "\"");
+    EXPECT_EQ(parsedDSVWithDelimiter(c.text, c.delimiter), c.expected);
+}
+
+TEST(DSVTest, FieldsAndRows)
+{
+    const Case cases[] = {
+        { u"a,b,c\n1,2,3"_s, u","_s, { { u"a"_s, u"b"_s, u"c"_s }, { u"1"_s, u"2"_s, u"3"_s } } },
+        { u"a,,b"_s, u","_s, { { u"a"_s, u""_s, u"b"_s } } },
+        { u",a"_s, u","_s, { { u""_s, u"a"_s } } },
+        // An empty field is dropped at a line break or the end, kept before a delimiter.
+        { u"a,b,\n"_s, u","_s, { { u"a"_s, u"b"_s } } },
+        { u"a,b,"_s, u","_s, { { u"a"_s, u"b"_s } } },
+        { u","_s, u","_s, { { u""_s } } },
+        { u",,\n"_s, u","_s, { { u""_s, u""_s } } },
+        // Blanks are skipped only right after a delimiter.
+        { u"a,  b"_s, u","_s, { { u"a"_s, u"b"_s } } },
+        { u" a"_s, u","_s, { { u" a"_s } } },
+        { u"a ,\t b \n"_s, u","_s, { { u"a "_s, u"b "_s } } },
+        { u"a,\u00A0\u3000b"_s, u","_s, { { u"a"_s, u"b"_s } } },
+        { u"a,   "_s, u","_s, { { u"a"_s } } },
+        // Any run of line breaks is one row break; none at the start gives a row.
+        { u"a\r\nb\n\n\nc\u2028d\u0085e"_s, u","_s,
+            { { u"a"_s }, { u"b"_s }, { u"c"_s }, { u"d"_s }, { u"e"_s } } },
+        { u"\r\n\nx"_s, u","_s, { { u"x"_s } } },
+        { u""_s, u","_s, {} },
+        { u"\n\r\n\u2029"_s, u","_s, {} },
+        // Spaces and tabs are not line breaks.
+        { u" \t"_s, u","_s, { { u" \t"_s } } },
+    };
+    for (const auto& c : cases)
+        check(c);
+    EXPECT_FALSE(parsedDSVWithDelimiter(std::optional<QString>(), u",").has_value());
+    EXPECT_EQ(parsedDSVWithDelimiter(std::optional<QString>(u"a"_s), u","), Rows({ { u"a"_s } }));
+}
+
+TEST(DSVTest, Quotes)
+{
+    const Case cases[] = {
+        { u"\"x,y\""_s, u","_s, { { u"x,y"_s } } },
+        { u"\"\"\"\""_s, u","_s, { { u"\""_s } } },
+        { u"a\"b\"c"_s, u","_s, { { u"abc"_s } } },
+        { u"\"say \"\"hi\"\"\",2"_s, u","_s, { { u"say \"hi\""_s, u"2"_s } } },
+        { u"\"line\none\",\"two\r\n\n\"\nnext"_s, u","_s,
+            { { u"line\none"_s, u"two\r\n\n"_s }, { u"next"_s } } },
+        // Blanks after a closing quote stay; a quoted empty field counts like an unquoted one.
+        { u"\"a\" ,b"_s, u","_s, { { u"a "_s, u"b"_s } } },
+        { u"\"\",\"\"\n"_s, u","_s, { { u""_s } } },
+        { u"\"\"\n"_s, u","_s, {} },
+        // A quote that is never closed takes the rest of the input.
+        { u"a,\"b,c\nd"_s, u","_s, { { u"a"_s, u"b,c\nd"_s } } },
+        { u"a,\""_s, u","_s, { { u"a"_s } } },
+        // A doubled quote outside quotes opens and closes at once.
+        { u"a\"\"b"_s, u","_s, { { u"ab"_s } } },
+        // Blanks after a delimiter inside quotes are text.
+        { u"\"a,  b\""_s, u","_s, { { u"a,  b"_s } } },
+    };
+    for (const auto& c : cases)
+        check(c);
+}
+
+TEST(DSVTest, OtherDelimiters)
+{
+    const Case cases[] = {
+        { u"a;b,c"_s, u";"_s, { { u"a"_s, u"b,c"_s } } },
+        // The tab is also a skipped blank, so two tabs make one break.
+        { u"a\t\tb"_s, u"\t"_s, { { u"a"_s, u"b"_s } } },
+        // An empty delimiter: one field per line, quotes removed.
+        { u"a,b\n\"c\nd\" e\n\n"_s, u""_s, { { u"a,b"_s }, { u"c\nd e"_s } } },
+        // A longer delimiter splits only where it stands whole; its characters elsewhere are text.
+        { u"a;b;;c"_s, u";;"_s, { { u"a;b"_s, u"c"_s } } },
+        { u"a;;;b"_s, u";;"_s, { { u"a"_s, u";b"_s } } },
+        { u"x;"_s, u";;"_s, { { u"x;"_s } } },
+        { u"a<>b<"_s, u"<>"_s, { { u"a"_s, u"b<"_s } } },
+        { u"\"a<>b\"<>c"_s, u"<>"_s, { { u"a<>b"_s, u"c"_s } } },
+        { u"1 | 2 |3"_s, u" | "_s, { { u"1"_s, u"2 |3"_s } } },
+        // A quote inside a delimiter goes with it, in quotes too; one that begins it is a quote.
+        { u"a;\"b"_s, u";\""_s, { { u"a"_s, u"b"_s } } },
+        { u"\"x;\"y\";z"_s, u";\""_s, { { u"x;\"y;z"_s } } },
+        { u"a\";b"_s, u"\";"_s, { { u"a;b"_s } } },
+        // Characters beyond the Basic Multilingual Plane, as delimiter and as text.
+        { u"a\U0001F600b\U0001F601c"_s, u"\U0001F600"_s, { { u"a"_s, u"b\U0001F601c"_s } } },
+        { u"\U0001F600\U0001F600"_s, u"\U0001F600"_s, { { u""_s, u""_s } } },
+    };
+    for (const auto& c : cases)
+        check(c);
+}
+
+// A character-at-a-time reading of the same rules, to compare against on random input.
+Rows reference(QStringView text, QStringView delimiter)
+{
+    auto isBreak = [](QChar c) {
+        return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+    };
+    auto isBlank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    Rows rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto endRow = [&] {
+        if (!field.isEmpty())
+            row.append(field);
+        field.clear();
+        if (!row.isEmpty())
+            rows.append(row);
+        row.clear();
+        quoted = false;
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (isBreak(c)) {
+            if (quoted) {
+                field += c;
+            } else {
+                while (i + 1 < n && isBreak(text[i + 1]))
+                    ++i;
+                endRow();
+            }
+            ++i;
+        } else if (c == u'"') {
+            if (quoted && i + 1 < n && text[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            ++i;
+        } else if (!delimiter.isEmpty() && text.sliced(i).startsWith(delimiter)) {
+            i += delimiter.size();
+            if (quoted) {
+                field += delimiter;
+            } else {
+                row.append(field);
+                field.clear();
+                while (i < n && isBlank(text[i]))
+                    ++i;
+            }
+        } else {
+            field += c;
+            ++i;
+        }
+    }
+    endRow();
+    return rows;
+}
+
+TEST(DSVTest, AgreesWithACharacterAtATimeReading)
+{
+    const QString alphabet = u"ab,;\"\n\r \t\u00E9\u2028|"_s;
+    // The last two hold a quote and a line break, which keep their own meaning.
+    const QString delimiters[]
+        = { u","_s, u";"_s, u""_s, u"\t"_s, u";;"_s, u",;"_s, u"|,|"_s, u";\""_s, u"\n;"_s };
+    QRandomGenerator random(20141225);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = random.bounded(0, 40);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[random.bounded(alphabet.size())];
+        const QString& delimiter = delimiters[round % std::size(delimiters)];
+        SCOPED_TRACE("text \"" + shown(text) + "\", delimiter \"" + shown(delimiter) + "\"");
+        ASSERT_EQ(parsedDSVWithDelimiter(text, delimiter), reference(text, delimiter));
+    }
+}
+
+} // namespace
