@@ -5,6 +5,8 @@
 
 #include "support/TestSupport.h"
 
+#include "Dunmarl/Dunmarl.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,10 @@ protected:
         for (const char* n : { "IMG_10.jpg", "IMG_9.jpg" })
             ASSERT_TRUE(root.touch(QByteArray("photos/") + n));
         ASSERT_TRUE(root.touch("names.txt", "first.jpg\nsecond.jpg\n"));
+        // Launching makes the services object, which creates the support folder: in a home of
+        // the test's own.
+        ::setenv("HOME", root.path().constData(), 1);
+        ::unsetenv("XDG_DATA_HOME");
         window = std::make_unique<vuvavir::MainWindow>(&delegate);
         delegate.applicationDidFinishLaunching();
         window->show();
@@ -86,6 +92,7 @@ protected:
 
 TEST_F(MainWindowTest, LaunchTiesEachDropAreaToItsPathControl)
 {
+    EXPECT_NE(vexmor::vx, nullptr);
     EXPECT_EQ(delegate.dirDragView()->destinationPathControl(), delegate.dirPathControl());
     EXPECT_EQ(delegate.txtDragView()->destinationPathControl(), delegate.txtPathControl());
     EXPECT_EQ(window->windowTitle(), u"Vuvavir"_s);
