@@ -169,25 +169,34 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     const QUrl names = vexmor::fileURLFromNativePath(namesPath);
     const int ordering = literal ? 1 : 0;
     const auto folderIssue = folderProblem(folderPath);
-    const auto namesIssue = namesProblem(namesPath, names);
+    // The engine reads the names file; why it could not is asked only when the engine's answer
+    // shows that it could not (a readable file always lists at least one name).
 
     if (command == "preview") {
-        for (const auto& issue : { folderIssue, namesIssue })
-            if (issue)
-                complain(err, *issue);
         const QString text = previewText(folder, names, ordering).value_or(QString());
         write(out, text);
         // Pair lines end with a line feed; the count-mismatch message is the one text that does not.
-        if (!text.isEmpty() && !text.endsWith(u'\n'))
+        const bool paired = !text.isEmpty() && text.endsWith(u'\n');
+        if (!text.isEmpty() && !paired)
             write(out, QByteArray("\n"));
+        if (folderIssue)
+            complain(err, *folderIssue);
+        if (!paired)
+            if (const auto namesIssue = namesProblem(namesPath, names))
+                complain(err, *namesIssue);
         return 0;
     }
 
-    if (folderIssue || namesIssue) {
-        complain(err, *(folderIssue ? folderIssue : namesIssue) + "; nothing was renamed");
+    if (folderIssue) {
+        complain(err, *folderIssue + "; nothing was renamed");
         return 1;
     }
     const auto outcomes = performRenames(folder, names, ordering);
+    if (!outcomes || outcomes->isEmpty())
+        if (const auto namesIssue = namesProblem(namesPath, names)) {
+            complain(err, *namesIssue + "; nothing was renamed");
+            return 1;
+        }
     if (!outcomes) {
         const QString why = previewText(folder, names, ordering).value_or(QString());
         complain(err, why.toUtf8() + " Nothing was renamed.");
