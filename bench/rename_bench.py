@@ -46,7 +46,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
     parser.add_argument("--count", type=int, default=100_000)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=7)
     args = parser.parse_args()
     vuvavir = os.path.join(args.build, "app", "vuvavir")
     loop = os.path.join(args.build, "bench", "renameat2_loop")
@@ -87,6 +87,9 @@ def main():
             b = os.path.join(work, f"apply-{r}-loop")
             make_folder(a, args.count, r + 1)
             make_folder(b, args.count, r + 1)
+            # Creating the files leaves the journal with work; let it finish before timing.
+            os.sync()
+            time.sleep(1)
             sides = [("ours", [vuvavir, "apply", a, names]), ("loop", [loop, b, pairs])]
             if r % 2:
                 sides.reverse()
