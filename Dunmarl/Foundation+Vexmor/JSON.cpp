@@ -1,0 +1,874 @@
+#include "JSON.h"
+
+#include "Dunmarl/makeString.h"
+
+#include <QMetaType>
+#include <QStringList>
+#include <QVariantHash>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <locale.h>
+#include <stdlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vexmor {
+
+namespace {
+
+// Deeper nesting is refused both ways: a deeper value could not be destroyed, described or written
+// without recursing that deep.
+constexpr int maximumDepth = 512;
+
+// The input of a failed read as the log line shows it: its size and its first bytes in hex.
+QString describeBytes(const QByteArray& bytes)
+{
+    constexpr qsizetype shown = 64;
+    QString text = u"<"_s + QString::number(bytes.size()) + u" bytes"_s;
+    if (!bytes.isEmpty()) {
+        text += u": "_s + QString::fromLatin1(bytes.left(shown).toHex());
+        if (bytes.size() > shown)
+            text += u"..."_s;
+    }
+    return text + u'>';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+class Writer {
+public:
+    bool write(const QVariant& value, int depth);
+
+    QByteArray take()
+    {
+        m_out.resize(m_used);
+        return std::move(m_out);
+    }
+    // Why writing stopped, with the place of the value that has no JSON form.
+    QString error() const
+    {
+        QString where = m_where.join(QString());
+        if (where.startsWith(u'.'))
+            where.remove(0, 1);
+        return where.isEmpty() ? m_error : m_error + u" at "_s + where;
+    }
+
+private:
+    // Room for n more bytes at the end of what is written; the caller moves m_used past what it
+    // wrote.
+    char* room(qsizetype n)
+    {
+        if (m_out.size() - m_used < n)
+            m_out.resize(std::max(m_out.size() * 2, m_used + n + 4096));
+        return m_out.data() + m_used;
+    }
+    void put(char c) { *room(1) = c, ++m_used; }
+    void put(const char* text, qsizetype size)
+    {
+        std::copy_n(text, size, room(size));
+        m_used += size;
+    }
+    template <class Number>
+    void putNumber(Number value)
+    {
+        char* start = room(40);
+        const auto [end, ec] = std::to_chars(start, start + 40, value);
+        Q_ASSERT(ec == std::errc());
+        // A double written like an integer reads back as an integer; ".0" keeps it a double.
+        if constexpr (std::is_floating_point_v<Number>) {
+            if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+                end[0] = '.', end[1] = '0';
+                m_used += 2;
+            }
+        }
+        m_used += end - start;
+    }
+    bool fail(QString reason)
+    {
+        m_error = std::move(reason);
+        return false;
+    }
+    bool failInside(const QString& key)
+    {
+        m_where.prepend(u'.' + key);
+        return false;
+    }
+    bool failInside(qsizetype index)
+    {
+        m_where.prepend(u'[' + QString::number(index) + u']');
+        return false;
+    }
+
+    bool writeString(QStringView text);
+    bool writeFloating(double value);
+    template <class Map>
+    bool writeObject(const Map& map, int depth);
+    template <class List>
+    bool writeArray(const List& list, int depth);
+
+    QByteArray m_out;
+    qsizetype m_used = 0;
+    QString m_error;
+    QStringList m_where;
+};
+
+bool Writer::writeString(QStringView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    put('"');
+    qsizetype i = 0;
+    while (i < size) {
+        // In chunks, so that a long string does not ask for six times its size at once; a
+        // surrogate pair may end one unit past the chunk, hence the spare bytes.
+        const qsizetype chunkEnd = std::min(size, i + 1024);
+        char* out = room((chunkEnd - i) * 6 + 8);
+        char* const begin = out;
+        for (; i < chunkEnd; ++i) {
+            const char16_t c = units[i];
+            if (c < 0x80) {
+                if (c >= 0x20 && c != u'"' && c != u'\\') {
+                    *out++ = char(c);
+                    continue;
+                }
+                *out++ = '\\';
+                switch (c) {
+                case u'"':
+                    *out++ = '"';
+                    break;
+                case u'\\':
+                    *out++ = '\\';
+                    break;
+                case u'\b':
+                    *out++ = 'b';
+                    break;
+                case u'\f':
+                    *out++ = 'f';
+                    break;
+                case u'\n':
+                    *out++ = 'n';
+                    break;
+                case u'\r':
+                    *out++ = 'r';
+                    break;
+                case u'\t':
+                    *out++ = 't';
+                    break;
+                default:
+                    *out++ = 'u', *out++ = '0', *out++ = '0';
+                    *out++ = hex[c >> 4], *out++ = hex[c & 0xF];
+                }
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                if (!QChar::isHighSurrogate(c) || i + 1 >= size
+                    || !QChar::isLowSurrogate(units[i + 1])) {
+                    m_used += out - begin;
+                    return fail(makeString("text with a lone surrogate U+%04X at index %lld has no "
+                                           "UTF-8 form",
+                        unsigned(c), qint64(i)));
+                }
+                const char32_t cp = QChar::surrogateToUcs4(c, units[++i]);
+                *out++ = char(0xF0 | (cp >> 18));
+                *out++ = char(0x80 | ((cp >> 12) & 0x3F));
+                *out++ = char(0x80 | ((cp >> 6) & 0x3F));
+                *out++ = char(0x80 | (cp & 0x3F));
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        m_used += out - begin;
+    }
+    put('"');
+    return true;
+}
+
+bool Writer::writeFloating(double value)
+{
+    if (!std::isfinite(value))
+        return fail(makeString("the number %@ has no JSON form", value));
+    putNumber(value);
+    return true;
+}
+
+template <class Map>
+bool Writer::writeObject(const Map& map, int depth)
+{
+    put('{');
+    bool first = true;
+    auto member = [&](const QString& key, const QVariant& value) {
+        if (!first)
+            put(',');
+        first = false;
+        return writeString(key) && (put(':'), write(value, depth + 1));
+    };
+    if constexpr (std::is_same_v<Map, QVariantHash>) {
+        // A hash has no order of its own; key order makes the output the same every time.
+        QStringList keys = map.keys();
+        std::sort(keys.begin(), keys.end());
+        for (const QString& key : keys)
+            if (!member(key, map.value(key)))
+                return failInside(key);
+    } else {
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            if (!member(it.key(), it.value()))
+                return failInside(it.key());
+    }
+    put('}');
+    return true;
+}
+
+template <class List>
+bool Writer::writeArray(const List& list, int depth)
+{
+    put('[');
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            put(',');
+        bool ok;
+        if constexpr (std::is_same_v<List, QStringList>)
+            ok = writeString(list[i]);
+        else
+            ok = write(list[i], depth + 1);
+        if (!ok)
+            return failInside(i);
+    }
+    put(']');
+    return true;
+}
+
+bool Writer::write(const QVariant& value, int depth)
+{
+    const void* data = value.constData();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return writeString(*static_cast<const QString*>(data));
+    case QMetaType::LongLong:
+        putNumber(*static_cast<const qlonglong*>(data));
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::Long:
+        putNumber(value.toLongLong());
+        return true;
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+        putNumber(value.toULongLong());
+        return true;
+    case QMetaType::Double:
+        return writeFloating(*static_cast<const double*>(data));
+    case QMetaType::Float: {
+        const float f = *static_cast<const float*>(data);
+        if (!std::isfinite(f))
+            return fail(makeString("the number %@ has no JSON form", f));
+        putNumber(f);
+        return true;
+    }
+    case QMetaType::Bool:
+        if (*static_cast<const bool*>(data))
+            put("true", 4);
+        else
+            put("false", 5);
+        return true;
+    case QMetaType::Nullptr:
+        put("null", 4);
+        return true;
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        if (depth >= maximumDepth)
+            return fail(makeString("containers nest deeper than %d levels", maximumDepth));
+        switch (value.typeId()) {
+        case QMetaType::QVariantMap:
+            return writeObject(*static_cast<const QVariantMap*>(data), depth);
+        case QMetaType::QVariantHash:
+            return writeObject(*static_cast<const QVariantHash*>(data), depth);
+        case QMetaType::QVariantList:
+            return writeArray(*static_cast<const QVariantList*>(data), depth);
+        default:
+            return writeArray(*static_cast<const QStringList*>(data), depth);
+        }
+    case QMetaType::UnknownType:
+        return fail(u"an invalid QVariant (no value) has no JSON form"_s);
+    default:
+        return fail(makeString("a value of type %s has no JSON form", value.typeName()));
+    }
+}
+
+template <class Container>
+std::optional<QByteArray> written(const Container& container)
+{
+    Writer writer;
+    if (writer.write(QVariant::fromValue(container), 0))
+        return writer.take();
+    qWarning("%s",
+        qUtf8Printable(makeString("Error: JSON write fails! input %@ data %@ err %@", container,
+            std::optional<QByteArray>(), writer.error())));
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// A strict reader of RFC 8259 text, straight from UTF-8 bytes to Qt values: every byte is checked,
+// strings are validated and decoded to UTF-16 in one pass, and numbers are read exactly.
+class Reader {
+public:
+    explicit Reader(const QByteArray& data)
+        : m_begin(data.constData())
+        , m_p(m_begin)
+        , m_end(m_begin + data.size())
+    {
+    }
+
+    // The top-level object or array, or absent with error() telling why.
+    std::optional<QVariant> read()
+    {
+        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3; // a byte-order mark marks the encoding and is no part of the text
+        skipWhitespace();
+        if (m_p == m_end)
+            return failed(u"no JSON text (the input is empty or only whitespace)"_s);
+        const char first = *m_p;
+        QVariant value;
+        if (!readValue(value, 0))
+            return std::nullopt;
+        if (first != '{' && first != '[') {
+            const char* kind = value.typeId() == QMetaType::QString ? "string"
+                : value.typeId() == QMetaType::Bool                 ? "literal"
+                : value.typeId() == QMetaType::Nullptr              ? "null"
+                                                                    : "number";
+            return failed(makeString("the top level is a %s, not an object or an array", kind));
+        }
+        skipWhitespace();
+        if (m_p != m_end)
+            return failed(
+                makeString("unexpected %@ after the JSON text at offset %lld", here(), offset()));
+        return value;
+    }
+
+    const QString& error() const { return m_error; }
+
+private:
+    qint64 offset() const { return qint64(m_p - m_begin); }
+
+    // The byte at the read position, as an error message names it.
+    QString here() const
+    {
+        if (m_p == m_end)
+            return u"end of input"_s;
+        const auto c = static_cast<unsigned char>(*m_p);
+        if (c >= 0x20 && c < 0x7F)
+            return makeString("'%c'", c);
+        return makeString("byte 0x%02X", unsigned(c));
+    }
+
+    std::nullopt_t failed(QString why)
+    {
+        if (m_error.isEmpty())
+            m_error = std::move(why);
+        return std::nullopt;
+    }
+    bool fail(QString why) { return failed(std::move(why)), false; }
+    bool unexpected(const char* expected)
+    {
+        return fail(
+            makeString("unexpected %@ at offset %lld, expected %s", here(), offset(), expected));
+    }
+
+    void skipWhitespace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool readValue(QVariant& out, int depth)
+    {
+        if (m_p == m_end)
+            return unexpected("a value");
+        switch (*m_p) {
+        case '{':
+            return readObject(out, depth + 1);
+        case '[':
+            return readArray(out, depth + 1);
+        case '"': {
+            QString text;
+            if (!readString(text))
+                return false;
+            out = QVariant(std::move(text));
+            return true;
+        }
+        case 't':
+            return readLiteral("true", QVariant(true), out);
+        case 'f':
+            return readLiteral("false", QVariant(false), out);
+        case 'n':
+            return readLiteral("null", QVariant::fromValue(nullptr), out);
+        default:
+            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
+                return readNumber(out);
+            return unexpected("a value");
+        }
+    }
+
+    bool readLiteral(std::string_view word, QVariant value, QVariant& out)
+    {
+        if (std::size_t(m_end - m_p) < word.size()
+            || std::memcmp(m_p, word.data(), word.size()) != 0)
+            return unexpected("a value");
+        m_p += word.size();
+        out = std::move(value);
+        return true;
+    }
+
+    bool enter(int depth)
+    {
+        if (depth > maximumDepth)
+            return fail(makeString("containers nest deeper than %d levels", maximumDepth));
+        ++m_p;
+        skipWhitespace();
+        return true;
+    }
+
+    bool readArray(QVariant& out, int depth)
+    {
+        if (!enter(depth))
+            return false;
+        QVariantList elements;
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+            out = QVariant(std::move(elements));
+            return true;
+        }
+        for (;;) {
+            QVariant element;
+            if (!readValue(element, depth))
+                return false;
+            elements.append(std::move(element));
+            skipWhitespace();
+            if (m_p != m_end && *m_p == ',') {
+                ++m_p;
+                skipWhitespace();
+            } else if (m_p != m_end && *m_p == ']') {
+                ++m_p;
+                out = QVariant(std::move(elements));
+                return true;
+            } else {
+                return unexpected("',' or ']'");
+            }
+        }
+    }
+
+    bool readObject(QVariant& out, int depth)
+    {
+        if (!enter(depth))
+            return false;
+        std::map<QString, QVariant> members;
+        if (m_p != m_end && *m_p == '}') {
+            ++m_p;
+            out = QVariant(QVariantMap(std::move(members)));
+            return true;
+        }
+        for (;;) {
+            if (m_p == m_end || *m_p != '"')
+                return unexpected("a member name");
+            QString key;
+            if (!readKey(key))
+                return false;
+            skipWhitespace();
+            if (m_p == m_end || *m_p != ':')
+                return unexpected("':'");
+            ++m_p;
+            skipWhitespace();
+            QVariant value;
+            if (!readValue(value, depth))
+                return false;
+            // A repeated name keeps its last value.
+            members.insert_or_assign(members.end(), std::move(key), std::move(value));
+            skipWhitespace();
+            if (m_p != m_end && *m_p == ',') {
+                ++m_p;
+                skipWhitespace();
+            } else if (m_p != m_end && *m_p == '}') {
+                ++m_p;
+                out = QVariant(QVariantMap(std::move(members)));
+                return true;
+            } else {
+                return unexpected("',' or '}'");
+            }
+        }
+    }
+
+    // Member names repeat across the objects of a document: a short name without escapes is
+    // decoded once and its QString shared by every later use (a small direct-mapped cache keyed by
+    // the raw bytes).
+    bool readKey(QString& out)
+    {
+        const char* start = m_p + 1;
+        const char* q = start;
+        std::size_t hash = 14695981039346656037ull;
+        while (q != m_end && q - start <= 32) {
+            const auto c = static_cast<unsigned char>(*q);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                break;
+            hash = (hash ^ c) * 1099511628211ull;
+            ++q;
+        }
+        if (q == m_end || *q != '"' || q - start > 32)
+            return readString(out);
+        const std::string_view bytes(start, std::size_t(q - start));
+        CachedKey& slot = m_keys[hash % std::size(m_keys)];
+        if (!slot.used || slot.bytes != bytes) {
+            slot.used = true;
+            slot.bytes.assign(bytes);
+            slot.key = QString::fromLatin1(start, q - start);
+        }
+        out = slot.key;
+        m_p = q + 1;
+        return true;
+    }
+
+    bool readString(QString& out)
+    {
+        const char* const start = ++m_p;
+        // Plain ASCII needs no decoding.
+        while (m_p != m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                out = QString::fromLatin1(start, m_p - start);
+                ++m_p;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80)
+                break;
+            ++m_p;
+        }
+        m_text.clear();
+        for (const char* c = start; c != m_p; ++c)
+            m_text.push_back(char16_t(static_cast<unsigned char>(*c)));
+        while (m_p != m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                out = QString(
+                    reinterpret_cast<const QChar*>(m_text.data()), qsizetype(m_text.size()));
+                return true;
+            }
+            if (c == '\\') {
+                if (!readEscape())
+                    return false;
+            } else if (c < 0x20) {
+                return fail(
+                    makeString("unescaped control character U+%04X in a string at offset %lld",
+                        unsigned(c), offset()));
+            } else if (c < 0x80) {
+                m_text.push_back(char16_t(c));
+                ++m_p;
+            } else if (!readUtf8()) {
+                return false;
+            }
+        }
+        return fail(u"a string is not closed at the end of input"_s);
+    }
+
+    bool readHex4(char32_t& out)
+    {
+        if (m_end - m_p < 4)
+            return fail(makeString("a \\u escape needs four hex digits at offset %lld", offset()));
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = m_p[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return fail(
+                    makeString("a \\u escape needs four hex digits at offset %lld", offset()));
+            out = out * 16 + char32_t(digit);
+        }
+        m_p += 4;
+        return true;
+    }
+
+    bool readEscape()
+    {
+        const qint64 at = offset();
+        ++m_p;
+        if (m_p == m_end)
+            return fail(u"a string is not closed at the end of input"_s);
+        const char c = *m_p++;
+        switch (c) {
+        case '"':
+            m_text.push_back(u'"');
+            return true;
+        case '\\':
+            m_text.push_back(u'\\');
+            return true;
+        case '/':
+            m_text.push_back(u'/');
+            return true;
+        case 'b':
+            m_text.push_back(u'\b');
+            return true;
+        case 'f':
+            m_text.push_back(u'\f');
+            return true;
+        case 'n':
+            m_text.push_back(u'\n');
+            return true;
+        case 'r':
+            m_text.push_back(u'\r');
+            return true;
+        case 't':
+            m_text.push_back(u'\t');
+            return true;
+        case 'u':
+            break;
+        default:
+            --m_p;
+            return fail(makeString("unknown escape \\%@ at offset %lld", here(), at));
+        }
+        char32_t unit;
+        if (!readHex4(unit))
+            return false;
+        if (QChar::isLowSurrogate(unit))
+            return fail(makeString(
+                "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
+        if (QChar::isHighSurrogate(unit)) {
+            char32_t low = 0;
+            if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+                return fail(makeString(
+                    "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
+            m_p += 2;
+            if (!readHex4(low))
+                return false;
+            if (!QChar::isLowSurrogate(low))
+                return fail(makeString(
+                    "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
+            m_text.push_back(char16_t(unit));
+            m_text.push_back(char16_t(low));
+            return true;
+        }
+        m_text.push_back(char16_t(unit));
+        return true;
+    }
+
+    // One UTF-8 sequence of two to four bytes, checked as Unicode's table of well-formed byte
+    // sequences asks: no overlong forms, no surrogates, nothing above U+10FFFF.
+    bool readUtf8()
+    {
+        const auto* s = reinterpret_cast<const unsigned char*>(m_p);
+        const std::ptrdiff_t left = m_end - m_p;
+        const unsigned char b0 = s[0];
+        int length;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        char32_t cp;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2, cp = b0 & 0x1F;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3, cp = b0 & 0x0F;
+            if (b0 == 0xE0)
+                low = 0xA0;
+            else if (b0 == 0xED)
+                high = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4, cp = b0 & 0x07;
+            if (b0 == 0xF0)
+                low = 0x90;
+            else if (b0 == 0xF4)
+                high = 0x8F;
+        } else {
+            return invalidUtf8();
+        }
+        if (left < length || s[1] < low || s[1] > high)
+            return invalidUtf8();
+        cp = (cp << 6) | (s[1] & 0x3F);
+        for (int i = 2; i < length; ++i) {
+            if ((s[i] & 0xC0) != 0x80)
+                return invalidUtf8();
+            cp = (cp << 6) | (s[i] & 0x3F);
+        }
+        if (cp >= 0x10000) {
+            m_text.push_back(QChar::highSurrogate(cp));
+            m_text.push_back(QChar::lowSurrogate(cp));
+        } else {
+            m_text.push_back(char16_t(cp));
+        }
+        m_p += length;
+        return true;
+    }
+
+    bool invalidUtf8()
+    {
+        return fail(makeString("invalid UTF-8 in a string at offset %lld", offset()));
+    }
+
+    bool readNumber(QVariant& out)
+    {
+        const char* const start = m_p;
+        auto digits = [&] {
+            const char* from = m_p;
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
+                ++m_p;
+            return m_p != from;
+        };
+        const bool negative = *m_p == '-';
+        if (negative)
+            ++m_p;
+        const char* const integerStart = m_p;
+        if (m_p != m_end && *m_p == '0')
+            ++m_p; // a leading zero stands alone
+        else if (!digits())
+            return unexpected("a digit");
+        const char* const integerEnd = m_p;
+        bool integral = true;
+        if (m_p != m_end && *m_p == '.') {
+            ++m_p;
+            if (!digits())
+                return unexpected("a digit after '.'");
+            integral = false;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (!digits())
+                return unexpected("a digit in the exponent");
+            integral = false;
+        }
+        if (integral && integerEnd - integerStart <= 20) {
+            // Exact as a 64-bit integer when it fits; overflow is caught digit by digit.
+            quint64 magnitude = 0;
+            bool fits = true;
+            for (const char* d = integerStart; d != integerEnd && fits; ++d)
+                fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
+                    && !__builtin_add_overflow(magnitude, quint64(*d - '0'), &magnitude);
+            if (fits && !negative) {
+                out = magnitude <= quint64(std::numeric_limits<qlonglong>::max())
+                    ? QVariant(qlonglong(magnitude))
+                    : QVariant(qulonglong(magnitude));
+                return true;
+            }
+            if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1) {
+                out = QVariant(qlonglong(0 - magnitude));
+                return true;
+            }
+        }
+        // A fraction, an exponent, or an integer beyond 64 bits: the nearest double.
+        double value = 0;
+        const auto [end, ec] = std::from_chars(start, m_p, value);
+        if (end != m_p)
+            return fail(
+                makeString("the number at offset %lld does not read", qint64(start - m_begin)));
+        if (ec == std::errc::result_out_of_range) {
+            // Too small rounds to zero, as strtod gives it (in the C locale, whatever the
+            // process uses); too large has no value.
+            static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+            const double rounded = ::strtod_l(std::string(start, m_p).c_str(), nullptr, cLocale);
+            if (std::isinf(rounded))
+                return fail(makeString("the number at offset %lld is too large for a double",
+                    qint64(start - m_begin)));
+            value = rounded;
+        }
+        out = QVariant(value);
+        return true;
+    }
+
+    struct CachedKey {
+        bool used = false;
+        std::string bytes;
+        QString key;
+    };
+
+    const char* const m_begin;
+    const char* m_p;
+    const char* const m_end;
+    std::u16string m_text; // the decoded text of the string being read
+    CachedKey m_keys[256];
+    QString m_error;
+};
+
+struct Parsed {
+    std::optional<QVariant> value; // the top-level object or array
+    std::optional<QString> error;
+};
+
+Parsed parsed(const QByteArray& data)
+{
+    Reader reader(data);
+    std::optional<QVariant> value = reader.read();
+    if (value)
+        return { std::move(value), std::nullopt };
+    return { std::nullopt, reader.error() };
+}
+
+void logReadFailure(const QByteArray& data, const Parsed& result)
+{
+    qWarning("%s",
+        qUtf8Printable(makeString("Error: JSON read fails! input %@ dict %@ err %@",
+            describeBytes(data), result.value, result.error)));
+}
+
+} // namespace
+
+std::optional<QByteArray> JSONData(const QVariantMap& dictionary)
+{
+    return written(dictionary);
+}
+
+std::optional<QByteArray> JSONData(const QVariantList& list)
+{
+    return written(list);
+}
+
+std::optional<QVariantMap> JSONObject(const QByteArray& data)
+{
+    const Parsed result = parsed(data);
+    if (result.value && result.value->typeId() == QMetaType::QVariantMap)
+        return result.value->toMap();
+    logReadFailure(data, result);
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> JSONDictionary(const QByteArray& data)
+{
+    return JSONObject(data);
+}
+
+std::optional<QVariantList> JSONArray(const QByteArray& data)
+{
+    const Parsed result = parsed(data);
+    if (result.value && result.value->typeId() == QMetaType::QVariantList)
+        return result.value->toList();
+    logReadFailure(data, result);
+    return std::nullopt;
+}
+
+} // namespace vexmor
