@@ -329,111 +329,104 @@ QString mismatchMessage(quint64 files, quint64 names)
     return vexmor::makeString(u"Directory has %lu files but file lists %lu names.", files, names);
 }
 
-// Moves within one folder without ever replacing what is already there.
-class Mover {
-public:
-    explicit Mover(int dirfd)
-        : dirfd_(dirfd)
-    {
-        const long max = ::fpathconf(dirfd, _PC_NAME_MAX);
-        nameMax_ = max > 0 ? max : 255;
-    }
-
-    long nameMax() const { return nameMax_; }
-
-    // 0 on success, otherwise the errno value; EEXIST when something is at the destination.
-    int move(const QByteArray& from, const QByteArray& to, QStringView fromText, QStringView toText)
-    {
-        int error = moveNoReplace(from, to);
-        if (error == EEXIST && differOnlyInCase(fromText, toText) && sameItem(from, to))
-            error = moveThroughTemporaryName(from, to);
-        return error;
-    }
-
-private:
-    int moveNoReplace(const QByteArray& from, const QByteArray& to)
-    {
-        if (!noReplaceUnsupported_) {
-            if (::renameat2(dirfd_, from.constData(), dirfd_, to.constData(), RENAME_NOREPLACE) == 0)
-                return 0;
-            if (errno != EINVAL)
-                return errno;
-            // NFS and some FUSE file systems refuse the flag; the same holds for every later
-            // move in this folder.
-            noReplaceUnsupported_ = true;
-        }
-        return moveWithoutFlag(from, to);
-    }
-
-    int moveWithoutFlag(const QByteArray& from, const QByteArray& to)
-    {
-        struct stat st {};
-        if (::fstatat(dirfd_, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno;
-        if (!S_ISDIR(st.st_mode)) {
-            // A new link fails when the destination exists, atomically; then the old name goes.
-            if (::linkat(dirfd_, from.constData(), dirfd_, to.constData(), 0) == 0) {
-                if (::unlinkat(dirfd_, from.constData(), 0) == 0)
-                    return 0;
-                const int error = errno;
-                ::unlinkat(dirfd_, to.constData(), 0);
-                return error;
-            }
-            if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
-                return errno;
-        }
-        // Folders cannot be linked, and some file systems have no hard links at all. For these
-        // the only way left is to look before the rename; another program could still create the
-        // destination in the moment between the two calls.
-        if (::fstatat(dirfd_, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            return EEXIST;
-        if (errno != ENOENT)
-            return errno;
-        return ::renameat(dirfd_, from.constData(), dirfd_, to.constData()) == 0 ? 0 : errno;
-    }
-
-    static bool differOnlyInCase(QStringView a, QStringView b)
-    {
-        if (a == b)
-            return false;
-        const vexmor::detail::FoldOptions fold { .caseInsensitive = true };
-        return vexmor::detail::folded(a, fold) == vexmor::detail::folded(b, fold);
-    }
-
-    bool sameItem(const QByteArray& a, const QByteArray& b) const
-    {
-        struct stat sa {}, sb {};
-        return ::fstatat(dirfd_, a.constData(), &sa, AT_SYMLINK_NOFOLLOW) == 0
-            && ::fstatat(dirfd_, b.constData(), &sb, AT_SYMLINK_NOFOLLOW) == 0
-            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    }
-
-    // On a file system that ignores case, the destination of a case-only rename is the entry
-    // itself. Moving it aside first lets the new spelling take hold; if the final move fails (two
-    // real links that differ in case), the entry goes back to its old name.
-    int moveThroughTemporaryName(const QByteArray& from, const QByteArray& to)
-    {
-        QByteArray temporary;
-        int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            temporary = ".vuvavir-" + QByteArray::number(::getpid()) + '-'
-                + QByteArray::number(attempt);
-            error = moveNoReplace(from, temporary);
-        }
-        if (error != 0)
-            return error;
-        error = moveNoReplace(temporary, to);
-        if (error != 0)
-            moveNoReplace(temporary, from);
-        return error;
-    }
-
-    int dirfd_;
-    long nameMax_;
-    bool noReplaceUnsupported_ = false;
-};
-
 } // namespace
+
+namespace detail {
+
+Mover::Mover(int dirfd, bool withoutNoReplaceFlag)
+    : dirfd_(dirfd)
+    , noReplaceUnsupported_(withoutNoReplaceFlag)
+{
+    const long max = ::fpathconf(dirfd, _PC_NAME_MAX);
+    nameMax_ = max > 0 ? max : 255;
+}
+
+int Mover::move(const QByteArray& from, const QByteArray& to, QStringView fromText,
+                QStringView toText)
+{
+    int error = moveNoReplace(from, to);
+    if (error == EEXIST && differOnlyInCase(fromText, toText) && sameItem(from, to))
+        error = moveThroughTemporaryName(from, to);
+    return error;
+}
+
+int Mover::moveNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (!noReplaceUnsupported_) {
+        if (::renameat2(dirfd_, from.constData(), dirfd_, to.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return errno;
+        // NFS and some FUSE file systems refuse the flag; the same holds for every later move
+        // in this folder.
+        noReplaceUnsupported_ = true;
+    }
+    return moveWithoutFlag(from, to);
+}
+
+int Mover::moveWithoutFlag(const QByteArray& from, const QByteArray& to)
+{
+    struct stat st {};
+    if (::fstatat(dirfd_, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        // A new link fails when the destination exists, atomically; then the old name goes.
+        if (::linkat(dirfd_, from.constData(), dirfd_, to.constData(), 0) == 0) {
+            if (::unlinkat(dirfd_, from.constData(), 0) == 0)
+                return 0;
+            const int error = errno;
+            ::unlinkat(dirfd_, to.constData(), 0);
+            return error;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
+            return errno;
+    }
+    // Folders cannot be linked, and some file systems have no hard links at all. For these the
+    // only way left is to look before the rename; another program could still create the
+    // destination in the moment between the two calls.
+    if (::fstatat(dirfd_, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(dirfd_, from.constData(), dirfd_, to.constData()) == 0 ? 0 : errno;
+}
+
+bool Mover::differOnlyInCase(QStringView a, QStringView b)
+{
+    if (a == b)
+        return false;
+    const vexmor::detail::FoldOptions fold { .caseInsensitive = true };
+    return vexmor::detail::folded(a, fold) == vexmor::detail::folded(b, fold);
+}
+
+bool Mover::sameItem(const QByteArray& a, const QByteArray& b) const
+{
+    struct stat sa {}, sb {};
+    return ::fstatat(dirfd_, a.constData(), &sa, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(dirfd_, b.constData(), &sb, AT_SYMLINK_NOFOLLOW) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// On a file system that ignores case, the destination of a case-only rename is the entry itself.
+// Moving it aside first lets the new spelling take hold; if the final move fails (two real links
+// that differ in case), the entry goes back to its old name.
+int Mover::moveThroughTemporaryName(const QByteArray& from, const QByteArray& to)
+{
+    QByteArray temporary;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temporary = ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt);
+        error = moveNoReplace(from, temporary);
+    }
+    if (error != 0)
+        return error;
+    error = moveNoReplace(temporary, to);
+    if (error != 0)
+        moveNoReplace(temporary, from);
+    return error;
+}
+
+} // namespace detail
 
 std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 {
@@ -519,7 +512,7 @@ std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& fold
         return outcomes;
     const std::vector<size_t> order = entries->order(literal != 0);
 
-    Mover mover(dir.fd());
+    detail::Mover mover(dir.fd());
     outcomes.reserve(qsizetype(entries->size()));
     for (size_t i = 0; i < entries->size(); ++i) {
         const NameRef& entry = entries->names[order[i]];

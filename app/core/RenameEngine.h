@@ -92,6 +92,30 @@ private:
 // each run of ASCII digits replaced by a '0' marker, its significant length and its digits.
 [[nodiscard]] QByteArray numericSortKey(QStringView name);
 
+// Moves within one open folder, never replacing what is already there.
+class Mover {
+public:
+    // `withoutNoReplaceFlag` takes from the start the way used where the file system refuses
+    // RENAME_NOREPLACE (so that tests can reach it).
+    explicit Mover(int dirfd, bool withoutNoReplaceFlag = false);
+
+    // The longest name, in bytes, that the folder's file system takes.
+    long nameMax() const { return nameMax_; }
+    // 0 on success, otherwise the errno value; EEXIST when something is at the destination.
+    int move(const QByteArray& from, const QByteArray& to, QStringView fromText, QStringView toText);
+
+private:
+    int moveNoReplace(const QByteArray& from, const QByteArray& to);
+    int moveWithoutFlag(const QByteArray& from, const QByteArray& to);
+    static bool differOnlyInCase(QStringView a, QStringView b);
+    bool sameItem(const QByteArray& a, const QByteArray& b) const;
+    int moveThroughTemporaryName(const QByteArray& from, const QByteArray& to);
+
+    int dirfd_;
+    long nameMax_ = 255;
+    bool noReplaceUnsupported_;
+};
+
 // Why a new name cannot be applied, or nothing when it can.
 [[nodiscard]] std::optional<QString> unusableNameReason(const QByteArray& name, long nameMax);
 
