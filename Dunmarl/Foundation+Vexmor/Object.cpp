@@ -1,12 +1,20 @@
 #include "Object.h"
 
+#include "Dunmarl/makeString.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QMetaProperty>
+#include <QMutex>
+#include <QPointer>
 #include <QSequentialIterable>
 #include <QStringList>
+#include <QThread>
 #include <QVariantHash>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace vexmor {
 
@@ -112,5 +120,167 @@ std::optional<QVariant> valueForKeyPath(const QObject* object, QStringView keyPa
         return std::nullopt;
     return valueForKeyPath(QVariant::fromValue(const_cast<QObject*>(object)), keyPath);
 }
+
+// Associated values: a side table from owner to its entries, guarded by one lock. An owner's
+// record is made with its first entry, together with a connection to its destroyed() signal that
+// takes the record out again, and is dropped with its last entry.
+
+namespace {
+
+struct OwnerRecord {
+    QHash<const AssociatedValueKey*, QVariant> values;
+    QMetaObject::Connection watch;
+};
+
+struct AssociationTable {
+    QMutex mutex;
+    QHash<const QObject*, OwnerRecord> owners;
+};
+
+// Never destroyed: owners may still be destroyed while the program ends.
+AssociationTable& associations()
+{
+    static AssociationTable* table = new AssociationTable();
+    return *table;
+}
+
+void releaseAll(const QObject* owner)
+{
+    OwnerRecord record; // its values are released at the end of this function, outside the lock
+    {
+        AssociationTable& table = associations();
+        QMutexLocker lock(&table.mutex);
+        const auto found = table.owners.find(owner);
+        if (found == table.owners.end())
+            return;
+        record = std::move(*found);
+        table.owners.erase(found);
+    }
+}
+
+bool removes(const QVariant& value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// Deletes the object held by ownedObject(), unless Qt has deleted it already.
+struct ObjectReleaser {
+    QPointer<QObject> guard;
+
+    void operator()(QObject*) const
+    {
+        QObject* object = guard.data();
+        if (!object)
+            return;
+        if (object->thread() == QThread::currentThread())
+            delete object;
+        else
+            object->deleteLater();
+    }
+};
+
+} // namespace
+
+void setAssociatedValue(QObject* owner, QVariant value, const AssociatedValueKey& key)
+{
+    if (!owner)
+        return;
+    QVariant old; // released after the lock is given up
+    QMetaObject::Connection unwatch;
+    {
+        AssociationTable& table = associations();
+        QMutexLocker lock(&table.mutex);
+        auto record = table.owners.find(owner);
+        if (removes(value)) {
+            if (record == table.owners.end())
+                return;
+            old = record->values.take(&key);
+            if (record->values.isEmpty()) {
+                unwatch = record->watch;
+                table.owners.erase(record);
+            }
+        } else {
+            if (record == table.owners.end()) {
+                record = table.owners.insert(owner, OwnerRecord {});
+                const QObject* id = owner;
+                record->watch
+                    = QObject::connect(owner, &QObject::destroyed, [id] { releaseAll(id); });
+            }
+            old = std::exchange(record->values[&key], std::move(value));
+        }
+    }
+    if (unwatch)
+        QObject::disconnect(unwatch);
+}
+
+std::optional<QVariant> associatedValueForKey(const QObject* owner, const AssociatedValueKey& key)
+{
+    if (!owner)
+        return std::nullopt;
+    AssociationTable& table = associations();
+    QMutexLocker lock(&table.mutex);
+    const auto record = table.owners.constFind(owner);
+    if (record == table.owners.cend())
+        return std::nullopt;
+    const auto found = record->values.constFind(&key);
+    if (found == record->values.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void setAssociatedValue(QObject* owner, QVariant value)
+{
+    setAssociatedValue(owner, std::move(value), associatedValueKey);
+}
+
+std::optional<QVariant> associatedValue(const QObject* owner)
+{
+    return associatedValueForKey(owner, associatedValueKey);
+}
+
+QVariant ownedObject(QObject* object)
+{
+    if (!object)
+        return QVariant();
+    return QVariant::fromValue(std::shared_ptr<QObject>(object, ObjectReleaser { object }));
+}
+
+std::shared_ptr<QObject> associatedObject(const QObject* owner, const AssociatedValueKey& key)
+{
+    const std::optional<QVariant> value = associatedValueForKey(owner, key);
+    if (!value || value->metaType() != QMetaType::fromType<std::shared_ptr<QObject>>())
+        return nullptr;
+    auto object = *static_cast<const std::shared_ptr<QObject>*>(value->constData());
+    const auto* releaser = std::get_deleter<ObjectReleaser>(object);
+    if (!releaser || !releaser->guard)
+        return nullptr;
+    return object;
+}
+
+namespace detail {
+
+void setPropertiesByName(QObject* object, const QVariantMap& properties)
+{
+    const QMetaObject* meta = object->metaObject();
+    for (auto entry = properties.cbegin(); entry != properties.cend(); ++entry) {
+        const QByteArray name = entry.key().toUtf8();
+        const int index = meta->indexOfProperty(name.constData());
+        if (index < 0 || !meta->property(index).isWritable()) {
+            throw std::invalid_argument(
+                makeString(u"%@ has no settable property named \"%@\"", meta->className(),
+                    entry.key())
+                    .toStdString());
+        }
+        const QMetaProperty property = meta->property(index);
+        if (!property.write(object, entry.value())) {
+            throw std::invalid_argument(
+                makeString(u"The property \"%@\" of %@ (%@) cannot take the value %@",
+                    entry.key(), meta->className(), property.typeName(), entry.value())
+                    .toStdString());
+        }
+    }
+}
+
+} // namespace detail
 
 } // namespace vexmor

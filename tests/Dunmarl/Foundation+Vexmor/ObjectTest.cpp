@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantHash>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QWidget>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vexmor;
@@ -144,6 +150,226 @@ TEST(ObjectTest, AbsentObjectGivesAbsent)
     EXPECT_EQ(valueForKeyPath(none, u"a.b"), std::nullopt);
     const std::optional<QVariant> map = QVariant(QVariantMap { { u"a"_s, 1 } });
     EXPECT_EQ(valueForKey(map, u"a"), QVariant(1));
+}
+
+// A value that counts how many of its kind have been destroyed.
+struct Tracked {
+    Tracked(std::atomic<int>* destroyed, int tag)
+        : destroyed(destroyed)
+        , tag(tag)
+    {
+    }
+    ~Tracked() { ++*destroyed; }
+    std::atomic<int>* destroyed;
+    int tag;
+};
+
+QVariant tracked(std::atomic<int>* destroyed, int tag = 0)
+{
+    return QVariant::fromValue(std::make_shared<const Tracked>(destroyed, tag));
+}
+
+int tagOf(const std::optional<QVariant>& value)
+{
+    return value ? value->value<std::shared_ptr<const Tracked>>()->tag : -1;
+}
+
+// An owner that can tell whether anything still watches its destruction.
+class Owner : public QObject {
+    Q_OBJECT
+public:
+    int destructionWatchers() const { return receivers(SIGNAL(destroyed(QObject*))); }
+};
+
+const AssociatedValueKey keyA { u"A" };
+const AssociatedValueKey keyB { u"B" };
+const AssociatedValueKey otherA { u"A" }; // the same text as keyA, another key
+
+TEST(ObjectTest, AssociatedValueReplacesAndReleases)
+{
+    std::atomic<int> destroyed { 0 };
+    Owner owner;
+    EXPECT_EQ(associatedValueForKey(&owner, keyA), std::nullopt);
+    setAssociatedValue(&owner, tracked(&destroyed, 1), keyA);
+    EXPECT_EQ(tagOf(associatedValueForKey(&owner, keyA)), 1);
+    EXPECT_EQ(destroyed, 0); // the owner keeps it alive: no other reference exists
+
+    setAssociatedValue(&owner, tracked(&destroyed, 2), keyA);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(tagOf(associatedValueForKey(&owner, keyA)), 2);
+
+    setAssociatedValue(&owner, QVariant(), keyA);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(associatedValueForKey(&owner, keyA), std::nullopt);
+    // The owner's last entry gone, nothing of the table stays behind.
+    EXPECT_EQ(owner.destructionWatchers(), 0);
+
+    // Removing what was never there is harmless, and so is a null owner or a null pointer value.
+    setAssociatedValue(&owner, QVariant(), keyB);
+    setAssociatedValue(&owner, QVariant::fromValue(static_cast<QObject*>(nullptr)), keyB);
+    setAssociatedValue(nullptr, tracked(&destroyed), keyA);
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(associatedValueForKey(nullptr, keyA), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(&owner, keyB), std::nullopt);
+    EXPECT_EQ(owner.destructionWatchers(), 0);
+}
+
+TEST(ObjectTest, AssociatedValuesAreKeyedByKeyIdentityAndOwner)
+{
+    QObject first;
+    QObject second;
+    setAssociatedValue(&first, 1, keyA);
+    setAssociatedValue(&first, 2, keyB);
+    setAssociatedValue(&first, 3);
+    setAssociatedValue(&second, 4, keyA);
+
+    EXPECT_EQ(associatedValueForKey(&first, keyA), QVariant(1));
+    EXPECT_EQ(associatedValueForKey(&first, otherA), std::nullopt); // equal text, other key
+    EXPECT_EQ(associatedValueForKey(&first, keyB), QVariant(2));
+    EXPECT_EQ(associatedValue(&first), QVariant(3));
+    EXPECT_EQ(associatedValueForKey(&first, associatedValueKey), QVariant(3));
+    EXPECT_EQ(associatedValueForKey(&second, keyA), QVariant(4));
+    EXPECT_EQ(associatedValue(&second), std::nullopt);
+    EXPECT_EQ(associatedValueKey.text(), u"VexmorAssociatedValue");
+
+    setAssociatedValue(&first, QVariant());
+    EXPECT_EQ(associatedValue(&first), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(&first, keyA), QVariant(1));
+}
+
+TEST(ObjectTest, DestroyingTheOwnerReleasesEveryValue)
+{
+    std::atomic<int> destroyed { 0 };
+    auto owner = std::make_unique<QObject>();
+    setAssociatedValue(owner.get(), tracked(&destroyed), keyA);
+    setAssociatedValue(owner.get(), tracked(&destroyed), keyB);
+    setAssociatedValue(owner.get(), tracked(&destroyed));
+    owner.reset();
+    EXPECT_EQ(destroyed, 3);
+
+    // Also when the owner's signals are blocked.
+    owner = std::make_unique<QObject>();
+    setAssociatedValue(owner.get(), tracked(&destroyed), keyA);
+    owner->blockSignals(true);
+    owner.reset();
+    EXPECT_EQ(destroyed, 4);
+
+    // A new object at the same address starts with nothing.
+    auto again = std::make_unique<QObject>();
+    EXPECT_EQ(associatedValueForKey(again.get(), keyA), std::nullopt);
+}
+
+TEST(ObjectTest, OwnedObjectsLiveWhileAssociated)
+{
+    QObject owner;
+    auto* child = new QObject();
+    QPointer<QObject> watch = child;
+    setAssociatedValue(&owner, ownedObject(child), keyA);
+    EXPECT_EQ(associatedObject(&owner, keyA).get(), child);
+    EXPECT_EQ(associatedObject<QWidget>(&owner, keyA), nullptr); // not a QWidget
+    EXPECT_EQ(associatedObject(&owner, keyB), nullptr);
+
+    // A reader's reference outlives the entry.
+    std::shared_ptr<QObject> held = associatedObject(&owner, keyA);
+    setAssociatedValue(&owner, QVariant(), keyA);
+    EXPECT_FALSE(watch.isNull());
+    held.reset();
+    EXPECT_TRUE(watch.isNull());
+
+    // A widget that Qt deletes as a child first is not deleted twice, and reads as gone.
+    auto window = std::make_unique<QWidget>();
+    auto* part = new QWidget(window.get());
+    setAssociatedValue(window.get(), ownedObject(part), keyA);
+    setAssociatedValue(&owner, ownedObject(part), keyB);
+    window.reset();
+    EXPECT_EQ(associatedObject(&owner, keyB), nullptr);
+    setAssociatedValue(&owner, QVariant(), keyB);
+}
+
+// Readers always get a live value, whatever the writers do at the same moment, and every value
+// is released exactly once.
+TEST(ObjectTest, AssociatedValuesUnderConcurrentReplacement)
+{
+    constexpr int writes = 3000;
+    QObject owner;
+    std::atomic<int> destroyed { 0 };
+    std::atomic<int> wrongTag { 0 };
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> writers;
+    std::vector<std::thread> readers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&] {
+            for (int i = 0; i < writes; ++i)
+                setAssociatedValue(&owner, tracked(&destroyed, 7), keyA);
+        });
+    }
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                const auto value = associatedValueForKey(&owner, keyA);
+                if (value && tagOf(value) != 7)
+                    ++wrongTag;
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    stop = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrongTag, 0);
+    EXPECT_EQ(destroyed, 2 * writes - 1);
+    setAssociatedValue(&owner, QVariant(), keyA);
+    EXPECT_EQ(destroyed, 2 * writes);
+}
+
+class Item : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(int count MEMBER count)
+    Q_PROPERTY(bool flag MEMBER flag)
+    Q_PROPERTY(int fixed READ fixed CONSTANT)
+
+public:
+    Item() { ++alive; }
+    ~Item() override { --alive; }
+    int fixed() const { return 1; }
+
+    QString name = u"unnamed"_s;
+    int count = -1;
+    bool flag = false;
+    static inline int alive = 0;
+};
+
+TEST(ObjectTest, NewWithSetsPropertiesByName)
+{
+    const std::unique_ptr<Item> plain = newWith<Item>({});
+    EXPECT_EQ(plain->name, u"unnamed"_s);
+    EXPECT_EQ(plain->count, -1);
+
+    const auto item = newWith<Item>({ { u"name"_s, u"a"_s }, { u"count"_s, 2 },
+        { u"flag"_s, 1 }, { u"objectName"_s, u"first"_s } });
+    EXPECT_EQ(item->name, u"a"_s);
+    EXPECT_EQ(item->count, 2);
+    EXPECT_TRUE(item->flag);
+    EXPECT_EQ(item->objectName(), u"first"_s);
+    // A number in text is a number.
+    EXPECT_EQ(newWith<Item>({ { u"count"_s, u"12"_s } })->count, 12);
+}
+
+TEST(ObjectTest, NewWithRefusesWhatTheClassCannotTake)
+{
+    const QVariantMap refused[] = {
+        { { u"colour"_s, u"red"_s } }, // no such property
+        { { u"count"_s, 1 }, { u"fixed"_s, 2 } }, // read-only
+        { { u"count"_s, u"many"_s } }, // not a number
+        { { u"count"_s, QVariant::fromValue(QStringList { u"1"_s }) } },
+    };
+    for (const QVariantMap& properties : refused) {
+        SCOPED_TRACE(properties.firstKey().toStdString());
+        EXPECT_THROW((void)newWith<Item>(properties), std::invalid_argument);
+        EXPECT_EQ(Item::alive, 0); // the half-made instance is gone
+    }
 }
 
 } // namespace
