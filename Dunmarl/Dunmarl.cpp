@@ -2,6 +2,7 @@
 
 #include "Dunmarl/Bundle.h"
 #include "Dunmarl/Foundation+Vexmor/Array.h"
+#include "Dunmarl/Foundation+Vexmor/Preferences.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 #include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
@@ -133,7 +134,7 @@ qint32 Dunmarl::appVersion() const
 
 QString Dunmarl::prefsPath() const
 {
-    return expanded(makeString(u"~/Library/Preferences/%@.plist", appID()));
+    return standardPreferencesPath();
 }
 
 QUrl Dunmarl::prefsURL() const

@@ -17,12 +17,15 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 
 class QSettings;
 class QDBusConnection;
 
 namespace vexmor {
+
+enum class SupportLink : std::uint8_t; // SupportLinks.h
 
 class Dunmarl : public QObject {
     Q_OBJECT
@@ -59,6 +62,11 @@ public:
     // ~/.local/share) with appName appended; absent without an appName.
     [[nodiscard]] std::optional<QString> suppDir() const;
     [[nodiscard]] std::optional<QUrl> suppURL() const;
+
+    // Opens one of the application's support links (a mail or a product page, see SupportLinks.h)
+    // through the shared workspace; a value without a link opens nothing. Called on the main
+    // thread, like any interface action.
+    void openURL(SupportLink choice) const;
 
 private:
     Dunmarl();

@@ -1,9 +1,15 @@
 #include "PropertyList.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -63,12 +69,24 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
         return QVariant(text);
     if (kind == u"integer") {
         bool ok = false;
-        const qlonglong value = text.trimmed().toLongLong(&ok);
-        return ok ? std::optional<QVariant>(QVariant(value)) : std::nullopt;
+        const QString digits = text.trimmed();
+        const qlonglong value = digits.toLongLong(&ok);
+        if (ok)
+            return QVariant(value);
+        const qulonglong large = digits.toULongLong(&ok);
+        return ok ? std::optional<QVariant>(QVariant(large)) : std::nullopt;
     }
     if (kind == u"real") {
+        const QString number = text.trimmed().toLower();
+        if (number == u"nan")
+            return QVariant(std::numeric_limits<double>::quiet_NaN());
+        if (number == u"inf" || number == u"+inf" || number == u"infinity"
+            || number == u"+infinity")
+            return QVariant(std::numeric_limits<double>::infinity());
+        if (number == u"-inf" || number == u"-infinity")
+            return QVariant(-std::numeric_limits<double>::infinity());
         bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
+        const double value = number.toDouble(&ok);
         return ok ? std::optional<QVariant>(QVariant(value)) : std::nullopt;
     }
     if (kind == u"date") {
@@ -83,30 +101,38 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
     return std::nullopt;
 }
 
-void writeValue(QXmlStreamWriter& xml, const QVariant& value)
+// Text as element content; a carriage return goes as a character reference, which XML readers
+// do not turn into a line feed. False when XML cannot carry the text.
+bool writeText(QXmlStreamWriter& xml, const QString& element, const QString& text)
 {
-    switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-        xml.writeStartElement(u"dict"_s);
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            xml.writeTextElement(u"key"_s, it.key());
-            writeValue(xml, it.value());
-        }
-        xml.writeEndElement();
-        return;
+    if (!isXmlText(text))
+        return false;
+    xml.writeStartElement(element);
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', start)) {
+        if (cr > start)
+            xml.writeCharacters(text.mid(start, cr - start));
+        xml.writeEntityReference(u"#13"_s);
+        start = cr + 1;
     }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        xml.writeStartElement(u"array"_s);
-        for (const QVariant& element : value.toList())
-            writeValue(xml, element);
-        xml.writeEndElement();
-        return;
-    }
-    case QMetaType::Bool:
-        xml.writeEmptyElement(value.toBool() ? u"true"_s : u"false"_s);
-        return;
+    if (start < text.size())
+        xml.writeCharacters(text.mid(start));
+    xml.writeEndElement();
+    return true;
+}
+
+QString realText(double value)
+{
+    if (std::isnan(value))
+        return u"nan"_s;
+    if (std::isinf(value))
+        return value > 0 ? u"+infinity"_s : u"-infinity"_s;
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+bool isIntegerKind(int type)
+{
+    switch (type) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -115,23 +141,80 @@ void writeValue(QXmlStreamWriter& xml, const QVariant& value)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        xml.writeTextElement(u"integer"_s, value.toString());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        xml.writeTextElement(u"real"_s, QString::number(value.toDouble(), 'g', 17));
-        return;
-    case QMetaType::QDateTime:
-        xml.writeTextElement(u"date"_s,
-                             value.toDateTime().toUTC().toString(Qt::ISODate));
-        return;
-    case QMetaType::QByteArray:
-        xml.writeTextElement(u"data"_s, QString::fromLatin1(value.toByteArray().toBase64()));
-        return;
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return true;
     default:
-        xml.writeTextElement(u"string"_s, value.toString());
-        return;
+        return false;
     }
+}
+
+bool isUnsignedKind(int type)
+{
+    return type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::ULong
+        || type == QMetaType::UShort || type == QMetaType::UChar;
+}
+
+QVariant integerValue(const QVariant& value)
+{
+    if (isUnsignedKind(value.typeId())) {
+        const qulonglong unsignedValue = value.toULongLong();
+        if (unsignedValue > qulonglong(std::numeric_limits<qint64>::max()))
+            return QVariant(unsignedValue);
+    }
+    return QVariant(qint64(value.toLongLong()));
+}
+
+bool writeValue(QXmlStreamWriter& xml, const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
+        xml.writeStartElement(u"dict"_s);
+        const QVariantMap map = type == QMetaType::QVariantMap ? value.toMap() : [&] {
+            QVariantMap sorted;
+            const QVariantHash hash = value.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+                sorted.insert(it.key(), it.value());
+            return sorted;
+        }();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!writeText(xml, u"key"_s, it.key()) || !writeValue(xml, it.value()))
+                return false;
+        }
+        xml.writeEndElement();
+        return true;
+    }
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList) {
+        xml.writeStartElement(u"array"_s);
+        for (const QVariant& element : value.toList()) {
+            if (!writeValue(xml, element))
+                return false;
+        }
+        xml.writeEndElement();
+        return true;
+    }
+    if (type == QMetaType::Bool) {
+        xml.writeEmptyElement(value.toBool() ? u"true"_s : u"false"_s);
+        return true;
+    }
+    if (isIntegerKind(type)) {
+        xml.writeTextElement(u"integer"_s, integerValue(value).toString());
+        return true;
+    }
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        xml.writeTextElement(u"real"_s, realText(value.toDouble()));
+        return true;
+    }
+    if (type == QMetaType::QDateTime) {
+        xml.writeTextElement(u"date"_s, value.toDateTime().toUTC().toString(Qt::ISODate));
+        return true;
+    }
+    if (type == QMetaType::QByteArray) {
+        xml.writeTextElement(u"data"_s, QString::fromLatin1(value.toByteArray().toBase64()));
+        return true;
+    }
+    return writeText(xml, u"string"_s, value.toString());
 }
 
 } // namespace
@@ -161,10 +244,87 @@ QByteArray writePropertyList(const QVariant& value)
     xml.writeStartDocument();
     xml.writeStartElement(u"plist"_s);
     xml.writeAttribute(u"version"_s, u"1.0"_s);
-    writeValue(xml, value);
+    if (!writeValue(xml, value) || xml.hasError())
+        return {};
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;
+}
+
+bool isXmlText(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            if (c != u'\t' && c != u'\n' && c != u'\r')
+                return false;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= n || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QVariant> propertyListValue(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QString) {
+        if (!isXmlText(value.toString()))
+            return std::nullopt;
+        return value;
+    }
+    if (type == QMetaType::QByteArray || type == QMetaType::Bool || type == QMetaType::Double)
+        return value;
+    if (type == QMetaType::Float)
+        return QVariant(value.toDouble());
+    if (isIntegerKind(type))
+        return integerValue(value);
+    if (type == QMetaType::QDateTime) {
+        QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return std::nullopt;
+        date = date.toUTC();
+        date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
+        return QVariant(date);
+    }
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList) {
+        QVariantList list;
+        for (const QVariant& element : value.toList()) {
+            auto converted = propertyListValue(element);
+            if (!converted)
+                return std::nullopt;
+            list.append(std::move(*converted));
+        }
+        return QVariant(list);
+    }
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
+        QVariantMap map;
+        const auto add = [&map](const QString& key, const QVariant& element) {
+            auto converted = propertyListValue(element);
+            if (!converted || !isXmlText(key))
+                return false;
+            map.insert(key, std::move(*converted));
+            return true;
+        };
+        if (type == QMetaType::QVariantMap) {
+            const QVariantMap source = value.toMap();
+            for (auto it = source.cbegin(); it != source.cend(); ++it)
+                if (!add(it.key(), it.value()))
+                    return std::nullopt;
+        } else {
+            const QVariantHash source = value.toHash();
+            for (auto it = source.cbegin(); it != source.cend(); ++it)
+                if (!add(it.key(), it.value()))
+                    return std::nullopt;
+        }
+        return QVariant(map);
+    }
+    return std::nullopt;
 }
 
 } // namespace vexmor::detail
@@ -173,14 +333,35 @@ namespace vexmor::detail {
 
 namespace {
 
+// Keeps the bytes of a preferences file that cannot be read beside it, before a later write
+// replaces the file.
+void keepUnreadable(QIODevice& device, const QByteArray& bytes)
+{
+    const auto* file = qobject_cast<QFile*>(&device);
+    if (!file || file->fileName().isEmpty())
+        return;
+    const QString copy = file->fileName() + u".unreadable"_s;
+    QFile existing(copy);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return;
+    QSaveFile out(copy);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
+    qWarning("Preferences: %s is no property list with a dictionary at the top; its content is "
+             "kept in %s",
+             qPrintable(file->fileName()), qPrintable(copy));
+}
+
 bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 {
     const QByteArray bytes = device.readAll();
     if (bytes.trimmed().isEmpty())
         return true; // a new, empty file
     const auto value = readPropertyList(bytes);
-    if (!value || value->typeId() != QMetaType::QVariantMap)
+    if (!value || value->typeId() != QMetaType::QVariantMap) {
+        keepUnreadable(device, bytes);
         return false;
+    }
     const QVariantMap dict = value->toMap();
     for (auto it = dict.cbegin(); it != dict.cend(); ++it)
         map.insert(it.key(), it.value());
@@ -190,10 +371,13 @@ bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map)
 {
     QVariantMap dict;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        dict.insert(it.key(), it.value());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        // One entry that XML cannot carry must not cost the whole file.
+        if (!writePropertyList(it.value()).isEmpty() && isXmlText(it.key()))
+            dict.insert(it.key(), it.value());
+    }
     const QByteArray bytes = writePropertyList(dict);
-    return device.write(bytes) == bytes.size();
+    return !bytes.isEmpty() && device.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // XML property lists to and from QVariant: dict as QVariantMap, array as QVariantList, string,
-// integer (qint64), real (double), true/false (bool), date (QDateTime, UTC), data (QByteArray).
+// integer (qint64, or quint64 above its range), real (double), true/false (bool), date (QDateTime,
+// UTC, whole seconds), data (QByteArray).
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
@@ -12,8 +14,20 @@ namespace vexmor::detail {
 // The value of an XML property list; absent when the text is not one.
 [[nodiscard]] std::optional<QVariant> readPropertyList(const QByteArray& xml);
 // An XML property list (version 1.0) holding `value`; property-list readers need no document
-// type, so none is written.
+// type, so none is written. A carriage return is written as a character reference, so that it
+// survives the line-end normalisation of XML readers. A kind that a property list has no element
+// for is written as its text (QVariant::toString()). Empty when some text (a string, a key or
+// such a text) holds a character that XML 1.0 cannot carry: a control character other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF or a lone surrogate.
 [[nodiscard]] QByteArray writePropertyList(const QVariant& value);
+
+// `value` in the form a property list gives it back after writing and reading, or absent when a
+// property list cannot hold it (another kind, an invalid date, text that XML cannot carry, at any
+// depth): every integer kind becomes qint64 (quint64 above its range), float becomes double,
+// QStringList a QVariantList, QVariantHash a QVariantMap, a date UTC with whole seconds.
+[[nodiscard]] std::optional<QVariant> propertyListValue(const QVariant& value);
+// True when XML 1.0 can carry every character of the text.
+[[nodiscard]] bool isXmlText(QStringView text);
 
 } // namespace vexmor::detail
 
@@ -22,7 +36,11 @@ namespace vexmor::detail {
 namespace vexmor::detail {
 
 // The QSettings format that keeps preferences as an XML property list (registered once, on first
-// use): the top-level dictionary holds one entry per key.
+// use): the top-level dictionary holds one entry per key. An entry whose text XML cannot carry is
+// left out of the file (it stays in memory for the run). A file that is not a property list with
+// a dictionary at the top reads as an empty store with QSettings::FormatError; its bytes are kept
+// beside it as "<file>.unreadable" before the next write replaces it, so nothing of it is lost.
+// A file that cannot be opened reads as empty and is never written (QSettings::AccessError).
 [[nodiscard]] QSettings::Format propertyListSettingsFormat();
 
 } // namespace vexmor::detail

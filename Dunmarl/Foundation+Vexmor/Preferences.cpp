@@ -1,0 +1,316 @@
+#include "Preferences.h"
+
+#include "Dunmarl/Bundle.h"
+#include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
+#include "Dunmarl/makeString.h"
+
+#include <QLocale>
+#include <QSettings>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace vexmor {
+
+namespace {
+
+// A store object per call: QSettings objects on the same file share its content in the process
+// and may be used from different threads at once, and each one writes its changes when it goes.
+class Store {
+public:
+    Store()
+        : settings_(standardPreferencesPath(), detail::propertyListSettingsFormat())
+    {
+    }
+    QSettings* operator->() { return &settings_; }
+
+private:
+    QSettings settings_;
+};
+
+bool isEmptyKey(QStringView key)
+{
+    for (QChar c : key)
+        if (c != u'/')
+            return false;
+    return true;
+}
+
+std::optional<QVariant> read(QStringView key)
+{
+    if (isEmptyKey(key))
+        return std::nullopt;
+    const QVariant value = Store()->value(key.toString());
+    if (!value.isValid())
+        return std::nullopt;
+    return value;
+}
+
+void checkKey(QStringView key)
+{
+    if (isEmptyKey(key))
+        throw std::invalid_argument("preferences: empty key");
+    if (!detail::isXmlText(key))
+        throw std::invalid_argument("preferences: a property list cannot hold the key");
+}
+
+// Stores the value in the form a property list gives it back, or removes the key when absent.
+void write(QStringView key, const std::optional<QVariant>& value)
+{
+    checkKey(key);
+    if (!value || !value->isValid()) {
+        Store()->remove(key.toString());
+        return;
+    }
+    const auto stored = detail::propertyListValue(*value);
+    if (!stored)
+        throw std::invalid_argument("preferences: a property list cannot hold the value");
+    Store()->setValue(key.toString(), *stored);
+}
+
+bool isNumber(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isReal(int type)
+{
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+// The leading integer of a text: whitespace skipped, one optional sign, the digits up to the
+// first non-digit; saturated at the 64-bit limits; 0 without digits.
+qint64 leadingInteger(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Counted toward the sign's side, so that the most negative value fits.
+    qint64 value = 0;
+    constexpr qint64 low = std::numeric_limits<qint64>::min();
+    constexpr qint64 high = std::numeric_limits<qint64>::max();
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        const int digit = text[i].unicode() - u'0';
+        if (negative) {
+            if (value < (low + digit) / 10)
+                return low;
+            value = value * 10 - digit;
+        } else {
+            if (value > (high - digit) / 10)
+                return high;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+qint64 truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is the first double beyond the range.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
+
+// A double as the nearest float; beyond the float range it is the infinity of its sign.
+float toFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
+} // namespace
+
+QString standardPreferencesPath()
+{
+    const QVariantMap info = mainBundleInfo();
+    const auto it = info.constFind(u"CFBundleIdentifier"_s);
+    const std::optional<QString> identifier
+        = it == info.cend() ? std::nullopt : std::optional<QString>(it->toString());
+    return expanded(makeString(u"~/Library/Preferences/%@.plist", identifier));
+}
+
+std::optional<QVariant> defaultObject(QStringView key)
+{
+    return read(key);
+}
+
+void setDefaultObject(QStringView key, const std::optional<QVariant>& value)
+{
+    write(key, value);
+}
+
+std::optional<QString> defaultString(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    const int type = value->typeId();
+    if (type == QMetaType::QString)
+        return value->toString();
+    if (type == QMetaType::Bool)
+        return value->toBool() ? u"1"_s : u"0"_s;
+    if (isReal(type))
+        return QString::number(value->toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (isNumber(type))
+        return value->toString();
+    return std::nullopt;
+}
+
+void setDefaultString(QStringView key, const std::optional<QString>& value)
+{
+    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+}
+
+std::optional<QVariantList> defaultArray(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    const int type = value->typeId();
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList)
+        return value->toList();
+    return std::nullopt;
+}
+
+void setDefaultArray(QStringView key, const std::optional<QVariantList>& value)
+{
+    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+}
+
+void setDefaultArray(QStringView key, const QStringList& value)
+{
+    write(key, QVariant(value));
+}
+
+std::optional<QVariantMap> defaultDict(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    const int type = value->typeId();
+    if (type == QMetaType::QVariantMap)
+        return value->toMap();
+    if (type == QMetaType::QVariantHash) {
+        QVariantMap map;
+        const QVariantHash hash = value->toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    }
+    return std::nullopt;
+}
+
+void setDefaultDict(QStringView key, const std::optional<QVariantMap>& value)
+{
+    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+}
+
+std::optional<QUrl> defaultURL(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return std::nullopt;
+    if (value->typeId() == QMetaType::QUrl)
+        return value->toUrl();
+    if (value->typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value->toString();
+    if (text.startsWith(u'/') || text.startsWith(u'~'))
+        return fileURL(expanded(text));
+    const auto url = URL(text);
+    if (!url || url->scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+void setDefaultURL(QStringView key, const std::optional<QUrl>& value)
+{
+    if (!value || value->isEmpty()) {
+        write(key, std::nullopt);
+        return;
+    }
+    write(key, QVariant(value->toString(QUrl::FullyEncoded)));
+}
+
+qint64 defaultInt(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return 0;
+    const int type = value->typeId();
+    if (type == QMetaType::Bool)
+        return value->toBool() ? 1 : 0;
+    if (type == QMetaType::QString)
+        return leadingInteger(value->toString());
+    if (isReal(type))
+        return truncated(value->toDouble());
+    if (type == QMetaType::ULongLong || type == QMetaType::ULong) {
+        const qulonglong large = value->toULongLong();
+        return large > qulonglong(std::numeric_limits<qint64>::max())
+            ? std::numeric_limits<qint64>::max()
+            : qint64(large);
+    }
+    if (isNumber(type))
+        return value->toLongLong();
+    return 0;
+}
+
+void setDefaultInt(QStringView key, qint64 value)
+{
+    write(key, QVariant(value));
+}
+
+float defaultFloat(QStringView key)
+{
+    const auto value = read(key);
+    if (!value)
+        return 0;
+    const int type = value->typeId();
+    if (type == QMetaType::Bool)
+        return value->toBool() ? 1 : 0;
+    if (type == QMetaType::QString)
+        return toFloat(numberValue(value->toString()));
+    if (isNumber(type))
+        return toFloat(value->toDouble());
+    return 0;
+}
+
+void setDefaultFloat(QStringView key, float value)
+{
+    write(key, QVariant(double(value)));
+}
+
+} // namespace vexmor
