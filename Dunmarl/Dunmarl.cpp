@@ -5,6 +5,7 @@
 #include "Dunmarl/Foundation+Vexmor/Preferences.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/makeString.h"
 
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -52,29 +54,10 @@ QString firstStandardPath(QStandardPaths::StandardLocation location)
 
 namespace detail {
 
-qint32 leadingInteger(QStringView text)
+qint32 versionNumber(QStringView text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            value = qint64(std::numeric_limits<qint32>::max()) + 1; // saturated; more digits stay so
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (value < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return qint32(value);
+    return qint32(std::clamp<qint64>(leadingInteger(text), std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
 }
 
 } // namespace detail
@@ -129,7 +112,7 @@ std::optional<QString> Dunmarl::appVersionString() const
 
 qint32 Dunmarl::appVersion() const
 {
-    return detail::leadingInteger(infoString(u"CFBundleVersion").value_or(QString()));
+    return detail::versionNumber(infoString(u"CFBundleVersion").value_or(QString()));
 }
 
 QString Dunmarl::prefsPath() const

@@ -75,7 +75,7 @@ private:
 namespace detail {
 // The leading decimal integer of a text: whitespace skipped, one optional sign, the digits up to
 // the first non-digit; clamped to the 32-bit range; 0 without digits.
-[[nodiscard]] qint32 leadingInteger(QStringView text);
+[[nodiscard]] qint32 versionNumber(QStringView text);
 } // namespace detail
 
 // The services object; null before it is created.

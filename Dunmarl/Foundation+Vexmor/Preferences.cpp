@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "Dunmarl/Bundle.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/makeString.h"
 
@@ -95,37 +96,6 @@ bool isNumber(int type)
 bool isReal(int type)
 {
     return type == QMetaType::Double || type == QMetaType::Float;
-}
-
-// The leading integer of a text: whitespace skipped, one optional sign, the digits up to the
-// first non-digit; saturated at the 64-bit limits; 0 without digits.
-qint64 leadingInteger(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // Counted toward the sign's side, so that the most negative value fits.
-    qint64 value = 0;
-    constexpr qint64 low = std::numeric_limits<qint64>::min();
-    constexpr qint64 high = std::numeric_limits<qint64>::max();
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i].unicode() - u'0';
-        if (negative) {
-            if (value < (low + digit) / 10)
-                return low;
-            value = value * 10 - digit;
-        } else {
-            if (value > (high - digit) / 10)
-                return high;
-            value = value * 10 + digit;
-        }
-    }
-    return value;
 }
 
 qint64 truncated(double value)
@@ -274,7 +244,7 @@ qint64 defaultInt(QStringView key)
     if (type == QMetaType::Bool)
         return value->toBool() ? 1 : 0;
     if (type == QMetaType::QString)
-        return leadingInteger(value->toString());
+        return detail::leadingInteger(value->toString());
     if (isReal(type))
         return truncated(value->toDouble());
     if (type == QMetaType::ULongLong || type == QMetaType::ULong) {

@@ -147,7 +147,7 @@ TEST(ServicesVersionTest, LeadingInteger)
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(detail::leadingInteger(text), expected);
+        EXPECT_EQ(detail::versionNumber(text), expected);
     }
 }
 
