@@ -425,3 +425,32 @@ TEST_F(RunAsTaskTest, AProgramThatCannotStart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ArrayBasicsTest, MappedFilteredAndCount)
+{
+    const QStringList names { u"a"_s, u".b"_s, u"c"_s };
+    int calls = 0;
+    const auto none = vexmor::mapped(names, [&calls](const QString&) -> std::optional<int> {
+        ++calls;
+        return std::nullopt;
+    });
+    EXPECT_TRUE(none.isEmpty()); // an empty list, not an absent one
+    EXPECT_EQ(calls, 3);         // once per element
+    const auto lengths = vexmor::mapped(names, [](const QString& n) -> std::optional<qsizetype> {
+        return n.startsWith(u'.') ? std::nullopt : std::optional<qsizetype>(n.size());
+    });
+    EXPECT_EQ(lengths, (QList<qsizetype> { 1, 1 }));
+
+    EXPECT_EQ(vexmor::filtered(names, [](const QString& n) { return int(!n.startsWith(u'.')); }),
+              (QStringList { u"a"_s, u"c"_s }));
+    EXPECT_TRUE(vexmor::filtered(QStringList(), [](const QString&) { return 1; }).isEmpty());
+
+    const std::optional<QStringList> absent;
+    EXPECT_EQ(vexmor::count(absent), 0u);
+    EXPECT_EQ(vexmor::count(std::optional<QStringList>(names)), 3u);
+    EXPECT_FALSE(vexmor::filtered(absent, [](const QString&) { return 1; }).has_value());
+}
+
+} // namespace
