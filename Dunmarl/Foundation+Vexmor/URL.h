@@ -5,7 +5,7 @@
 // exactly the bytes that the system calls take, while `path` and `lastPathComponent` give text for
 // people (bytes that are not UTF-8 show as U+FFFD).
 //
-//     QUrl folder = fileURL(u"/tmp/photos"_s);
+//     QUrl folder = fileURL(u"/home/ada/Pictures/2026"_s);
 //     std::optional<QList<QUrl>> children = dirContents(folder);   // absent if not listable
 //     QUrl next = add(folder, u"IMG_1.jpg"_s);
 #pragma once

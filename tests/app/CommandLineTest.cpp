@@ -141,7 +141,7 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
 TEST(CommandLineUsageTest, UsageHelpAndVersion)
 {
     EXPECT_FALSE(run({}).status.has_value());
-    EXPECT_FALSE(run({ "open", "/tmp" }).status.has_value());
+    EXPECT_FALSE(run({ "open", "/data/photos" }).status.has_value());
     EXPECT_EQ(run({ "open", "a", "b", "c" }).status, 2);
     vuvavir::WindowRequest request;
     const char* const open[] = { "vuvavir", "open", "/x/photos", "names.txt" };

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -71,8 +72,8 @@ TEST(StringTest, TrimmingUsesTheRightSet)
 
 TEST(StringTest, ContainsMatchesCanonicallyEquivalentText)
 {
-    EXPECT_TRUE(contains(u"/tmp/.hidden/x"_s, u"/."_s));
-    EXPECT_FALSE(contains(u"/tmp/a.b/c.d"_s, u"/."_s));
+    EXPECT_TRUE(contains(u"/data/.hidden/x"_s, u"/."_s));
+    EXPECT_FALSE(contains(u"/data/a.b/c.d"_s, u"/."_s));
     EXPECT_TRUE(contains(u"caf\u00E9 noir"_s, u"cafe\u0301"_s));
     EXPECT_TRUE(contains(u"cafe\u0301"_s, u"caf\u00E9"_s));
     EXPECT_FALSE(contains(u"Abc"_s, u"abc"_s));
@@ -99,8 +100,10 @@ TEST(StringTest, ExpandedReplacesALeadingTilde)
     EXPECT_EQ(expanded(u"~/Library/Logs/DiagnosticReports/"_s),
               home + u"/Library/Logs/DiagnosticReports/"_s);
     EXPECT_EQ(expanded(u"~"_s), home);
-    EXPECT_EQ(expanded(u"/tmp/~x"_s), u"/tmp/~x"_s);
-    EXPECT_EQ(expanded(u"~root/x"_s), u"/root/x"_s);
+    EXPECT_EQ(expanded(u"/data/~x"_s), u"/data/~x"_s);
+    if (const passwd* root = ::getpwnam("root")) {
+        EXPECT_EQ(expanded(u"~root/x"_s), QFile::decodeName(root->pw_dir) + u"/x"_s);
+    }
     EXPECT_EQ(expanded(u"~no-such-user-here/x"_s), u"~no-such-user-here/x"_s);
 }
 

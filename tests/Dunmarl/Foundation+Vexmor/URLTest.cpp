@@ -86,11 +86,11 @@ TEST(URLTest, ItemQueries)
 
 TEST(URLTest, AddAppendsOneComponent)
 {
-    const QUrl base = QUrl::fromLocalFile(u"/tmp/base"_s);
-    EXPECT_EQ(add(base, u"x y#1"_s).toLocalFile(), u"/tmp/base/x y#1"_s);
-    EXPECT_EQ(add(QUrl::fromLocalFile(u"/tmp/base/"_s), u"x"_s).toLocalFile(), u"/tmp/base/x"_s);
+    const QUrl base = QUrl::fromLocalFile(u"/data/base"_s);
+    EXPECT_EQ(add(base, u"x y#1"_s).toLocalFile(), u"/data/base/x y#1"_s);
+    EXPECT_EQ(add(QUrl::fromLocalFile(u"/data/base/"_s), u"x"_s).toLocalFile(), u"/data/base/x"_s);
     EXPECT_EQ(lastPathComponent(add(base, u"%@ and %lu"_s)), u"%@ and %lu"_s);
-    EXPECT_EQ(path(QUrl::fromLocalFile(u"/tmp/base/"_s)), u"/tmp/base"_s);
+    EXPECT_EQ(path(QUrl::fromLocalFile(u"/data/base/"_s)), u"/data/base"_s);
     EXPECT_EQ(nativePath(QUrl::fromLocalFile(u"/"_s)), QByteArray("/"));
 }
 
