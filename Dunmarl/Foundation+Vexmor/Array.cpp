@@ -1,6 +1,7 @@
 #include "Array.h"
 
 #include "Dunmarl/Foundation+Vexmor/Data.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -39,27 +40,18 @@ struct Number {
 
 std::optional<Number> numberOf(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
+    switch (numberKind(value.typeId())) {
+    case NumberKind::Boolean:
+    case NumberKind::Signed:
         return Number { Number::Kind::Signed, value.toLongLong() };
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case NumberKind::Unsigned:
         return Number { Number::Kind::Unsigned, 0, value.toULongLong() };
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case NumberKind::Floating:
         return Number { Number::Kind::Floating, 0, 0, value.toDouble() };
-    default:
-        return std::nullopt;
+    case NumberKind::None:
+        break;
     }
+    return std::nullopt;
 }
 
 // Long double holds every 64-bit integer and every double exactly.

@@ -1,6 +1,7 @@
 #include "Predicate.h"
 
 #include "Dunmarl/Foundation+Vexmor/Object.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Unicode.h"
 
 #include <QDate>
@@ -101,27 +102,10 @@ bool isString(const QVariant& v)
     return v.typeId() == QMetaType::QString;
 }
 
+// A truth value or a number of any kind: both compare by value.
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return detail::numberKind(v.typeId()) != detail::NumberKind::None;
 }
 
 struct Number {
@@ -147,17 +131,12 @@ struct Number {
 Number numberOf(const QVariant& v)
 {
     Number n;
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (detail::numberKind(v.typeId())) {
+    case detail::NumberKind::Floating:
         n.kind = Number::Kind::Floating;
         n.d = v.toDouble();
         break;
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
+    case detail::NumberKind::Unsigned:
         n.kind = Number::Kind::Unsigned;
         n.u = v.toULongLong();
         break;

@@ -72,30 +72,24 @@ void write(QStringView key, const std::optional<QVariant>& value)
     Store()->setValue(key.toString(), *stored);
 }
 
+// Writes a typed value; an absent one removes the key.
+template <class T>
+void write(QStringView key, const std::optional<T>& value)
+{
+    write(key, value ? std::optional<QVariant>(QVariant(*value)) : std::nullopt);
+}
+
+// An integer or floating value (not a truth value).
 bool isNumber(int type)
 {
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const detail::NumberKind kind = detail::numberKind(type);
+    return kind == detail::NumberKind::Signed || kind == detail::NumberKind::Unsigned
+        || kind == detail::NumberKind::Floating;
 }
 
 bool isReal(int type)
 {
-    return type == QMetaType::Double || type == QMetaType::Float;
+    return detail::numberKind(type) == detail::NumberKind::Floating;
 }
 
 qint64 truncated(double value)
@@ -161,7 +155,7 @@ std::optional<QString> defaultString(QStringView key)
 
 void setDefaultString(QStringView key, const std::optional<QString>& value)
 {
-    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+    write(key, value);
 }
 
 std::optional<QVariantList> defaultArray(QStringView key)
@@ -177,7 +171,7 @@ std::optional<QVariantList> defaultArray(QStringView key)
 
 void setDefaultArray(QStringView key, const std::optional<QVariantList>& value)
 {
-    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+    write(key, value);
 }
 
 void setDefaultArray(QStringView key, const QStringList& value)
@@ -205,7 +199,7 @@ std::optional<QVariantMap> defaultDict(QStringView key)
 
 void setDefaultDict(QStringView key, const std::optional<QVariantMap>& value)
 {
-    write(key, value ? std::optional<QVariant>(*value) : std::nullopt);
+    write(key, value);
 }
 
 std::optional<QUrl> defaultURL(QStringView key)

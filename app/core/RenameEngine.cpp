@@ -126,14 +126,6 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     return literal ? 2 * units : 3 * units + 6;
 }
 
-QByteArray numericSortKey(QStringView name)
-{
-    const QString text = vexmor::detail::decomposed(name);
-    QByteArray key(3 * text.size() + 6, Qt::Uninitialized);
-    key.truncate(writeNumericKeyOf(key.data(), QStringView(text)) - key.data());
-    return key;
-}
-
 NameRef::NameRef(QByteArrayView bytes)
     : bytes_(bytes)
     , ascii_(true)

@@ -88,10 +88,6 @@ private:
 // The positions of `names` in the order of `sortedEntries`.
 [[nodiscard]] std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal);
 
-// The key whose bytewise order is the numeric ordering: the canonical decomposition in UTF-8,
-// each run of ASCII digits replaced by a '0' marker, its significant length and its digits.
-[[nodiscard]] QByteArray numericSortKey(QStringView name);
-
 // Moves within one open folder, never replacing what is already there.
 class Mover {
 public:

@@ -1,5 +1,7 @@
 #include "Numbers.h"
 
+#include <QMetaType>
+
 #include <limits>
 
 namespace vexmor::detail {
@@ -31,6 +33,32 @@ qint64 leadingInteger(QStringView text)
         }
     }
     return value;
+}
+
+NumberKind numberKind(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool:
+        return NumberKind::Boolean;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return NumberKind::Signed;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return NumberKind::Unsigned;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return NumberKind::Floating;
+    default:
+        return NumberKind::None;
+    }
 }
 
 } // namespace vexmor::detail

@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include "Numbers.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -132,28 +134,13 @@ QString realText(double value)
 
 bool isIntegerKind(int type)
 {
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return true;
-    default:
-        return false;
-    }
+    const NumberKind kind = numberKind(type);
+    return kind == NumberKind::Signed || kind == NumberKind::Unsigned;
 }
 
 bool isUnsignedKind(int type)
 {
-    return type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::ULong
-        || type == QMetaType::UShort || type == QMetaType::UChar;
+    return numberKind(type) == NumberKind::Unsigned;
 }
 
 QVariant integerValue(const QVariant& value)
