@@ -48,23 +48,14 @@ void requirePanels(const char* function)
                                + ": panels need the main thread of a QApplication");
 }
 
-std::optional<QString> infoString(const QString& key)
-{
-    const QVariantMap info = mainBundleInfo();
-    const auto it = info.constFind(key);
-    if (it == info.cend())
-        return std::nullopt;
-    return it->toString();
-}
-
 std::optional<QString> appName()
 {
-    return vx ? vx->appName() : infoString(u"CFBundleName"_s);
+    return vx ? vx->appName() : mainBundleInfoString(u"CFBundleName"_s);
 }
 
 std::optional<QString> appVersionString()
 {
-    return vx ? vx->appVersionString() : infoString(u"CFBundleShortVersionString"_s);
+    return vx ? vx->appVersionString() : mainBundleInfoString(u"CFBundleShortVersionString"_s);
 }
 
 // A button title as it is given: "&" marks no shortcut.

@@ -36,6 +36,15 @@ QVariantMap mainBundleInfo()
     return value ? value->toMap() : QVariantMap();
 }
 
+std::optional<QString> mainBundleInfoString(const QString& key)
+{
+    const QVariantMap info = mainBundleInfo();
+    const auto it = info.constFind(key);
+    if (it == info.cend())
+        return std::nullopt;
+    return it->toString();
+}
+
 QString mainBundleResourcesPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("DUNMARL_RESOURCES_DIR");

@@ -15,10 +15,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace vexmor {
 
 // The information dictionary; empty when the program has none.
 [[nodiscard]] QVariantMap mainBundleInfo();
+// One entry of it as text, as it stands; absent when the key is missing.
+[[nodiscard]] std::optional<QString> mainBundleInfoString(const QString& key);
 // The resources folder as a path without a trailing slash (it need not exist).
 [[nodiscard]] QString mainBundleResourcesPath();
 

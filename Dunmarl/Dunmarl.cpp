@@ -35,15 +35,6 @@ ProcessInfo* processInfo = nullptr;
 
 namespace {
 
-std::optional<QString> infoString(const char16_t* key)
-{
-    const QVariantMap info = mainBundleInfo();
-    const auto it = info.constFind(QString::fromUtf16(key));
-    if (it == info.cend())
-        return std::nullopt;
-    return it->toString();
-}
-
 QString firstStandardPath(QStandardPaths::StandardLocation location)
 {
     const QStringList paths = QStandardPaths::standardLocations(location);
@@ -97,22 +88,22 @@ Dunmarl::~Dunmarl()
 
 std::optional<QString> Dunmarl::appID() const
 {
-    return infoString(u"CFBundleIdentifier");
+    return mainBundleInfoString(u"CFBundleIdentifier"_s);
 }
 
 std::optional<QString> Dunmarl::appName() const
 {
-    return infoString(u"CFBundleName");
+    return mainBundleInfoString(u"CFBundleName"_s);
 }
 
 std::optional<QString> Dunmarl::appVersionString() const
 {
-    return infoString(u"CFBundleShortVersionString");
+    return mainBundleInfoString(u"CFBundleShortVersionString"_s);
 }
 
 qint32 Dunmarl::appVersion() const
 {
-    return detail::versionNumber(infoString(u"CFBundleVersion").value_or(QString()));
+    return detail::versionNumber(mainBundleInfoString(u"CFBundleVersion"_s).value_or(QString()));
 }
 
 QString Dunmarl::prefsPath() const

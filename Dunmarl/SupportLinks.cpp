@@ -24,15 +24,6 @@ namespace vexmor {
 
 namespace {
 
-std::optional<QString> infoString(const QString& key)
-{
-    const QVariantMap info = mainBundleInfo();
-    const auto it = info.constFind(key);
-    if (it == info.cend())
-        return std::nullopt;
-    return it->toString();
-}
-
 // Whether the Alt key is held right now, as the window system reports it.
 bool altKeyHeld()
 {
@@ -54,7 +45,7 @@ std::optional<QUrl> supportRequest(const Dunmarl& services)
     if (altKeyHeld())
         attachment = QString::fromLatin1(
             contents(services.prefsURL()).value_or(QByteArray()).toBase64());
-    const QString recipient = infoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
+    const QString recipient = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
     const QString subject = makeString(u"%@ v%@ (%i) Support Request%@", services.appName(),
                                        services.appVersionString(), services.appVersion(), u""_s);
     const QString body = makeString(
@@ -65,7 +56,7 @@ std::optional<QUrl> supportRequest(const Dunmarl& services)
 
 std::optional<QUrl> betaRequest(const Dunmarl& services)
 {
-    const QString recipient = infoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
+    const QString recipient = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
     const auto name = services.appName();
     return detail::mailLink(recipient, makeString(u"%@ Beta Versions", name),
                             makeString(u"Hello\nI would like to test upcoming beta versions of "
@@ -75,7 +66,7 @@ std::optional<QUrl> betaRequest(const Dunmarl& services)
 
 std::optional<QString> vendorPage(const Dunmarl& services)
 {
-    if (auto page = infoString(u"VendorProductPage"_s))
+    if (auto page = mainBundleInfoString(u"VendorProductPage"_s))
         return page;
     const auto name = services.appName();
     if (!name)
@@ -94,11 +85,11 @@ std::optional<QUrl> linkFor(const Dunmarl& services, SupportLink choice)
     case SupportLink::vendorProductPage:
         return webLink(vendorPage(services));
     case SupportLink::storeProductPage:
-        return webLink(infoString(u"StoreProductPage"_s));
+        return webLink(mainBundleInfoString(u"StoreProductPage"_s));
     case SupportLink::storeProductPageInStoreApp:
-        return webLink(replaced(infoString(u"StoreProductPage"_s), u"https", u"macappstore"));
+        return webLink(replaced(mainBundleInfoString(u"StoreProductPage"_s), u"https", u"macappstore"));
     case SupportLink::macupdateProductPage:
-        return webLink(infoString(u"MacupdateProductPage"_s));
+        return webLink(mainBundleInfoString(u"MacupdateProductPage"_s));
     }
     return std::nullopt;
 }

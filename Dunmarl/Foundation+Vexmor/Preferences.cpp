@@ -119,11 +119,8 @@ float toFloat(double value)
 
 QString standardPreferencesPath()
 {
-    const QVariantMap info = mainBundleInfo();
-    const auto it = info.constFind(u"CFBundleIdentifier"_s);
-    const std::optional<QString> identifier
-        = it == info.cend() ? std::nullopt : std::optional<QString>(it->toString());
-    return expanded(makeString(u"~/Library/Preferences/%@.plist", identifier));
+    return expanded(makeString(u"~/Library/Preferences/%@.plist",
+                               mainBundleInfoString(u"CFBundleIdentifier"_s)));
 }
 
 std::optional<QVariant> defaultObject(QStringView key)
