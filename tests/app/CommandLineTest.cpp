@@ -96,10 +96,10 @@ TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
     ASSERT_TRUE(root.touch("folder/.taken"));
     names("first\n.taken\na/b\n");
     const Outcome r = run({ "apply", folder(), namesPath() });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "IMG_2.jpg => .taken: File exists\n"
+              "IMG_2.jpg => .taken: the new name is taken by an entry outside the batch\n"
               "IMG_10.jpg => a/b: the new name contains a slash\n");
     EXPECT_THAT(listNames(root.path("folder")),
                 ElementsAre(".taken", "IMG_10.jpg", "IMG_2.jpg", "first"));
