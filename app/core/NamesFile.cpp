@@ -81,7 +81,9 @@ NamesFile NamesFile::read(const QByteArray& path)
             return file;
         }
         if (bytes.capacity() - bytes.size() < 65536)
-            bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + 65536));
+            bytes.reserve(std::min<qsizetype>(std::max<qsizetype>(2 * bytes.capacity(),
+                                                                  bytes.size() + 65536),
+                                              maximumSize + 1));
         const qsizetype room = std::min<qsizetype>(bytes.capacity() - bytes.size(),
                                                    maximumSize + 1 - bytes.size());
         const qsizetype old = bytes.size();
@@ -148,7 +150,14 @@ void NamesFile::split()
         end = start;
     }
 
-    // Every line-break character separates two names.
+    // Every line-break character separates two names. Room for them is made once, counting the
+    // bytes that can be or end a line break.
+    size_t most = 1;
+    for (qsizetype at = begin; at < end; ++at) {
+        const unsigned char c = s[at];
+        most += (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xA8 || c == 0xA9;
+    }
+    spans_.reserve(most);
     const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
     qsizetype nameStart = begin;
     for (qsizetype at = begin; at < end;) {
