@@ -23,7 +23,9 @@ namespace {
 constexpr std::int32_t kFree = -2;    // a name nobody holds (any more)
 constexpr std::int32_t kOutside = -1; // a name held by an entry outside the batch
 
-// Names to holders, for the simulation of a batch: open addressing over views of the names.
+// Names to holders, for the simulation of a batch: open addressing over slots of eight bytes (a
+// name's hash and where the name is kept), so that the table stays small enough for the caches and
+// a probe reads the name itself only when the hashes agree.
 class NameTable {
 public:
     explicit NameTable(size_t expected)
@@ -33,42 +35,64 @@ public:
             size *= 2;
         slots_.assign(size, Slot {});
         mask_ = size - 1;
+        names_.reserve(expected);
     }
+    // Asks the processor for the slot where a search for `name` starts: the names are looked up
+    // in an order known in advance.
+    void prefetch(QByteArrayView name) const { __builtin_prefetch(&slots_[hash(name) & mask_]); }
     // The holder of `name`, or kFree.
     std::int32_t find(QByteArrayView name) const
     {
-        for (size_t i = hash(name);; i = (i + 1) & mask_) {
+        const std::uint32_t h = hash(name);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
-            if (!s.used)
+            if (s.index == 0)
                 return kFree;
-            if (s.name == name)
-                return s.holder;
+            if (s.hash == h && names_[s.index - 1].name == name)
+                return names_[s.index - 1].holder;
         }
     }
-    void set(QByteArrayView name, std::int32_t holder)
+    void set(QByteArrayView name, std::int32_t holder) { this->holder(name) = holder; }
+    // The holder of `name`, which can be changed; kFree for a name not seen before. The
+    // reference stays valid while no more than the expected number of names are added.
+    std::int32_t& holder(QByteArrayView name)
     {
-        for (size_t i = hash(name);; i = (i + 1) & mask_) {
+        const std::uint32_t h = hash(name);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
-            if (!s.used) {
-                s = { name, holder, true };
-                return;
+            if (s.index == 0) {
+                names_.push_back({ name, kFree });
+                s = { h, std::uint32_t(names_.size()) };
+                return names_.back().holder;
             }
-            if (s.name == name) {
-                s.holder = holder;
-                return;
-            }
+            if (s.hash == h && names_[s.index - 1].name == name)
+                return names_[s.index - 1].holder;
         }
     }
 
 private:
     struct Slot {
-        QByteArrayView name;
-        std::int32_t holder = kFree;
-        bool used = false;
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0; // 1 + the place in names_, 0 for an empty slot
     };
-    size_t hash(QByteArrayView name) const { return qHash(name, 0) & mask_; }
+    struct Named {
+        QByteArrayView name;
+        std::int32_t holder;
+    };
+    static std::uint32_t hash(QByteArrayView name)
+    {
+        // FNV-1a, then mixed, so that the low bits that pick the slot depend on every byte.
+        std::uint64_t h = 1469598103934665603ULL;
+        for (char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 32;
+        return std::uint32_t(h);
+    }
 
     std::vector<Slot> slots_;
+    std::vector<Named> names_;
     size_t mask_ = 0;
 };
 
@@ -134,18 +158,22 @@ QByteArray unfinishedMessage(const QByteArray& path)
 }
 
 // The in-order rule: every pair is tried in turn against the folder as the earlier pairs left it.
-void simulateInOrder(Plan& plan, NameTable& holders)
+void simulateInOrder(Plan& plan, NameTable& holders, const std::vector<std::int32_t*>& oldNameHolder)
 {
     std::vector<bool> moved(plan.pairs.size(), false);
+    constexpr size_t ahead = 16;
     for (size_t i = 0; i < plan.pairs.size(); ++i) {
+        if (i + ahead < plan.pairs.size())
+            holders.prefetch(plan.pairs[i + ahead].newName);
         PlannedPair& p = plan.pairs[i];
         if (p.fate != PlannedPair::Fate::Rename)
             continue;
         plan.steps.push_back({ std::uint32_t(i) });
-        const std::int32_t h = holders.find(p.newName);
+        std::int32_t& holder = holders.holder(p.newName);
+        const std::int32_t h = holder;
         if (h == kFree) {
-            holders.set(p.oldName, kFree);
-            holders.set(p.newName, std::int32_t(i));
+            *oldNameHolder[i] = kFree;
+            holder = std::int32_t(i);
             moved[i] = true;
             continue;
         }
@@ -311,16 +339,30 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     const long fromSystem = ::fpathconf(in.folder.fd(), _PC_NAME_MAX);
     const long nameMax = fromSystem > 0 ? fromSystem : 255;
     plan.pairs.resize(order.size());
+    // Every name of the folder, with the pair of a visible entry or as outside the batch.
+    std::vector<std::int32_t> pairOfVisible(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        pairOfVisible[order[i]] = std::int32_t(i);
     NameTable holders(listing.all.size() + order.size());
-    for (const Listing::Entry& e : listing.all)
-        holders.set(listing.nameOf(e), kOutside);
+    std::vector<std::int32_t*> oldNameHolder(order.size());
+    constexpr size_t ahead = 16;
+    for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
+        if (e + ahead < listing.all.size())
+            holders.prefetch(listing.nameOf(listing.all[e + ahead]));
+        std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
+        if (listing.all[e].visible) {
+            holder = pairOfVisible[v++];
+            oldNameHolder[size_t(holder)] = &holder;
+        } else {
+            holder = kOutside;
+        }
+    }
     for (size_t i = 0; i < order.size(); ++i) {
         PlannedPair& p = plan.pairs[i];
         p.oldName = listing.visible[order[i]].bytes();
         p.inode = listing.visibleInodes[order[i]];
         p.newName = in.names.name(i);
-        holders.set(p.oldName, std::int32_t(i));
-        if (auto why = detail::unusableNameReason(p.newName.toByteArray(), nameMax)) {
+        if (auto why = detail::unusableNameReason(p.newName, nameMax)) {
             p.fate = PlannedPair::Fate::Skip;
             p.skip = SkipReason::Unusable;
             p.reason = *why;
@@ -331,7 +373,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     if (options.reorder)
         simulateReordered(plan, holders);
     else
-        simulateInOrder(plan, holders);
+        simulateInOrder(plan, holders, oldNameHolder);
     for (PlannedPair& p : plan.pairs) {
         if (p.fate == PlannedPair::Fate::Skip && p.skip != SkipReason::Unusable)
             p.reason = reasonText(p.skip);
@@ -480,11 +522,11 @@ BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Write
         if (isAt(folder.fd(), dev, m.inode, m.to)) {
             // done already
         } else if (isAt(folder.fd(), dev, m.inode, m.from)) {
-            errors[k] = mover.move(m.from, m.to, temporary);
+            errors[k] = mover.move(m.from.constData(), m.to.constData(), [&] { return temporary; });
         } else if (isAt(folder.fd(), dev, m.inode, temporary)) {
-            errors[k] = mover.moveNoReplace(temporary, m.to);
+            errors[k] = mover.moveNoReplace(temporary.constData(), m.to.constData());
             if (errors[k] != 0)
-                mover.moveNoReplace(temporary, m.from);
+                mover.moveNoReplace(temporary.constData(), m.from.constData());
         }
         progress.moved(k);
     }
@@ -523,9 +565,9 @@ BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writ
         const journal::Move& m = j.moves[k];
         const QByteArray temporary = j.caseTemporary(k);
         if (isAt(folder.fd(), dev, m.inode, m.to))
-            errors[k] = mover.move(m.to, m.from, temporary);
+            errors[k] = mover.move(m.to.constData(), m.from.constData(), [&] { return temporary; });
         else if (isAt(folder.fd(), dev, m.inode, temporary))
-            errors[k] = mover.moveNoReplace(temporary, m.from);
+            errors[k] = mover.moveNoReplace(temporary.constData(), m.from.constData());
         progress.moved(done);
     }
     BatchReport report;
@@ -619,6 +661,7 @@ Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath, int
 BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath,
                        BatchOptions options, const Plan* shown, const BatchObserver& observer)
 {
+    // The plan is changed below (its names get terminating NUL bytes), so it is not const.
     Inputs in(folderPath);
     if (!in.folder.isOpen()) {
         readInto(in, namesPath);
@@ -635,6 +678,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     Plan plan = planFrom(in, options, namesPath);
     if (plan.refused())
         return refusedReport(plan);
+
     if (shown && !plan.samePairing(*shown))
         return refusedReport("the folder or the names file changed since the preview",
                              Plan::Refusal::Changed);
@@ -647,90 +691,108 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     j.created = std::int64_t(std::time(nullptr));
     j.literal = options.literal != 0;
     j.reorder = options.reorder;
-    j.moves.reserve(plan.steps.size());
-    std::vector<QByteArray> from(plan.steps.size()), to(plan.steps.size());
-    for (size_t k = 0; k < plan.steps.size(); ++k) {
-        const Step& s = plan.steps[k];
+
+    // The moves name views of the plan's own buffers: the names of the listing end with a NUL
+    // byte already, and the new names get one in place of the break that follows each.
+    plan.names.terminateNames();
+    std::vector<QByteArray> temporaries;
+    for (const Step& s : plan.steps)
+        if (s.toTemporary >= 0)
+            temporaries.push_back(j.temporary(size_t(s.toTemporary)));
+    std::vector<journal::MoveView> moves;
+    moves.reserve(plan.steps.size());
+    for (const Step& s : plan.steps) {
         const PlannedPair& p = plan.pairs[s.pair];
-        journal::Move m;
-        m.inode = p.inode;
-        m.from = s.fromTemporary >= 0 ? j.temporary(size_t(s.fromTemporary)) : p.oldName.toByteArray();
-        m.to = s.toTemporary >= 0 ? j.temporary(size_t(s.toTemporary)) : p.newName.toByteArray();
-        j.moves.push_back(std::move(m));
+        moves.push_back({ p.inode,
+                          s.fromTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.fromTemporary)])
+                                               : p.oldName,
+                          s.toTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.toTemporary)])
+                                             : p.newName });
     }
 
-    BatchReport report;
-    report.entryCount = plan.entryCount;
-    report.nameCount = plan.nameCount;
-    report.outcomes.reserve(plan.pairs.size());
-    for (const PlannedPair& p : plan.pairs) {
-        PairOutcome o = outcomeOf(p.oldName, p.newName);
+    // What became of each pair: as planned, until its move says otherwise.
+    struct Result {
+        PairOutcome::Result result = PairOutcome::Result::Moved;
+        int error = 0;
+        QString reason;
+    };
+    std::vector<Result> results(plan.pairs.size());
+    for (size_t i = 0; i < plan.pairs.size(); ++i) {
+        const PlannedPair& p = plan.pairs[i];
+        Result& r = results[i];
         if (p.fate == PlannedPair::Fate::Unchanged) {
-            o.result = PairOutcome::Result::Unchanged;
+            r.result = PairOutcome::Result::Unchanged;
         } else if (p.skip == SkipReason::Unusable) {
-            o.result = PairOutcome::Result::NotApplied;
-            o.reason = p.reason;
+            r.result = PairOutcome::Result::NotApplied;
+            r.reason = p.reason;
         } else if (p.fate == PlannedPair::Fate::Skip) {
-            o.result = PairOutcome::Result::Failed; // tried below only without reordering
-            o.error = EEXIST;
-            o.reason = p.reason;
+            r.result = PairOutcome::Result::Failed; // tried below, unless reordering left it out
+            r.error = EEXIST;
+            r.reason = p.reason;
         }
-        report.outcomes.push_back(std::move(o));
     }
 
-    if (!j.moves.empty()) {
+    if (!moves.empty()) {
         journal::Writer writer;
-        if (!writer.create(j))
+        if (!writer.create(j, moves))
             return refusedReport("cannot write the journal of the batch in the state folder");
         detail::Mover mover(in.folder.fd());
-        Progress progress(observer, writer, j.moves.size());
+        Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
-        for (size_t k = 0; k < j.moves.size(); ++k) {
+        for (size_t k = 0; k < moves.size(); ++k) {
             const Step& s = plan.steps[k];
-            const PlannedPair& p = plan.pairs[s.pair];
-            PairOutcome& o = report.outcomes[qsizetype(s.pair)];
-            const journal::Move& m = j.moves[k];
+            Result& r = results[s.pair];
+            const char* from = moves[k].from.data();
+            const char* to = moves[k].to.data();
             if (s.fromTemporary >= 0 && !atTemporary[s.pair]) {
                 progress.moved(k); // its move to the temporary name failed: it stayed
                 continue;
             }
-            const int error = mover.move(m.from, m.to, j.caseTemporary(k));
-            int result = error;
-            if (error == 0 && s.toTemporary >= 0)
+            const int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
+            if (error == 0 && s.toTemporary >= 0) {
                 atTemporary[s.pair] = true;
-            if (error != 0 && s.fromTemporary >= 0) {
-                // The new name was taken meanwhile: back to the old one, if that is still free.
-                if (mover.moveNoReplace(m.from, p.oldName.toByteArray()) != 0) {
-                    o.reason = u"left under the temporary name "_s + QString::fromUtf8(m.from);
-                    result = -1;
-                }
-            }
-            if (s.toTemporary >= 0 && error == 0) {
                 progress.moved(k);
                 continue; // the outcome is that of its move from the temporary name
             }
             if (error == 0) {
-                o.result = PairOutcome::Result::Moved;
-                o.reason.clear();
-                o.error = 0;
+                r = Result {};
             } else {
-                o.result = PairOutcome::Result::Failed;
-                o.error = error;
-                if (result != -1 && (error != EEXIST || o.reason.isEmpty()))
-                    o.reason = QString::fromLocal8Bit(std::strerror(error));
+                r.result = PairOutcome::Result::Failed;
+                r.error = error;
+                if (error != EEXIST || r.reason.isEmpty())
+                    r.reason = QString::fromLocal8Bit(std::strerror(error));
+                if (s.fromTemporary >= 0
+                    && mover.moveNoReplace(from, plan.pairs[s.pair].oldName.data()) != 0)
+                    // The new name was taken meanwhile, and so was the old one.
+                    r.reason = u"left under the temporary name "_s + QString::fromUtf8(from);
             }
             progress.moved(k);
         }
         writer.mark("finished", true);
         journal::prune(plan.folderDevice, plan.folderInode);
     }
-    for (const PairOutcome& o : report.outcomes) {
-        if (o.result == PairOutcome::Result::Moved)
-            ++report.done;
-        else if (o.result == PairOutcome::Result::Unchanged)
-            ++report.unchanged;
-        else
+
+    BatchReport report;
+    report.entryCount = plan.entryCount;
+    report.nameCount = plan.nameCount;
+    if (options.everyOutcome)
+        report.outcomes.reserve(plan.pairs.size());
+    for (size_t i = 0; i < plan.pairs.size(); ++i) {
+        const Result& r = results[i];
+        const bool skipped = r.result == PairOutcome::Result::Failed
+            || r.result == PairOutcome::Result::NotApplied;
+        report.done += r.result == PairOutcome::Result::Moved;
+        report.unchanged += r.result == PairOutcome::Result::Unchanged;
+        if (!skipped && !options.everyOutcome)
+            continue;
+        PairOutcome o = outcomeOf(plan.pairs[i].oldName, plan.pairs[i].newName);
+        o.result = r.result;
+        o.error = r.error;
+        o.reason = r.reason;
+        if (skipped)
             report.skipped.push_back(o);
+        if (options.everyOutcome)
+            report.outcomes.push_back(std::move(o));
     }
     report.status = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
     return report;

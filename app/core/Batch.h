@@ -29,6 +29,7 @@ namespace vuvavir {
 struct BatchOptions {
     int literal = 0;      // 0 numeric order, any other value literal order
     bool reorder = false; // carry out chains, swaps and cycles within the batch in a working order
+    bool everyOutcome = true; // an apply reports every pair, not only the skipped ones
 };
 
 // Why a pair would not be applied.
@@ -112,7 +113,7 @@ struct BatchReport {
     size_t done = 0;    // pairs that now have their new name (undo: their old name)
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
-    std::vector<PairOutcome> outcomes; // every pair, in pair order (apply only)
+    std::vector<PairOutcome> outcomes; // every pair, in pair order (apply, with everyOutcome)
 };
 
 // Seams for the window and for tests: progress as moves are made, a pause or a stop after a move.

@@ -122,7 +122,7 @@ int run(const std::vector<const char*>& operands, bool literal, bool reorder, Ou
 {
     const std::string_view command = operands.front();
     const QByteArray folder = cleanAbsolutePath(operands[1]);
-    const BatchOptions options { literal ? 1 : 0, reorder };
+    const BatchOptions options { literal ? 1 : 0, reorder, false };
 
     if (command == "preview") {
         const QByteArray namesPath = cleanAbsolutePath(operands[2]);

@@ -365,15 +365,15 @@ Writer::~Writer()
         ::close(fd_);
 }
 
-bool Writer::create(Journal& j)
+bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
 {
     const auto folder = stateFolder(true);
     if (!folder)
         return false;
     QByteArray text;
     qsizetype size = 256 + j.folderPath.size();
-    for (const Move& m : j.moves)
-        size += 24 + m.from.size() + m.to.size();
+    for (const MoveView& m : moves)
+        size += 24 + 3 * (m.from.size() + m.to.size());
     text.reserve(size);
     text += "vuvavir-journal 1\nbatch " + j.batch + "\nfolder "
         + QByteArray::number(qulonglong(j.folderDevice)) + ' '
@@ -381,8 +381,8 @@ bool Writer::create(Journal& j)
     escapeInto(text, j.folderPath);
     text += "\ncreated " + QByteArray::number(qlonglong(j.created)) + "\noptions literal="
         + (j.literal ? "1" : "0") + " reorder=" + (j.reorder ? "1" : "0") + "\nsteps "
-        + QByteArray::number(qulonglong(j.moves.size())) + '\n';
-    for (const Move& m : j.moves) {
+        + QByteArray::number(qulonglong(moves.size())) + '\n';
+    for (const MoveView& m : moves) {
         text += "s ";
         text += QByteArray::number(qulonglong(m.inode));
         text += ' ';

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,13 @@ struct Move {
     std::uint64_t inode = 0;
     QByteArray from;
     QByteArray to;
+};
+
+// A move as a batch writes it: views of names kept elsewhere.
+struct MoveView {
+    std::uint64_t inode = 0;
+    QByteArrayView from;
+    QByteArrayView to;
 };
 
 enum class State { Applying, Finished, Undoing, Undone };
@@ -97,9 +105,10 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Writes the journal to a temporary file, syncs it, moves it into place and syncs the folder,
-    // then opens it for markers. Sets `journal.file`. False when any of it fails.
-    bool create(Journal& journal);
+    // Writes the journal with `moves` (in place of its own) to a temporary file, syncs it, moves
+    // it into place and syncs the folder, then opens it for markers. Sets `journal.file`. False
+    // when any of it fails.
+    bool create(Journal& journal, const std::vector<MoveView>& moves);
     // Opens an existing journal for markers.
     bool open(const Journal& journal);
     // Appends a marker line; `sync` waits until it is on disk.

@@ -175,6 +175,13 @@ void NamesFile::split()
     spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(end - nameStart) });
 }
 
+void NamesFile::terminateNames()
+{
+    char* data = bytes_.data(); // a QByteArray always has a NUL byte after its end
+    for (const Span& span : spans_)
+        data[span.start + span.length] = '\0';
+}
+
 QByteArray NamesFile::problemText(const QByteArray& path) const
 {
     switch (problem_) {

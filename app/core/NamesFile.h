@@ -47,6 +47,9 @@ public:
         return QByteArrayView(bytes_.constData() + spans_[i].start, spans_[i].length);
     }
     QString text(size_t i) const { return QString::fromUtf8(name(i)); }
+    // Writes a NUL byte after every name, in place of the break (or the first byte of it, or of
+    // the trimmed end) that follows it, so that each name can be handed to the system as it is.
+    void terminateNames();
     // One line saying why the file could not serve, naming `path`; empty when it can.
     QByteArray problemText(const QByteArray& path) const;
 

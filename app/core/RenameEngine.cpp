@@ -231,7 +231,7 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
     return order;
 }
 
-std::optional<QString> unusableNameReason(const QByteArray& name, long nameMax)
+std::optional<QString> unusableNameReason(QByteArrayView name, long nameMax)
 {
     if (name.isEmpty())
         return u"the new name is empty"_s;
@@ -335,25 +335,27 @@ Mover::Mover(int dirfd, Way startWith)
     nameMax_ = max > 0 ? max : 255;
 }
 
-int Mover::move(const QByteArray& from, const QByteArray& to, const QByteArray& caseTemporary)
+int Mover::move(const char* from, const char* to,
+                const std::function<QByteArray()>& caseTemporary)
 {
     int error = moveNoReplace(from, to);
     if (error == EEXIST && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
         && sameItem(from, to)) {
-        if (!caseTemporary.isEmpty())
-            return moveThroughTemporaryName(from, to, caseTemporary);
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt)
-            error = moveThroughTemporaryName(
-                from, to,
-                ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt));
+        if (caseTemporary)
+            return moveThroughTemporaryName(from, to, caseTemporary().constData());
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            const QByteArray temporary
+                = ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt);
+            error = moveThroughTemporaryName(from, to, temporary.constData());
+        }
     }
     return error;
 }
 
-int Mover::moveNoReplace(const QByteArray& from, const QByteArray& to)
+int Mover::moveNoReplace(const char* from, const char* to)
 {
     if (way_ == Way::NoReplaceFlag) {
-        if (::renameat2(dirfd_, from.constData(), dirfd_, to.constData(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(dirfd_, from, dirfd_, to, RENAME_NOREPLACE) == 0)
             return 0;
         if (errno != EINVAL)
             return errno;
@@ -364,19 +366,19 @@ int Mover::moveNoReplace(const QByteArray& from, const QByteArray& to)
     return moveWithoutFlag(from, to);
 }
 
-int Mover::moveWithoutFlag(const QByteArray& from, const QByteArray& to)
+int Mover::moveWithoutFlag(const char* from, const char* to)
 {
     struct stat st {};
-    if (::fstatat(dirfd_, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dirfd_, from, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     const bool folder = S_ISDIR(st.st_mode);
     if (!folder && way_ == Way::HardLink) {
         // A new link fails when the destination exists, atomically; then the old name goes.
-        if (::linkat(dirfd_, from.constData(), dirfd_, to.constData(), 0) == 0) {
-            if (::unlinkat(dirfd_, from.constData(), 0) == 0)
+        if (::linkat(dirfd_, from, dirfd_, to, 0) == 0) {
+            if (::unlinkat(dirfd_, from, 0) == 0)
                 return 0;
             const int error = errno;
-            ::unlinkat(dirfd_, to.constData(), 0);
+            ::unlinkat(dirfd_, to, 0);
             return error;
         }
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
@@ -389,22 +391,21 @@ int Mover::moveWithoutFlag(const QByteArray& from, const QByteArray& to)
 // Folders cannot be linked, and some file systems have no hard links at all. The new name is
 // claimed first, by creating it empty in a way that fails when anything is there; the rename then
 // replaces only that claim, never another program's item.
-int Mover::claimThenRename(const QByteArray& from, const QByteArray& to, bool folder)
+int Mover::claimThenRename(const char* from, const char* to, bool folder)
 {
     if (folder) {
-        if (::mkdirat(dirfd_, to.constData(), 0700) != 0)
+        if (::mkdirat(dirfd_, to, 0700) != 0)
             return errno;
     } else {
-        const int fd = ::openat(dirfd_, to.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(dirfd_, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
         ::close(fd);
     }
-    if (::renameat(dirfd_, from.constData(), dirfd_, to.constData()) == 0)
+    if (::renameat(dirfd_, from, dirfd_, to) == 0)
         return 0;
     const int error = errno;
-    ::unlinkat(dirfd_, to.constData(), folder ? AT_REMOVEDIR : 0);
+    ::unlinkat(dirfd_, to, folder ? AT_REMOVEDIR : 0);
     return error;
 }
 
@@ -416,19 +417,18 @@ bool Mover::differOnlyInCase(QStringView a, QStringView b)
     return vexmor::detail::folded(a, fold) == vexmor::detail::folded(b, fold);
 }
 
-bool Mover::sameItem(const QByteArray& a, const QByteArray& b) const
+bool Mover::sameItem(const char* a, const char* b) const
 {
     struct stat sa {}, sb {};
-    return ::fstatat(dirfd_, a.constData(), &sa, AT_SYMLINK_NOFOLLOW) == 0
-        && ::fstatat(dirfd_, b.constData(), &sb, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(dirfd_, a, &sa, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(dirfd_, b, &sb, AT_SYMLINK_NOFOLLOW) == 0
         && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // On a file system that ignores case, the destination of a case-only rename is the entry itself.
 // Moving it aside first lets the new spelling take hold; if the final move fails (two real links
 // that differ in case), the entry goes back to its old name.
-int Mover::moveThroughTemporaryName(const QByteArray& from, const QByteArray& to,
-                                    const QByteArray& temporary)
+int Mover::moveThroughTemporaryName(const char* from, const char* to, const char* temporary)
 {
     int error = moveNoReplace(from, temporary);
     if (error != 0)

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,20 +106,21 @@ public:
     // The longest name, in bytes, that the folder's file system takes.
     long nameMax() const { return nameMax_; }
     // 0 on success, otherwise the errno value; EEXIST when something is at the destination.
-    // A case-only rename on a file system that ignores case passes through `caseTemporary`
-    // (a hidden name of the caller's choosing, so that an interruption can be recovered).
-    int move(const QByteArray& from, const QByteArray& to, const QByteArray& caseTemporary = {});
+    // Names are NUL-terminated bytes. A case-only rename on a file system that ignores case
+    // passes through the hidden name that `caseTemporary` gives (asked for only then, so that a
+    // caller can choose one that an interruption can be recovered from).
+    int move(const char* from, const char* to,
+             const std::function<QByteArray()>& caseTemporary = {});
     // Moves without the case-only detour.
-    int moveNoReplace(const QByteArray& from, const QByteArray& to);
+    int moveNoReplace(const char* from, const char* to);
     // True when both names lead to the same item (not following links).
-    bool sameItem(const QByteArray& a, const QByteArray& b) const;
+    bool sameItem(const char* a, const char* b) const;
 
 private:
-    int moveWithoutFlag(const QByteArray& from, const QByteArray& to);
-    int claimThenRename(const QByteArray& from, const QByteArray& to, bool folder);
+    int moveWithoutFlag(const char* from, const char* to);
+    int claimThenRename(const char* from, const char* to, bool folder);
     static bool differOnlyInCase(QStringView a, QStringView b);
-    int moveThroughTemporaryName(const QByteArray& from, const QByteArray& to,
-                                 const QByteArray& temporary);
+    int moveThroughTemporaryName(const char* from, const char* to, const char* temporary);
 
     int dirfd_;
     long nameMax_ = 255;
@@ -126,7 +128,7 @@ private:
 };
 
 // Why a new name cannot be applied, or nothing when it can.
-[[nodiscard]] std::optional<QString> unusableNameReason(const QByteArray& name, long nameMax);
+[[nodiscard]] std::optional<QString> unusableNameReason(QByteArrayView name, long nameMax);
 
 } // namespace detail
 
