@@ -299,7 +299,11 @@ TEST_F(CommandLineTest, DevZeroAndDevFull)
         SCOPED_TRACE(command);
         const auto [status, peakKiB] = spawn({ command, folder(), "/dev/zero" }, "/dev/null");
         EXPECT_EQ(status, std::string(command) == "preview" ? 0 : 1);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's own bookkeeping grows with the memory in use
         EXPECT_LT(peakKiB, 3 * (vuvavir::NamesFile::maximumSize >> 10));
+#else
+        (void)peakKiB;
+#endif
     }
     EXPECT_EQ(spawn({ "preview", folder(), namesPath() }, "/dev/full").first, 1);
     EXPECT_EQ(spawn({ "check", folder(), namesPath() }, "/dev/full").first, 1);
