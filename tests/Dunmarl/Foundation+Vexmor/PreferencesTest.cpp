@@ -270,8 +270,8 @@ TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
         // As a common writer lays a file out.
         { "indented file with a document type",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+          "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" "
+          "\"https://www.example.com/DTDs/PropertyList-1.0.dtd\">\n"
           "<plist version=\"1.0\">\n<dict>\n"
           "\t<key>a</key>\n\t<real>-0.0</real>\n"
           "\t<key>b</key>\n\t<date>2015-01-02T10:11:12Z</date>\n"
