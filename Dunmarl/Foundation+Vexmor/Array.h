@@ -112,6 +112,9 @@ std::optional<T> asElement(const U& object)
 {
     if constexpr (isSpecialization<U, std::optional>) {
         return object ? asElement<T>(*object) : std::nullopt;
+    } else if constexpr (std::is_same_v<U, std::nullopt_t> || std::is_same_v<U, std::nullptr_t>) {
+        // Always absent; no element could be made from them.
+        return std::nullopt;
     } else {
         if (isAbsent(object))
             return std::nullopt;

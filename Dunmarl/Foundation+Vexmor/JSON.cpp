@@ -45,6 +45,14 @@ QString describeBytes(const QByteArray& bytes)
     return text + u'>';
 }
 
+// Writes a failure line through Qt's warning output. A NUL in a described value is shown as
+// "\u0000": passed on as it is, it would end the line there.
+void logFailure(QString line)
+{
+    line.replace(QChar(u'\0'), "\\u0000"_L1);
+    qWarning("%s", qUtf8Printable(line));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 
@@ -324,9 +332,8 @@ std::optional<QByteArray> written(const Container& container)
     Writer writer;
     if (writer.write(QVariant::fromValue(container), 0))
         return writer.take();
-    qWarning("%s",
-        qUtf8Printable(makeString("Error: JSON write fails! input %@ data %@ err %@", container,
-            std::optional<QByteArray>(), writer.error())));
+    logFailure(makeString("Error: JSON write fails! input %@ data %@ err %@", container,
+        std::optional<QByteArray>(), writer.error()));
     return std::nullopt;
 }
 
@@ -831,9 +838,8 @@ Parsed parsed(const QByteArray& data)
 
 void logReadFailure(const QByteArray& data, const Parsed& result)
 {
-    qWarning("%s",
-        qUtf8Printable(makeString("Error: JSON read fails! input %@ dict %@ err %@",
-            describeBytes(data), result.value, result.error)));
+    logFailure(makeString("Error: JSON read fails! input %@ dict %@ err %@", describeBytes(data),
+        result.value, result.error));
 }
 
 } // namespace

@@ -27,8 +27,9 @@
 //   "Error: JSON write fails! input %@ data %@ err %@"
 //   "Error: JSON read fails! input %@ dict %@ err %@"
 // with the receiver (bytes as a short hex dump), the result there was ("(null)" when none) and the
-// reason ("(null)" when the text parsed but is of the wrong kind). An absent receiver gives absent
-// and logs nothing.
+// reason ("(null)" when the text parsed but is of the wrong kind); a NUL character in the line
+// shows as "\u0000", so the line is never cut short. An absent receiver gives absent and logs
+// nothing.
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Absent.h"

@@ -66,7 +66,8 @@ void write(QStringView key, const std::optional<QVariant>& value)
         Store()->remove(key.toString());
         return;
     }
-    const auto stored = detail::propertyListValue(*value);
+    // The file's top dictionary is one level of nesting already.
+    const auto stored = detail::propertyListValue(*value, detail::maximumPropertyListDepth - 1);
     if (!stored)
         throw std::invalid_argument("preferences: a property list cannot hold the value");
     Store()->setValue(key.toString(), *stored);

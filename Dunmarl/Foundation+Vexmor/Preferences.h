@@ -14,14 +14,15 @@
 // empty after that reads as absent or 0.
 //
 // Writing a value the property list cannot hold (a kind other than text, numbers, truth values,
-// dates, bytes and lists and dictionaries of these; an invalid date; text with a control
-// character other than tab, line feed and carriage return, or with U+FFFE, U+FFFF or a lone
-// surrogate, in the value or in the key), or writing under an empty key, throws
-// std::invalid_argument and leaves the store as it was. An absent key reads as absent or 0 and
-// writes nothing.
+// dates, bytes and lists and dictionaries of these; an invalid date, or one outside the years 1
+// to 9999 in UTC; text with a control character other than tab, line feed and carriage return, or
+// with U+FFFE, U+FFFF or a lone surrogate, in the value or in the key; lists and dictionaries
+// nested more than 511 deep), or writing under an empty key, throws std::invalid_argument and
+// leaves the store as it was. An absent key reads as absent or 0 and writes nothing.
 //
-// A preferences file that is not a property list with a dictionary at the top reads as an empty
-// store; its bytes are kept beside it as "<file>.unreadable" before the next write replaces it.
+// A preferences file that is not a property list with a dictionary at the top (PropertyList.h
+// says what its reader takes) reads as an empty store, with one warning; its bytes are kept
+// beside it as "<file>.unreadable" before the next write replaces it.
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Absent.h"

@@ -19,16 +19,47 @@ namespace vexmor::detail {
 
 namespace {
 
-std::optional<QVariant> readValue(QXmlStreamReader& xml);
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth);
+
+// Moves to the next child element of the current one: true at its start, false at the end of the
+// current element or on an error. Comments and white space between elements are skipped; any
+// other text there is an error.
+bool readNextChild(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+            return false;
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace()) {
+                xml.raiseError(u"text between elements"_s);
+                return false;
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        default:
+            xml.raiseError(u"unexpected content"_s);
+            return false;
+        }
+    }
+    return false;
+}
 
 // Reads the children of the current element up to its end; absent on any malformed child.
-std::optional<QVariant> readContainer(QXmlStreamReader& xml, bool isDict)
+// `depth` counts this container among those it is in.
+std::optional<QVariant> readContainer(QXmlStreamReader& xml, bool isDict, int depth)
 {
+    if (depth > maximumPropertyListDepth)
+        return std::nullopt;
     QVariantList list;
     QVariantMap map;
     QString key;
     bool haveKey = false;
-    while (xml.readNextStartElement()) {
+    while (readNextChild(xml)) {
         if (isDict && !haveKey) {
             if (xml.name() != u"key")
                 return std::nullopt;
@@ -36,7 +67,7 @@ std::optional<QVariant> readContainer(QXmlStreamReader& xml, bool isDict)
             haveKey = true;
             continue;
         }
-        auto value = readValue(xml);
+        auto value = readValue(xml, depth);
         if (!value)
             return std::nullopt;
         if (isDict) {
@@ -51,22 +82,39 @@ std::optional<QVariant> readContainer(QXmlStreamReader& xml, bool isDict)
     return isDict ? QVariant(map) : QVariant(list);
 }
 
-std::optional<QVariant> readValue(QXmlStreamReader& xml)
+// A date as property-list writers write it, "2015-01-02T10:11:12Z": UTC, whole seconds.
+std::optional<QDateTime> readDate(const QString& text)
+{
+    static const QRegularExpression form(
+        u"\\A([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})Z\\z"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const auto field = [&match](int n) { return match.capturedView(n).toInt(); };
+    const QDate day(field(1), field(2), field(3));
+    const QTime time(field(4), field(5), field(6));
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(day, time, Qt::UTC);
+}
+
+// `depth` counts the containers the value is in.
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
 {
     const QStringView name = xml.name();
     if (name == u"dict")
-        return readContainer(xml, true);
+        return readContainer(xml, true, depth + 1);
     if (name == u"array")
-        return readContainer(xml, false);
-    if (name == u"true" || name == u"false") {
-        const bool value = name == u"true";
-        xml.skipCurrentElement();
-        return QVariant(value);
-    }
+        return readContainer(xml, false, depth + 1);
     const QString kind = name.toString();
     const QString text = xml.readElementText();
     if (xml.hasError())
         return std::nullopt;
+    if (kind == u"true" || kind == u"false") {
+        if (!text.isEmpty())
+            return std::nullopt;
+        return QVariant(kind == u"true");
+    }
     if (kind == u"string")
         return QVariant(text);
     if (kind == u"integer") {
@@ -92,13 +140,18 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml)
         return ok ? std::optional<QVariant>(QVariant(value)) : std::nullopt;
     }
     if (kind == u"date") {
-        const QDateTime value = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-        return value.isValid() ? std::optional<QVariant>(QVariant(value)) : std::nullopt;
+        const auto value = readDate(text);
+        return value ? std::optional<QVariant>(QVariant(*value)) : std::nullopt;
     }
     if (kind == u"data") {
+        // Writers break the text into indented lines.
         QString compact = text;
-        compact.remove(QRegularExpression(u"\\s"_s));
-        return QVariant(QByteArray::fromBase64(compact.toLatin1()));
+        compact.remove(QRegularExpression(u"[ \t\r\n]"_s));
+        const auto decoded = QByteArray::fromBase64Encoding(
+            compact.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || compact.size() % 4 != 0)
+            return std::nullopt;
+        return QVariant(*decoded);
     }
     return std::nullopt;
 }
@@ -125,11 +178,34 @@ bool writeText(QXmlStreamWriter& xml, const QString& element, const QString& tex
 
 QString realText(double value)
 {
+    if (value == 0 && std::signbit(value))
+        return u"-0"_s; // the shortest form drops the sign
     if (std::isnan(value))
         return u"nan"_s;
     if (std::isinf(value))
         return value > 0 ? u"+infinity"_s : u"-infinity"_s;
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The date as property lists hold it, "2015-01-02T10:11:12Z": UTC, whole seconds. Absent for an
+// invalid date and for one outside the years 1 to 9999, which that form cannot spell.
+std::optional<QString> dateText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return std::nullopt;
+    const QDateTime utc = value.toUTC();
+    const QDate day = utc.date();
+    const QTime time = utc.time();
+    if (day.year() < 1 || day.year() > 9999)
+        return std::nullopt;
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(),
+                             time.hour(), time.minute(), time.second());
+}
+
+bool isContainerKind(int type)
+{
+    return type == QMetaType::QVariantMap || type == QMetaType::QVariantHash
+        || type == QMetaType::QVariantList || type == QMetaType::QStringList;
 }
 
 bool isIntegerKind(int type)
@@ -153,9 +229,13 @@ QVariant integerValue(const QVariant& value)
     return QVariant(qint64(value.toLongLong()));
 }
 
-bool writeValue(QXmlStreamWriter& xml, const QVariant& value)
+// Writes the value, `depth` being the number of containers it is in; false when the reader could
+// not read it back.
+bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
 {
     const int type = value.typeId();
+    if (isContainerKind(type) && depth >= maximumPropertyListDepth)
+        return false;
     if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
         xml.writeStartElement(u"dict"_s);
         const QVariantMap map = type == QMetaType::QVariantMap ? value.toMap() : [&] {
@@ -166,7 +246,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value)
             return sorted;
         }();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!writeText(xml, u"key"_s, it.key()) || !writeValue(xml, it.value()))
+            if (!writeText(xml, u"key"_s, it.key()) || !writeValue(xml, it.value(), depth + 1))
                 return false;
         }
         xml.writeEndElement();
@@ -175,7 +255,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value)
     if (type == QMetaType::QVariantList || type == QMetaType::QStringList) {
         xml.writeStartElement(u"array"_s);
         for (const QVariant& element : value.toList()) {
-            if (!writeValue(xml, element))
+            if (!writeValue(xml, element, depth + 1))
                 return false;
         }
         xml.writeEndElement();
@@ -194,7 +274,10 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value)
         return true;
     }
     if (type == QMetaType::QDateTime) {
-        xml.writeTextElement(u"date"_s, value.toDateTime().toUTC().toString(Qt::ISODate));
+        const auto text = dateText(value.toDateTime());
+        if (!text)
+            return false;
+        xml.writeTextElement(u"date"_s, *text);
         return true;
     }
     if (type == QMetaType::QByteArray) {
@@ -211,12 +294,26 @@ std::optional<QVariant> readPropertyList(const QByteArray& bytes)
     QXmlStreamReader xml(bytes);
     if (!xml.readNextStartElement() || xml.name() != u"plist")
         return std::nullopt;
-    if (!xml.readNextStartElement())
+    if (!readNextChild(xml))
         return std::nullopt;
-    auto value = readValue(xml);
-    if (!value)
+    auto value = readValue(xml, 0);
+    // One value, then the end of <plist>, then nothing but comments and white space.
+    if (!value || readNextChild(xml) || xml.hasError())
         return std::nullopt;
-    xml.skipCurrentElement(); // the rest of <plist>
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (!xml.isWhitespace())
+                return std::nullopt;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EndDocument:
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
     if (xml.hasError())
         return std::nullopt;
     return value;
@@ -231,7 +328,7 @@ QByteArray writePropertyList(const QVariant& value)
     xml.writeStartDocument();
     xml.writeStartElement(u"plist"_s);
     xml.writeAttribute(u"version"_s, u"1.0"_s);
-    if (!writeValue(xml, value) || xml.hasError())
+    if (!writeValue(xml, value, 0) || xml.hasError())
         return {};
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -257,7 +354,7 @@ bool isXmlText(QStringView text)
     return true;
 }
 
-std::optional<QVariant> propertyListValue(const QVariant& value)
+std::optional<QVariant> propertyListValue(const QVariant& value, int depth)
 {
     const int type = value.typeId();
     if (type == QMetaType::QString) {
@@ -273,16 +370,18 @@ std::optional<QVariant> propertyListValue(const QVariant& value)
         return integerValue(value);
     if (type == QMetaType::QDateTime) {
         QDateTime date = value.toDateTime();
-        if (!date.isValid())
+        if (!dateText(date))
             return std::nullopt;
         date = date.toUTC();
         date.setTime(QTime(date.time().hour(), date.time().minute(), date.time().second()));
         return QVariant(date);
     }
+    if (isContainerKind(type) && depth < 1)
+        return std::nullopt;
     if (type == QMetaType::QVariantList || type == QMetaType::QStringList) {
         QVariantList list;
         for (const QVariant& element : value.toList()) {
-            auto converted = propertyListValue(element);
+            auto converted = propertyListValue(element, depth - 1);
             if (!converted)
                 return std::nullopt;
             list.append(std::move(*converted));
@@ -291,8 +390,8 @@ std::optional<QVariant> propertyListValue(const QVariant& value)
     }
     if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
         QVariantMap map;
-        const auto add = [&map](const QString& key, const QVariant& element) {
-            auto converted = propertyListValue(element);
+        const auto add = [&map, depth](const QString& key, const QVariant& element) {
+            auto converted = propertyListValue(element, depth - 1);
             if (!converted || !isXmlText(key))
                 return false;
             map.insert(key, std::move(*converted));
@@ -359,8 +458,8 @@ bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map)
 {
     QVariantMap dict;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        // One entry that XML cannot carry must not cost the whole file.
-        if (!writePropertyList(it.value()).isEmpty() && isXmlText(it.key()))
+        // One entry that the file cannot hold must not cost the whole file.
+        if (!writePropertyList(QVariantMap { { it.key(), it.value() } }).isEmpty())
             dict.insert(it.key(), it.value());
     }
     const QByteArray bytes = writePropertyList(dict);

@@ -1,6 +1,12 @@
 // XML property lists to and from QVariant: dict as QVariantMap, array as QVariantList, string,
 // integer (qint64, or quint64 above its range), real (double), true/false (bool), date (QDateTime,
 // UTC, whole seconds), data (QByteArray).
+//
+// The reader takes what property-list writers write and refuses the rest: exactly one value in
+// <plist>, and after </plist> only comments and white space; between elements only white space
+// and comments; dates only as "2015-01-02T10:11:12Z" (UTC, whole seconds, years 1 to 9999); data
+// as padded base64, broken into lines or not; <true/> and <false/> empty; containers nested at
+// most maximumPropertyListDepth deep. The writer writes nothing that the reader would refuse.
 #pragma once
 
 #include <QByteArray>
@@ -11,21 +17,29 @@
 
 namespace vexmor::detail {
 
+// How deep arrays and dictionaries may nest, the outermost counting as 1; reading deeper input
+// would exhaust the stack.
+inline constexpr int maximumPropertyListDepth = 512;
+
 // The value of an XML property list; absent when the text is not one.
 [[nodiscard]] std::optional<QVariant> readPropertyList(const QByteArray& xml);
 // An XML property list (version 1.0) holding `value`; property-list readers need no document
 // type, so none is written. A carriage return is written as a character reference, so that it
-// survives the line-end normalisation of XML readers. A kind that a property list has no element
-// for is written as its text (QVariant::toString()). Empty when some text (a string, a key or
-// such a text) holds a character that XML 1.0 cannot carry: a control character other than tab,
-// line feed and carriage return, U+FFFE, U+FFFF or a lone surrogate.
+// survives the line-end normalisation of XML readers; -0.0 is written as "-0". A kind that a
+// property list has no element for is written as its text (QVariant::toString()). Empty when some
+// text (a string, a key or such a text) holds a character that XML 1.0 cannot carry (a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF or a lone surrogate),
+// for a date that is invalid or outside the years 1 to 9999 in UTC, and for containers nested
+// deeper than maximumPropertyListDepth.
 [[nodiscard]] QByteArray writePropertyList(const QVariant& value);
 
 // `value` in the form a property list gives it back after writing and reading, or absent when a
-// property list cannot hold it (another kind, an invalid date, text that XML cannot carry, at any
-// depth): every integer kind becomes qint64 (quint64 above its range), float becomes double,
-// QStringList a QVariantList, QVariantHash a QVariantMap, a date UTC with whole seconds.
-[[nodiscard]] std::optional<QVariant> propertyListValue(const QVariant& value);
+// property list cannot hold it (another kind, a date that writePropertyList refuses, text that XML
+// cannot carry, at any depth, containers nested more than `depth` deep): every integer kind
+// becomes qint64 (quint64 above its range), float becomes double, QStringList a QVariantList,
+// QVariantHash a QVariantMap, a date UTC with whole seconds.
+[[nodiscard]] std::optional<QVariant> propertyListValue(
+    const QVariant& value, int depth = maximumPropertyListDepth);
 // True when XML 1.0 can carry every character of the text.
 [[nodiscard]] bool isXmlText(QStringView text);
 

@@ -312,6 +312,29 @@ TEST(ArrayTest, InPlaceChanges)
     EXPECT_THROW(removeFirstObject(two), std::out_of_range);
 }
 
+TEST(ArrayTest, StdNulloptAndNullptrAreAbsentObjects)
+{
+    const QStringList list { A, B };
+    EXPECT_FALSE(contains(list, std::nullopt));
+    EXPECT_FALSE(contains(list, nullptr));
+    EXPECT_FALSE(contains(QVariantList { QVariant() }, std::nullopt));
+    EXPECT_THROW((void)arrayByAddingNewObject(list, std::nullopt), std::invalid_argument);
+    EXPECT_EQ(arrayByRemovingObjectIdenticalTo(list, std::nullopt), list);
+    EXPECT_THROW((void)arrayByReplacingObject(list, A, std::nullopt), std::invalid_argument);
+    EXPECT_THROW((void)arrayByReplacingObject(list, std::nullopt, A), std::invalid_argument);
+    EXPECT_FALSE(containsDictionaryWithKey(
+        QVariantList { QVariantMap { { u"k"_s, QVariant() } } }, u"k", std::nullopt));
+
+    QVariantList variants { 1 };
+    addObjectSafely(variants, std::nullopt);
+    addNewObject(variants, std::nullopt);
+    EXPECT_EQ(variants, QVariantList { 1 });
+    QList<QObject*> objects;
+    addObjectSafely(objects, nullptr);
+    addNewObject(objects, nullptr);
+    EXPECT_TRUE(objects.isEmpty());
+}
+
 TEST(ArrayTest, PredicateFiltering)
 {
     const QStringList names { u"ABCdef"_s, u"xabc"_s, u"\u00C1bc-1"_s };

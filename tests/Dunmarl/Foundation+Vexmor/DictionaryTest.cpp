@@ -25,6 +25,8 @@ TEST(DictionaryTest, CopiesWithOneEntrySetOrRemoved)
         { "removed by nullopt",
             dictionaryByAddingValue(book, std::optional<QVariant>(), u"title"_s),
             { { u"year"_s, 1965 } } },
+        { "removed by std::nullopt", dictionaryByAddingValue(book, std::nullopt, u"title"_s),
+            { { u"year"_s, 1965 } } },
         { "absent key, no value", dictionaryByAddingValue(book, QVariant(), u"none"_s), book },
         { "JSON null is a value",
             dictionaryByAddingValue(book, QVariant::fromValue(nullptr), u"year"_s),

@@ -329,4 +329,18 @@ TEST(JSONTest, ReadFailuresLogInputResultAndError)
     EXPECT_EQ(log.lines().size(), 6);
 }
 
+TEST(JSONTest, ANulInTheLoggedValuesDoesNotCutTheLine)
+{
+    LogCapture log;
+    EXPECT_EQ(JSONObject(R"(["a\u0000b"])"), std::nullopt);
+    EXPECT_EQ(JSONData(QVariantMap { { u"k\0"_s, QDate(2024, 1, 2) } }), std::nullopt);
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_EQ(log.lines()[0].toStdString(),
+        "Error: JSON read fails! input <12 bytes: 5b22615c753030303062225d> dict (\n"
+        "    a\\u0000b\n) err (null)");
+    EXPECT_EQ(log.lines()[1].toStdString(),
+        "Error: JSON write fails! input {\n    k\\u0000 = 2024-01-02;\n} data (null) err a value "
+        "of type QDate has no JSON form at k\\u0000");
+}
+
 } // namespace

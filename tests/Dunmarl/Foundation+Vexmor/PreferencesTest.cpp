@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDebug>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <cmath>
 #include <limits>
@@ -23,7 +25,29 @@
 using namespace Qt::StringLiterals;
 using namespace vexmor;
 
+// Failures show values as QDebug writes them.
+void PrintTo(const QVariant& value, std::ostream* out)
+{
+    QString text;
+    QDebug(&text) << value;
+    *out << text.toStdString();
+}
+
 namespace {
+
+// Lists nested `depth` deep, the outermost counting as 1.
+QVariantList nestedLists(int depth)
+{
+    QVariantList list;
+    for (int i = 1; i < depth; ++i)
+        list = QVariantList { QVariant(list) };
+    return list;
+}
+
+QByteArray nestedArrays(int depth)
+{
+    return QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth);
+}
 
 // A home folder of its own for each test, so every test starts from a store without a file.
 class PreferencesTest : public ::testing::Test {
@@ -40,7 +64,26 @@ protected:
         detail::setMainBundleInfoFile(QFile::decodeName(home.path("Info.plist")));
         file = home.path("Library/Preferences/org.example.prefs.plist");
     }
-    void TearDown() override { detail::setMainBundleInfoFile(QString()); }
+    void TearDown() override
+    {
+        detail::setMainBundleInfoFile(QString());
+        ::unsetenv("VEXMOR_TEST_PARENT_HOME");
+    }
+
+    // Runs `check` in a new process that opens this test's store from its file, as the next start
+    // of the program does; the test fails unless `check` returns true. The child runs the test from
+    // the start with a home of its own and is told this one, which it keeps when it passes here.
+    void inAnotherProcess(bool (*check)())
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ::setenv("VEXMOR_TEST_PARENT_HOME", home.path().constData(), 0);
+        EXPECT_EXIT(
+            {
+                ::setenv("HOME", ::getenv("VEXMOR_TEST_PARENT_HOME"), 1);
+                ::_exit(check() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 
     // What another program sees in the file.
     QVariantMap onDisk() const
@@ -191,6 +234,11 @@ TEST_F(PreferencesTest, ValuesAPropertyListCannotHoldAreRefused)
     EXPECT_EQ(defaultString(u"key"_s), u"kept"_s);
     EXPECT_EQ(onDisk(), (QVariantMap { { u"key"_s, u"kept"_s } }));
     EXPECT_FALSE(defaultObject(QString()).has_value());
+
+    // The file's dictionary is one level: a list 511 deep is the deepest that it holds.
+    EXPECT_THROW(setDefaultArray(u"deep"_s, nestedLists(512)), std::invalid_argument);
+    setDefaultArray(u"deep"_s, nestedLists(511));
+    EXPECT_EQ(onDisk().value(u"deep"_s), QVariant(nestedLists(511)));
 }
 
 TEST_F(PreferencesTest, AnUnreadableFileIsKeptBesideTheNewOne)
@@ -204,6 +252,99 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptBesideTheNewOne)
     setDefaultInt(u"fresh"_s, 1);
     EXPECT_EQ(onDisk(), (QVariantMap { { u"fresh"_s, qint64(1) } }));
     EXPECT_EQ(testsupport::readFile(file + ".unreadable"), damaged);
+}
+
+TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
+{
+    const auto plist = [](const QByteArray& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body
+            + "</plist>\n";
+    };
+    const QDateTime when(QDate(2015, 1, 2), QTime(10, 11, 12), Qt::UTC);
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::optional<QVariant> value; // absent: refused
+    };
+    const Case cases[] = {
+        // As a common writer lays a file out.
+        { "indented file with a document type",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" "
+          "\"https://www.example.com/DTDs/PropertyList-1.0.dtd\">\n"
+          "<plist version=\"1.0\">\n<dict>\n"
+          "\t<key>a</key>\n\t<real>-0.0</real>\n"
+          "\t<key>b</key>\n\t<date>2015-01-02T10:11:12Z</date>\n"
+          "\t<key>c</key>\n\t<data>\n\tAAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKiss\n"
+          "\tLS4v\n\t</data>\n"
+          "\t<key>e</key>\n\t<data>\n\t</data>\n"
+          "\t<key>f</key>\n\t<real>inf</real>\n"
+          "\t<key>l</key>\n\t<array/>\n"
+          "\t<key>t</key>\n\t<true/>\n"
+          "</dict>\n</plist>\n",
+          QVariantMap { { u"a"_s, 0.0 }, { u"b"_s, when },
+                        { u"c"_s, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f10111213141516171819"
+                                                      "1a1b1c1d1e1f202122232425262728292a2b2c2d2e2f") },
+                        { u"e"_s, QByteArray() }, { u"f"_s, std::numeric_limits<double>::infinity() },
+                        { u"l"_s, QVariantList() }, { u"t"_s, true } } },
+        { "comments around values", plist("<!-- a --><array> <!-- b --> </array>") + "<!-- c -->\n",
+          QVariantList() },
+        { "empty truth value", plist("<false></false>"), false },
+        { "first and last writable dates",
+          plist("<array><date>0001-01-01T00:00:00Z</date><date>9999-12-31T23:59:59Z</date></array>"),
+          QVariantList { QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+                         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) } },
+        { "512 levels", plist(nestedArrays(512)), nestedLists(512) },
+        // Refused.
+        { "513 levels", plist(nestedArrays(513)), std::nullopt },
+        { "fractional seconds", plist("<date>2015-01-02T10:11:12.500Z</date>"), std::nullopt },
+        { "date without offset", plist("<date>2015-01-02T10:11:12</date>"), std::nullopt },
+        { "date with an offset", plist("<date>2015-01-02T10:11:12+01:00</date>"), std::nullopt },
+        { "zero offset", plist("<date>2015-01-02T10:11:12+00:00</date>"), std::nullopt },
+        { "day only", plist("<date>2015-01-02</date>"), std::nullopt },
+        { "spaces around a date", plist("<date> 2015-01-02T10:11:12Z </date>"), std::nullopt },
+        { "no such day", plist("<date>2015-02-30T10:11:12Z</date>"), std::nullopt },
+        { "hour 24", plist("<date>2015-01-02T24:00:00Z</date>"), std::nullopt },
+        { "year 0", plist("<date>0000-12-31T00:00:00Z</date>"), std::nullopt },
+        { "empty date", plist("<date></date>"), std::nullopt },
+        { "text after the property list", plist("<string>a</string>") + "junk", std::nullopt },
+        { "a second value", plist("<string>a</string><string>b</string>"), std::nullopt },
+        { "no value", plist(""), std::nullopt },
+        { "text between elements", plist("<array>x<string>a</string></array>"), std::nullopt },
+        { "text in a dictionary", plist("<dict><key>k</key>x<true/></dict>"), std::nullopt },
+        { "text beside the value", plist("x<true/>"), std::nullopt },
+        { "data that is not base64", plist("<data>!!!</data>"), std::nullopt },
+        { "data without padding", plist("<data>AAE</data>"), std::nullopt },
+        { "padding inside data", plist("<data>AA==AAAA</data>"), std::nullopt },
+        { "text in a truth value", plist("<true>x</true>"), std::nullopt },
+        { "a digit in a truth value", plist("<false>0</false>"), std::nullopt },
+        { "a key without a value", plist("<dict><key>k</key></dict>"), std::nullopt },
+        { "an unknown element", plist("<number>1</number>"), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail::readPropertyList(c.text), c.value);
+    }
+}
+
+TEST(PropertyListTest, WritesNothingItCannotReadBack)
+{
+    EXPECT_TRUE(std::signbit(detail::readPropertyList(detail::writePropertyList(-0.0))->toDouble()));
+    const QVariant unwritable[] = {
+        QDateTime(),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(-1, 12, 31), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 30), QTimeZone(3600)), // the year before 1 in UTC
+        QVariantList { 1, QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC) },
+        nestedLists(513),
+    };
+    for (const QVariant& value : unwritable) {
+        SCOPED_TRACE(value.toString().toStdString());
+        EXPECT_TRUE(detail::writePropertyList(value).isEmpty());
+        EXPECT_FALSE(detail::propertyListValue(value).has_value());
+    }
+    const QVariant deepest = nestedLists(512);
+    EXPECT_EQ(detail::readPropertyList(detail::writePropertyList(deepest)), deepest);
 }
 
 TEST_F(PreferencesTest, FilesOfOtherProgramsAreRead)
@@ -244,6 +385,7 @@ TEST_F(PreferencesTest, AnotherPropertyListReaderReadsTheFile)
     setDefaultArray(u"list"_s, QVariantList { u"x"_s, qint64(1) });
     setDefaultDict(u"dict"_s, QVariantMap { { u"k\r"_s, false } });
     setDefaultURL(u"url"_s, QUrl(u"https://www.example.com/a b"_s));
+    setDefaultObject(u"zero"_s, -0.0);
 
     QProcess reader;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -268,7 +410,8 @@ TEST_F(PreferencesTest, AnotherPropertyListReaderReadsTheFile)
               "'ratio' 0.5\n"
               "'text' 'a\\r\\nb <&> \"é\" \U0001F600'\n"
               "'url' 'https://www.example.com/a%20b'\n"
-              "'when' datetime.datetime(2015, 1, 2, 10, 11, 12)\n"_s);
+              "'when' datetime.datetime(2015, 1, 2, 10, 11, 12)\n"
+              "'zero' -0.0\n"_s);
 }
 
 TEST_F(PreferencesTest, WritesFromManyThreadsAllArrive)
@@ -310,6 +453,56 @@ TEST_F(PreferencesDeathTest, AWriteSurvivesAnAbruptEndOfTheProcess)
         ::testing::ExitedWithCode(3), "");
     ::unsetenv("VEXMOR_TEST_PARENT_HOME");
     EXPECT_EQ(onDisk(), (QVariantMap { { u"count"_s, qint64(41) } }));
+}
+
+TEST_F(PreferencesDeathTest, ADeeplyNestedFileReadsAsUnreadable)
+{
+    ASSERT_TRUE(home.mkdir("Library"));
+    ASSERT_TRUE(home.mkdir("Library/Preferences"));
+    const QByteArray nested = "<plist version=\"1.0\"><dict><key>count</key><integer>7</integer>"
+                              "<key>deep</key>"
+        + nestedArrays(15000) + "</dict></plist>\n";
+    ASSERT_TRUE(testsupport::writeFile(file, nested));
+
+    inAnotherProcess([] {
+        static int warnings = 0;
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            warnings += type == QtWarningMsg;
+        });
+        const bool empty = defaultInt(u"count"_s) == 0 && !defaultObject(u"deep"_s);
+        return empty && warnings == 1;
+    });
+    EXPECT_EQ(testsupport::readFile(file + ".unreadable"), nested);
+}
+
+TEST_F(PreferencesDeathTest, AFarDateIsRefusedAndTheOtherPreferencesStayReadable)
+{
+    setDefaultInt(u"count"_s, 7);
+    for (const QDateTime& far : { QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+                                  QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC),
+                                  QDateTime(QDate(1, 1, 1), QTime(0, 30), QTimeZone(3600)) }) {
+        SCOPED_TRACE(far.toString().toStdString());
+        EXPECT_THROW(setDefaultObject(u"when"_s, far), std::invalid_argument);
+        EXPECT_THROW(setDefaultArray(u"dates"_s, QVariantList { far }), std::invalid_argument);
+    }
+    setDefaultObject(u"last"_s, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+
+    inAnotherProcess([] {
+        return defaultInt(u"count"_s) == 7 && !defaultObject(u"when"_s)
+            && defaultObject(u"last"_s)
+            == QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    });
+}
+
+TEST_F(PreferencesDeathTest, NegativeZeroReadsBackWithItsSign)
+{
+    setDefaultObject(u"zero"_s, -0.0);
+    setDefaultFloat(u"float"_s, -0.0f);
+    inAnotherProcess([] {
+        const auto zero = defaultObject(u"zero"_s);
+        return zero && zero->toDouble() == 0 && std::signbit(zero->toDouble())
+            && std::signbit(defaultFloat(u"float"_s));
+    });
 }
 
 } // namespace
