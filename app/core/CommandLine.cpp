@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Batch.h"
+#include "Folder.h"
 #include "RenameEngine.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
@@ -8,6 +10,7 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -22,70 +25,141 @@ namespace {
 
 constexpr std::string_view kProgram = "vuvavir";
 
-void write(std::FILE* stream, const QByteArray& bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-
-void write(std::FILE* stream, const QString& text)
-{
-    write(stream, text.toUtf8());
-}
-
-void complain(std::FILE* err, const QByteArray& message)
-{
-    write(err, QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": " + message + '\n');
-}
-
-// An absolute path as bytes: arguments are bytes, and a folder's name need not be UTF-8.
-QByteArray absolutePath(const char* argument)
-{
-    QByteArray path(argument);
-    if (path.startsWith('/'))
-        return path;
-    std::vector<char> cwd(4096);
-    while (!::getcwd(cwd.data(), cwd.size())) {
-        if (errno != ERANGE)
-            return path;
-        cwd.resize(cwd.size() * 2);
+// Writes to a stream and remembers a failure, so that a command whose output is lost (a full
+// disk, a closed pipe) does not report success.
+class Output {
+public:
+    explicit Output(std::FILE* stream)
+        : stream_(stream)
+    {
     }
-    QByteArray base(cwd.data());
-    if (!base.endsWith('/'))
-        base += '/';
-    return base + path;
-}
+    void write(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty() && std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream_)
+                != size_t(bytes.size()))
+            failed_ = true;
+    }
+    // Flushes; true when everything written so far reached its destination.
+    bool finish()
+    {
+        if (std::fflush(stream_) != 0 || std::ferror(stream_))
+            failed_ = true;
+        return !failed_;
+    }
 
-// Why an input cannot serve, or nothing when it can.
-std::optional<QByteArray> folderProblem(const QByteArray& path)
+private:
+    std::FILE* stream_;
+    bool failed_ = false;
+};
+
+void complain(Output& err, const QByteArray& message)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return "cannot open the folder " + path + ": " + std::strerror(errno);
-    ::close(fd);
-    return std::nullopt;
+    err.write(QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": " + message + '\n');
 }
 
-std::optional<QByteArray> namesProblem(const QByteArray& path, const QUrl& url)
-{
-    if (nameList(url))
-        return std::nullopt;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "cannot read the names file " + path + ": " + std::strerror(errno);
-    char byte;
-    const bool readable = ::read(fd, &byte, 1) >= 0;
-    const int error = errno;
-    ::close(fd);
-    if (!readable)
-        return "cannot read the names file " + path + ": " + std::strerror(error);
-    return "the names file " + path + " is not UTF-8 text";
-}
-
-int usageError(std::FILE* err, const QByteArray& message)
+int usageError(Output& err, const QByteArray& message)
 {
     complain(err, message);
-    std::fputs(usageText(), err);
+    err.write(usageText());
     return 2;
+}
+
+// One "old => new: reason" line.
+QByteArray pairLine(const PairOutcome& o)
+{
+    return o.oldBytes + " => " + o.newBytes + ": " + o.reason.toUtf8() + '\n';
+}
+
+QByteArray refusalLine(const QByteArray& message)
+{
+    // The count-mismatch message is a sentence of its own.
+    if (message.endsWith('.'))
+        return message + " Nothing was renamed.";
+    return message + "; nothing was renamed";
+}
+
+int statusOf(BatchReport::Status status)
+{
+    return int(status);
+}
+
+// `renames` says whether the command would have renamed entries of the folder's listing; resume
+// and undo say what they refuse on their own.
+int report(const BatchReport& r, Output& err, bool renames)
+{
+    if (r.status == BatchReport::Status::Refused) {
+        complain(err, renames ? refusalLine(r.message) : r.message);
+        return 1;
+    }
+    for (const PairOutcome& o : r.skipped)
+        err.write(pairLine(o));
+    return statusOf(r.status);
+}
+
+// 1 for a folder, 0 for anything else that exists, -1 when nothing is there.
+int kindOf(const char* path)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return -1;
+    return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+struct Command {
+    std::string_view name;
+    size_t operands; // after the command's name
+    bool ordering;   // takes --literal
+    bool reorder;    // takes --reorder
+};
+
+constexpr Command kCommands[] = {
+    { "preview", 2, true, false }, { "check", 2, true, true }, { "apply", 2, true, true },
+    { "resume", 1, false, false }, { "undo", 1, false, false },
+};
+
+int run(const std::vector<const char*>& operands, bool literal, bool reorder, Output& out,
+        Output& err)
+{
+    const std::string_view command = operands.front();
+    const QByteArray folder = cleanAbsolutePath(operands[1]);
+    const BatchOptions options { literal ? 1 : 0, reorder };
+
+    if (command == "preview") {
+        const QByteArray namesPath = cleanAbsolutePath(operands[2]);
+        const Preview preview = previewOf(folder, namesPath, options.literal);
+        out.write(preview.text);
+        // Pair lines end with a line feed; the count-mismatch message is the one text that does not.
+        if (!preview.paired)
+            out.write("\n");
+        if (!preview.folderProblem.isEmpty())
+            complain(err, preview.folderProblem);
+        if (!preview.namesProblem.isEmpty())
+            complain(err, preview.namesProblem);
+        return 0;
+    }
+    if (command == "check") {
+        const Plan plan = planBatch(folder, cleanAbsolutePath(operands[2]), options);
+        if (plan.refused()) {
+            complain(err, plan.message + (plan.message.endsWith('.') ? " Apply would rename nothing."
+                                                                     : "; apply would rename nothing"));
+            return 1;
+        }
+        QByteArray text;
+        for (const PlannedPair& p : plan.pairs)
+            if (p.fate == PlannedPair::Fate::Skip)
+                text += p.oldName.toByteArray() + " => " + p.newName.toByteArray() + ": "
+                    + p.reason.toUtf8() + '\n';
+        text += QByteArray::number(qulonglong(plan.renamed)) + " of "
+            + QByteArray::number(qulonglong(plan.pairs.size())) + " entries would be renamed; "
+            + QByteArray::number(qulonglong(plan.skipped)) + " would be skipped.\n";
+        out.write(text);
+        return plan.skipped ? 3 : 0;
+    }
+    if (command == "apply")
+        return report(applyBatch(folder, cleanAbsolutePath(operands[2]), options), err, true);
+    if (command == "resume")
+        return report(resumeBatch(folder), err, false);
+    return report(undoBatch(folder), err, false);
 }
 
 } // namespace
@@ -93,8 +167,11 @@ int usageError(std::FILE* err, const QByteArray& message)
 const char* usageText()
 {
     return "Usage: vuvavir preview FOLDER NAMES [--literal]\n"
-           "       vuvavir apply FOLDER NAMES [--literal]\n"
-           "       vuvavir [open [FOLDER [NAMES]]]\n"
+           "       vuvavir check FOLDER NAMES [--literal] [--reorder]\n"
+           "       vuvavir apply FOLDER NAMES [--literal] [--reorder]\n"
+           "       vuvavir resume FOLDER\n"
+           "       vuvavir undo FOLDER\n"
+           "       vuvavir [open [FOLDER] [NAMES]]\n"
            "       vuvavir --help | --version\n"
            "\n"
            "Renames the visible entries of FOLDER, taken in name order, to the names that the\n"
@@ -102,113 +179,123 @@ const char* usageText()
            "\n"
            "Commands:\n"
            "  preview     print one \"old => new\" line per entry, or why the counts differ\n"
+           "  check       tell, moving nothing, which pairs apply would skip and why\n"
            "  apply       rename the entries in place; an existing item is never replaced\n"
-           "  open        open the window, showing FOLDER and NAMES when given\n"
+           "  resume      finish the last batch of FOLDER after an interruption\n"
+           "  undo        give the entries of the last batch of FOLDER their old names back\n"
+           "  open        open the window, showing FOLDER and NAMES when given (in any order)\n"
            "\n"
            "Options:\n"
            "  --literal   order names by character code instead of numerically (name2 before\n"
            "              name10)\n"
+           "  --reorder   carry out chains, swaps and cycles within the batch through\n"
+           "              temporary names, so that every such pair gets its new name\n"
            "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n";
+           "  --version   show the version and exit\n"
+           "\n"
+           "Exit status:\n"
+           "  0  every pair was renamed (or already had its name)\n"
+           "  3  some pairs were skipped; one \"old => new: reason\" line each on standard error\n"
+           "  1  refused, nothing was renamed (an input cannot be read, the counts differ, the\n"
+           "     last batch of the folder did not finish, the output cannot be written)\n"
+           "  2  usage error\n"
+           "\n"
+           "Each batch is recorded in a journal under $XDG_STATE_HOME/vuvavir\n"
+           "(~/.local/state/vuvavir by default) before the first entry moves.\n";
 }
 
-std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* out,
-                                  std::FILE* err, WindowRequest* window)
+std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* outStream,
+                                  std::FILE* errStream, WindowRequest* window)
 {
     if (argc <= 1)
         return std::nullopt;
+    Output out(outStream);
+    Output err(errStream);
+    const auto finish = [&](int status) {
+        const bool written = out.finish();
+        err.finish();
+        if (!written && status != 2) {
+            complain(err, QByteArray("cannot write the output: ") + std::strerror(errno));
+            err.finish();
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    };
 
     std::vector<const char*> operands;
     bool literal = false;
+    bool reorder = false;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            std::fputs(usageText(), out);
-            return 0;
+            out.write(usageText());
+            return finish(0);
         } else if (!optionsEnded && arg == "--version") {
-            std::fprintf(out, "vuvavir %s\n", VUVAVIR_VERSION);
-            return 0;
+            out.write(QByteArray("vuvavir ") + VUVAVIR_VERSION + '\n');
+            return finish(0);
         } else if (!optionsEnded && arg == "--literal") {
             literal = true;
+        } else if (!optionsEnded && arg == "--reorder") {
+            reorder = true;
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return usageError(err, "unknown option " + QByteArray(argv[i]));
+            return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
         } else {
             operands.push_back(argv[i]);
         }
     }
     if (operands.empty())
-        return usageError(err, "a command is needed");
-    const std::string_view command = operands.front();
-    if (command == "open") {
-        if (operands.size() > 3 || literal)
-            return usageError(err, "open takes at most a FOLDER and a NAMES file");
-        if (window) {
-            if (operands.size() > 1)
-                window->folder = absolutePath(operands[1]);
-            if (operands.size() > 2)
-                window->names = absolutePath(operands[2]);
+        return finish(usageError(err, "a command is needed"));
+    const std::string_view name = operands.front();
+    if (name == "open") {
+        if (operands.size() > 3 || literal || reorder)
+            return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
+        // The locations may come in any order, as a file manager hands over a dropped selection:
+        // a folder is the folder, any other item the names file; a path where nothing is yet
+        // goes to the place that is still free, folder first.
+        WindowRequest request;
+        std::vector<const char*> undecided;
+        for (size_t i = 1; i < operands.size(); ++i) {
+            const int kind = kindOf(operands[i]);
+            auto& slot = kind == 1 ? request.folder : request.names;
+            if (kind < 0 || slot)
+                undecided.push_back(operands[i]);
+            else
+                slot = cleanAbsolutePath(operands[i]);
         }
+        for (const char* path : undecided) {
+            auto& slot = !request.folder ? request.folder : request.names;
+            if (slot)
+                return finish(usageError(err, "open takes one FOLDER and one NAMES file"));
+            slot = cleanAbsolutePath(path);
+        }
+        if (window)
+            *window = request;
         return std::nullopt;
     }
-    if (command != "preview" && command != "apply")
-        return usageError(err, "unknown command " + QByteArray(operands.front()));
-    if (operands.size() != 3)
-        return usageError(err, "expected a FOLDER and a NAMES file after " + QByteArray(operands.front()));
+    const Command* command = nullptr;
+    for (const Command& c : kCommands)
+        if (c.name == name)
+            command = &c;
+    if (!command)
+        return finish(usageError(err, "unknown command " + QByteArray(operands.front())));
+    if (operands.size() != command->operands + 1)
+        return finish(usageError(err, "expected " + QByteArray(command->operands == 2
+                                                                   ? "a FOLDER and a NAMES file"
+                                                                   : "a FOLDER")
+                                          + " after " + QByteArray(operands.front())));
+    if ((literal && !command->ordering) || (reorder && !command->reorder))
+        return finish(usageError(err, QByteArray(literal && !command->ordering ? "--literal"
+                                                                               : "--reorder")
+                                          + " does not apply to " + QByteArray(operands.front())));
 
     // A large folder makes buffers of several megabytes that come and go; keeping freed memory
     // for reuse spares the system zeroing fresh pages for each of them.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
-
-    const QByteArray folderPath = absolutePath(operands[1]);
-    const QByteArray namesPath = absolutePath(operands[2]);
-    const QUrl folder = vexmor::fileURLFromNativePath(folderPath);
-    const QUrl names = vexmor::fileURLFromNativePath(namesPath);
-    const int ordering = literal ? 1 : 0;
-    const auto folderIssue = folderProblem(folderPath);
-    // The engine reads the names file; why it could not is asked only when the engine's answer
-    // shows that it could not (a readable file always lists at least one name).
-
-    if (command == "preview") {
-        const QString text = previewText(folder, names, ordering).value_or(QString());
-        write(out, text);
-        // Pair lines end with a line feed; the count-mismatch message is the one text that does not.
-        const bool paired = !text.isEmpty() && text.endsWith(u'\n');
-        if (!text.isEmpty() && !paired)
-            write(out, QByteArray("\n"));
-        if (folderIssue)
-            complain(err, *folderIssue);
-        if (!paired)
-            if (const auto namesIssue = namesProblem(namesPath, names))
-                complain(err, *namesIssue);
-        return 0;
-    }
-
-    if (folderIssue) {
-        complain(err, *folderIssue + "; nothing was renamed");
-        return 1;
-    }
-    const auto outcomes = performRenames(folder, names, ordering);
-    if (!outcomes || outcomes->isEmpty())
-        if (const auto namesIssue = namesProblem(namesPath, names)) {
-            complain(err, *namesIssue + "; nothing was renamed");
-            return 1;
-        }
-    if (!outcomes) {
-        const QString why = previewText(folder, names, ordering).value_or(QString());
-        complain(err, why.toUtf8() + " Nothing was renamed.");
-        return 1;
-    }
-    for (const PairOutcome& outcome : *outcomes) {
-        if (outcome.result == PairOutcome::Result::NotApplied
-            || outcome.result == PairOutcome::Result::Failed)
-            write(err, outcome.oldName.toUtf8() + " => " + outcome.newName.toUtf8() + ": "
-                      + outcome.reason.toUtf8() + '\n');
-    }
-    return 0;
+    return finish(run(operands, literal, reorder, out, err));
 }
 
 } // namespace vuvavir

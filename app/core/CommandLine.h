@@ -1,9 +1,14 @@
 // The command-line front of the rename engine, for terminals and scripts; it needs no display.
 //
-//     vuvavir preview FOLDER NAMES [--literal]   print the pairing; exit 0
-//     vuvavir apply FOLDER NAMES [--literal]     rename; exit 0, or 1 when refused
-//     vuvavir [open [FOLDER [NAMES]]]              open the window, with the locations given
-//     vuvavir --help | --version                 exit 0; a usage error exits 2
+//     vuvavir preview FOLDER NAMES [--literal]              print the pairing; exit 0
+//     vuvavir check FOLDER NAMES [--literal] [--reorder]    what apply would skip; moves nothing
+//     vuvavir apply FOLDER NAMES [--literal] [--reorder]    rename, with a journal
+//     vuvavir resume FOLDER | undo FOLDER                   finish or undo the last batch
+//     vuvavir [open [FOLDER] [NAMES]]                       open the window
+//     vuvavir --help | --version
+//
+// Exit statuses: 0 all done, 3 some pairs skipped, 1 refused with nothing moved (or the output
+// could not be written), 2 usage.
 #pragma once
 
 #include <QByteArray>

@@ -1,5 +1,7 @@
 #include "RenameEngine.h"
 
+#include "Batch.h"
+
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
@@ -325,33 +327,39 @@ QString mismatchMessage(quint64 files, quint64 names)
 
 namespace detail {
 
-Mover::Mover(int dirfd, bool withoutNoReplaceFlag)
+Mover::Mover(int dirfd, Way startWith)
     : dirfd_(dirfd)
-    , noReplaceUnsupported_(withoutNoReplaceFlag)
+    , way_(startWith)
 {
     const long max = ::fpathconf(dirfd, _PC_NAME_MAX);
     nameMax_ = max > 0 ? max : 255;
 }
 
-int Mover::move(const QByteArray& from, const QByteArray& to, QStringView fromText,
-                QStringView toText)
+int Mover::move(const QByteArray& from, const QByteArray& to, const QByteArray& caseTemporary)
 {
     int error = moveNoReplace(from, to);
-    if (error == EEXIST && differOnlyInCase(fromText, toText) && sameItem(from, to))
-        error = moveThroughTemporaryName(from, to);
+    if (error == EEXIST && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
+        && sameItem(from, to)) {
+        if (!caseTemporary.isEmpty())
+            return moveThroughTemporaryName(from, to, caseTemporary);
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt)
+            error = moveThroughTemporaryName(
+                from, to,
+                ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt));
+    }
     return error;
 }
 
 int Mover::moveNoReplace(const QByteArray& from, const QByteArray& to)
 {
-    if (!noReplaceUnsupported_) {
+    if (way_ == Way::NoReplaceFlag) {
         if (::renameat2(dirfd_, from.constData(), dirfd_, to.constData(), RENAME_NOREPLACE) == 0)
             return 0;
         if (errno != EINVAL)
             return errno;
         // NFS and some FUSE file systems refuse the flag; the same holds for every later move
         // in this folder.
-        noReplaceUnsupported_ = true;
+        way_ = Way::HardLink;
     }
     return moveWithoutFlag(from, to);
 }
@@ -361,7 +369,8 @@ int Mover::moveWithoutFlag(const QByteArray& from, const QByteArray& to)
     struct stat st {};
     if (::fstatat(dirfd_, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!S_ISDIR(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    if (!folder && way_ == Way::HardLink) {
         // A new link fails when the destination exists, atomically; then the old name goes.
         if (::linkat(dirfd_, from.constData(), dirfd_, to.constData(), 0) == 0) {
             if (::unlinkat(dirfd_, from.constData(), 0) == 0)
@@ -372,15 +381,31 @@ int Mover::moveWithoutFlag(const QByteArray& from, const QByteArray& to)
         }
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV)
             return errno;
+        way_ = Way::ClaimThenRename; // no hard links here
     }
-    // Folders cannot be linked, and some file systems have no hard links at all. For these the
-    // only way left is to look before the rename; another program could still create the
-    // destination in the moment between the two calls.
-    if (::fstatat(dirfd_, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
-        return errno;
-    return ::renameat(dirfd_, from.constData(), dirfd_, to.constData()) == 0 ? 0 : errno;
+    return claimThenRename(from, to, folder);
+}
+
+// Folders cannot be linked, and some file systems have no hard links at all. The new name is
+// claimed first, by creating it empty in a way that fails when anything is there; the rename then
+// replaces only that claim, never another program's item.
+int Mover::claimThenRename(const QByteArray& from, const QByteArray& to, bool folder)
+{
+    if (folder) {
+        if (::mkdirat(dirfd_, to.constData(), 0700) != 0)
+            return errno;
+    } else {
+        const int fd = ::openat(dirfd_, to.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+    }
+    if (::renameat(dirfd_, from.constData(), dirfd_, to.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::unlinkat(dirfd_, to.constData(), folder ? AT_REMOVEDIR : 0);
+    return error;
 }
 
 bool Mover::differOnlyInCase(QStringView a, QStringView b)
@@ -402,14 +427,10 @@ bool Mover::sameItem(const QByteArray& a, const QByteArray& b) const
 // On a file system that ignores case, the destination of a case-only rename is the entry itself.
 // Moving it aside first lets the new spelling take hold; if the final move fails (two real links
 // that differ in case), the entry goes back to its old name.
-int Mover::moveThroughTemporaryName(const QByteArray& from, const QByteArray& to)
+int Mover::moveThroughTemporaryName(const QByteArray& from, const QByteArray& to,
+                                    const QByteArray& temporary)
 {
-    QByteArray temporary;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        temporary = ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt);
-        error = moveNoReplace(from, temporary);
-    }
+    int error = moveNoReplace(from, temporary);
     if (error != 0)
         return error;
     error = moveNoReplace(temporary, to);
@@ -492,43 +513,25 @@ std::optional<QString> previewText(const std::optional<QUrl>& folder,
 std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& folder,
                                                  const std::optional<QUrl>& namesFile, int literal)
 {
-    const auto names = nameList(namesFile);
-    const Folder dir(folder);
-    auto entries = dir.visibleNames();
-    if (countOf(entries) != countOf(names))
-        return std::nullopt;
     if (!namesFile || !folder)
         return std::nullopt;
-    QList<PairOutcome> outcomes;
-    if (!entries)
-        return outcomes;
-    const std::vector<size_t> order = entries->order(literal != 0);
-
-    detail::Mover mover(dir.fd());
-    outcomes.reserve(qsizetype(entries->size()));
-    for (size_t i = 0; i < entries->size(); ++i) {
-        const NameRef& entry = entries->names[order[i]];
-        const QByteArray source = entry.bytes().toByteArray();
-        PairOutcome outcome;
-        outcome.oldName = entry.text();
-        outcome.newName = names->at(qsizetype(i));
-        const QByteArray target = outcome.newName.toUtf8();
-        if (auto why = detail::unusableNameReason(target, mover.nameMax())) {
-            outcome.result = PairOutcome::Result::NotApplied;
-            outcome.reason = *why;
-        } else if (target == source) {
-            outcome.result = PairOutcome::Result::Unchanged;
-        } else if (const int error = mover.move(source, target, outcome.oldName, outcome.newName);
-                   error != 0) {
-            outcome.result = PairOutcome::Result::Failed;
-            outcome.error = error;
-            outcome.reason = QString::fromLocal8Bit(std::strerror(error));
-        } else {
-            outcome.result = PairOutcome::Result::Moved;
+    // A location that is not a file names nothing that can be opened.
+    const QByteArray folderPath = vexmor::isFileURL(*folder) ? vexmor::nativePath(*folder) : "";
+    const QByteArray namesPath = vexmor::isFileURL(*namesFile) ? vexmor::nativePath(*namesFile) : "";
+    const BatchReport report = applyBatch(folderPath, namesPath, { literal, false });
+    if (report.status == BatchReport::Status::Refused) {
+        switch (report.refusal) {
+        case Plan::Refusal::FolderUnreadable:
+        case Plan::Refusal::NamesUnreadable:
+            // Lists that cannot be had count 0: with 0 and 0 there is nothing to do, no refusal.
+            if (report.entryCount == 0 && report.nameCount == 0)
+                return QList<PairOutcome>();
+            return std::nullopt;
+        default:
+            return std::nullopt;
         }
-        outcomes.append(std::move(outcome));
     }
-    return outcomes;
+    return QList<PairOutcome>(report.outcomes.begin(), report.outcomes.end());
 }
 
 } // namespace vuvavir

@@ -52,6 +52,8 @@ struct PairOutcome {
     };
     QString oldName;
     QString newName;
+    QByteArray oldBytes; // the names as bytes, as they are on disk
+    QByteArray newBytes;
     Result result = Result::Failed;
     int error = 0;  // the errno value behind a failure, 0 otherwise
     QString reason; // why the pair was not moved ("File exists", "name contains a slash")
@@ -91,25 +93,36 @@ private:
 // Moves within one open folder, never replacing what is already there.
 class Mover {
 public:
-    // `withoutNoReplaceFlag` takes from the start the way used where the file system refuses
-    // RENAME_NOREPLACE (so that tests can reach it).
-    explicit Mover(int dirfd, bool withoutNoReplaceFlag = false);
+    // The ways a move can be made. The two fallbacks are taken on their own where the file
+    // system refuses RENAME_NOREPLACE or hard links; tests ask for them from the start.
+    enum class Way {
+        NoReplaceFlag,      // renameat2 with RENAME_NOREPLACE
+        HardLink,           // link to the new name, which fails when it exists, then unlink
+        ClaimThenRename,    // create the new name empty (O_EXCL, or mkdir), then rename over it
+    };
+    explicit Mover(int dirfd, Way startWith = Way::NoReplaceFlag);
 
     // The longest name, in bytes, that the folder's file system takes.
     long nameMax() const { return nameMax_; }
     // 0 on success, otherwise the errno value; EEXIST when something is at the destination.
-    int move(const QByteArray& from, const QByteArray& to, QStringView fromText, QStringView toText);
+    // A case-only rename on a file system that ignores case passes through `caseTemporary`
+    // (a hidden name of the caller's choosing, so that an interruption can be recovered).
+    int move(const QByteArray& from, const QByteArray& to, const QByteArray& caseTemporary = {});
+    // Moves without the case-only detour.
+    int moveNoReplace(const QByteArray& from, const QByteArray& to);
+    // True when both names lead to the same item (not following links).
+    bool sameItem(const QByteArray& a, const QByteArray& b) const;
 
 private:
-    int moveNoReplace(const QByteArray& from, const QByteArray& to);
     int moveWithoutFlag(const QByteArray& from, const QByteArray& to);
+    int claimThenRename(const QByteArray& from, const QByteArray& to, bool folder);
     static bool differOnlyInCase(QStringView a, QStringView b);
-    bool sameItem(const QByteArray& a, const QByteArray& b) const;
-    int moveThroughTemporaryName(const QByteArray& from, const QByteArray& to);
+    int moveThroughTemporaryName(const QByteArray& from, const QByteArray& to,
+                                 const QByteArray& temporary);
 
     int dirfd_;
     long nameMax_ = 255;
-    bool noReplaceUnsupported_;
+    Way way_;
 };
 
 // Why a new name cannot be applied, or nothing when it can.

@@ -1,14 +1,21 @@
 #include "core/CommandLine.h"
+#include "core/NamesFile.h"
 
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::listNames;
@@ -96,10 +103,10 @@ TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
     ASSERT_TRUE(root.touch("folder/.taken"));
     names("first\n.taken\na/b\n");
     const Outcome r = run({ "apply", folder(), namesPath() });
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "IMG_2.jpg => .taken: File exists\n"
+              "IMG_2.jpg => .taken: the new name is taken by an entry outside the batch\n"
               "IMG_10.jpg => a/b: the new name contains a slash\n");
     EXPECT_THAT(listNames(root.path("folder")),
                 ElementsAre(".taken", "IMG_10.jpg", "IMG_2.jpg", "first"));
@@ -166,6 +173,139 @@ TEST(CommandLineUsageTest, UsageHelpAndVersion)
         EXPECT_THAT(r.err, HasSubstr("Usage:"));
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Exit statuses: 0 all done, 3 some skipped, 1 refused or nothing to do, 2 usage.
+TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
+{
+    ASSERT_TRUE(root.touch("folder/.x"));
+    names("one\n.x\nthree\n");
+    Outcome r = run({ "check", folder(), namesPath() });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "IMG_2.jpg => .x: the new name is taken by an entry outside the batch\n"
+                     "2 of 3 entries would be renamed; 1 would be skipped.\n");
+    EXPECT_EQ(r.err, "");
+
+    names("IMG_2.jpg\nIMG_1.jpg\nthree\n");
+    r = run({ "check", folder(), namesPath() });
+    EXPECT_EQ(r.status, 3);
+    r = run({ "check", "--reorder", folder(), namesPath() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3 of 3 entries would be renamed; 0 would be skipped.\n");
+    r = run({ "apply", folder(), namesPath(), "--reorder" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre(".x", "IMG_1.jpg", "IMG_2.jpg", "three"));
+    EXPECT_EQ(testsupport::readFile(root.path("folder/IMG_2.jpg")), QByteArray(""));
+
+    r = run({ "undo", folder() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(listNames(root.path("folder")),
+                ElementsAre(".x", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+    r = run({ "undo", folder() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    r = run({ "resume", folder() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("nothing to resume"));
+
+    names("a\n.x\nc\n");
+    r = run({ "apply", folder(), namesPath() });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "IMG_2.jpg => .x: the new name is taken by an entry outside the batch\n");
+
+    // A folder never used has nothing to resume or undo; options belong to their commands.
+    EXPECT_EQ(run({ "undo", root.path().toStdString() }).status, 1);
+    EXPECT_EQ(run({ "resume", folder(), "--literal" }).status, 2);
+    EXPECT_EQ(run({ "preview", folder(), namesPath(), "--reorder" }).status, 2);
+    EXPECT_EQ(run({ "undo" }).status, 2);
+}
+
+// "./d", "d/." and "." name the folder itself, not a hidden entry.
+TEST_F(CommandLineTest, FolderPathsWithDotComponents)
+{
+    names("one\ntwo\nthree\n");
+    std::vector<char> cwd(4096);
+    ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+    ASSERT_EQ(::chdir(root.path().constData()), 0);
+    const std::string expected = "IMG_1.jpg => one\nIMG_2.jpg => two\nIMG_10.jpg => three\n";
+    EXPECT_EQ(run({ "preview", "./folder", "names.txt" }).out, expected);
+    EXPECT_EQ(run({ "preview", "folder/.", "./names.txt" }).out, expected);
+    EXPECT_EQ(run({ "preview", "folder/../folder/", "names.txt" }).out, expected);
+    ASSERT_EQ(::chdir("folder"), 0);
+    EXPECT_EQ(run({ "preview", ".", "../names.txt" }).out, expected);
+    EXPECT_EQ(run({ "apply", ".", "../names.txt" }).status, 0);
+    ASSERT_EQ(::chdir(cwd.data()), 0);
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("one", "three", "two"));
+}
+
+// A names file that is a FIFO is read once, so the counts are right and nothing waits forever.
+TEST_F(CommandLineTest, NamesFromAFifo)
+{
+    const QByteArray fifo = root.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto feed = [&fifo](const char* text) {
+        return std::thread([&fifo, text] {
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)!::write(fd, text, std::strlen(text));
+                ::close(fd);
+            }
+        });
+    };
+    std::thread writer = feed("x\ny\n");
+    Outcome r = run({ "preview", folder(), fifo.toStdString() });
+    writer.join();
+    EXPECT_EQ(r.out, "Directory has 3 files but file lists 2 names.\n");
+    writer = feed("x\ny\n");
+    r = run({ "apply", folder(), fifo.toStdString() });
+    writer.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("Directory has 3 files but file lists 2 names."));
+    writer = feed("x\ny\nz");
+    r = run({ "apply", folder(), fifo.toStdString() });
+    writer.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("x", "y", "z"));
+}
+
+// The real program: /dev/zero as the names file is refused in bounded memory, and output that
+// cannot be written is a failure.
+TEST_F(CommandLineTest, DevZeroAndDevFull)
+{
+    names("one\ntwo\nthree\n");
+    auto spawn = [](std::vector<std::string> args, const char* out) {
+        args.insert(args.begin(), VUVAVIR_EXECUTABLE);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(out, O_WRONLY | O_CLOEXEC);
+            if (fd >= 0)
+                ::dup2(fd, 1);
+            const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            ::dup2(null, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss);
+    };
+    for (const char* command : { "preview", "check", "apply" }) {
+        SCOPED_TRACE(command);
+        const auto [status, peakKiB] = spawn({ command, folder(), "/dev/zero" }, "/dev/null");
+        EXPECT_EQ(status, std::string(command) == "preview" ? 0 : 1);
+        EXPECT_LT(peakKiB, 3 * (vuvavir::NamesFile::maximumSize >> 10));
+    }
+    EXPECT_EQ(spawn({ "preview", folder(), namesPath() }, "/dev/full").first, 1);
+    EXPECT_EQ(spawn({ "check", folder(), namesPath() }, "/dev/full").first, 1);
+    EXPECT_EQ(spawn({ "--help" }, "/dev/full").first, 1);
+    EXPECT_EQ(spawn({ "preview", folder(), namesPath() }, "/dev/null").first, 0);
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
 }
 
 TEST_F(CommandLineTest, TheProgramRunsWithoutADisplay)

@@ -246,7 +246,9 @@ TEST_F(RenameEngineTest, SwapsAndChains)
     EXPECT_THAT(onDisk(), ElementsAre("a", "c"));
     EXPECT_EQ(testsupport::readFile(folderPath("a")), QByteArray("content of a"));
     EXPECT_EQ(testsupport::readFile(folderPath("c")), QByteArray("content of b"));
-    EXPECT_EQ(outcomes->at(0).reason, QString::fromLocal8Bit(std::strerror(EEXIST)));
+    EXPECT_EQ(outcomes->at(0).error, EEXIST);
+    EXPECT_EQ(outcomes->at(0).reason,
+              u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s);
 }
 
 TEST_F(RenameEngineTest, FoldersAndLinksAreEntriesLikeFiles)
@@ -355,38 +357,47 @@ TEST_F(RenameEngineTest, NameOrderedEntriesAndVisibleEntries)
 
 namespace {
 
-// The way taken where the file system refuses RENAME_NOREPLACE still never replaces anything.
+// The ways taken where the file system refuses RENAME_NOREPLACE, or hard links as well, still
+// never replace anything, and leave no claim behind when a move fails.
 TEST(MoverTest, WithoutTheNoReplaceFlag)
 {
-    testsupport::TempFolder dir;
-    ASSERT_TRUE(dir.touch("file", "file"));
-    ASSERT_TRUE(dir.touch("taken", "taken"));
-    ASSERT_TRUE(dir.mkdir("folder"));
-    ASSERT_TRUE(dir.touch("folder/inside"));
-    ASSERT_TRUE(dir.mkdir("other-folder"));
-    ASSERT_EQ(::symlink("file", dir.path("link").constData()), 0);
-    const int fd = ::open(dir.path().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    vuvavir::detail::Mover mover(fd, true);
+    using Way = vuvavir::detail::Mover::Way;
+    for (const Way way : { Way::HardLink, Way::ClaimThenRename }) {
+        SCOPED_TRACE(way == Way::HardLink ? "hard link" : "claim, then rename");
+        testsupport::TempFolder dir;
+        ASSERT_TRUE(dir.touch("file", "file"));
+        ASSERT_TRUE(dir.touch("taken", "taken"));
+        ASSERT_TRUE(dir.mkdir("folder"));
+        ASSERT_TRUE(dir.touch("folder/inside"));
+        ASSERT_TRUE(dir.mkdir("other-folder"));
+        ASSERT_TRUE(dir.touch("other-folder/theirs", "theirs"));
+        ASSERT_EQ(::symlink("file", dir.path("link").constData()), 0);
+        const int fd = ::open(dir.path().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        vuvavir::detail::Mover mover(fd, way);
 
-    EXPECT_EQ(mover.move("file", "taken", u"file", u"taken"), EEXIST);
-    EXPECT_EQ(mover.move("folder", "other-folder", u"folder", u"other-folder"), EEXIST);
-    EXPECT_EQ(mover.move("folder", "taken", u"folder", u"taken"), EEXIST);
-    EXPECT_EQ(mover.move("missing", "x", u"missing", u"x"), ENOENT);
-    EXPECT_THAT(listNames(dir.path()), ElementsAre("file", "folder", "link", "other-folder", "taken"));
-    EXPECT_EQ(testsupport::readFile(dir.path("taken")), QByteArray("taken"));
+        EXPECT_EQ(mover.move("file", "taken"), EEXIST);
+        EXPECT_EQ(mover.move("folder", "other-folder"), EEXIST);
+        EXPECT_EQ(mover.move("folder", "taken"), EEXIST);
+        EXPECT_EQ(mover.move("link", "other-folder"), EEXIST);
+        EXPECT_EQ(mover.move("missing", "x"), ENOENT);
+        EXPECT_THAT(listNames(dir.path()),
+                    ElementsAre("file", "folder", "link", "other-folder", "taken"));
+        EXPECT_EQ(testsupport::readFile(dir.path("taken")), QByteArray("taken"));
+        EXPECT_THAT(listNames(dir.path("other-folder")), ElementsAre("theirs"));
 
-    EXPECT_EQ(mover.move("file", "renamed", u"file", u"renamed"), 0);
-    EXPECT_EQ(mover.move("folder", "moved-folder", u"folder", u"moved-folder"), 0);
-    EXPECT_EQ(mover.move("link", "moved-link", u"link", u"moved-link"), 0);
-    EXPECT_THAT(listNames(dir.path()),
-                ElementsAre("moved-folder", "moved-link", "other-folder", "renamed", "taken"));
-    EXPECT_EQ(testsupport::readFile(dir.path("renamed")), QByteArray("file"));
-    EXPECT_THAT(listNames(dir.path("moved-folder")), ElementsAre("inside"));
-    char target[16] = {};
-    ASSERT_GT(::readlink(dir.path("moved-link").constData(), target, sizeof target - 1), 0);
-    EXPECT_STREQ(target, "file");
-    ::close(fd);
+        EXPECT_EQ(mover.move("file", "renamed"), 0);
+        EXPECT_EQ(mover.move("folder", "moved-folder"), 0);
+        EXPECT_EQ(mover.move("link", "moved-link"), 0);
+        EXPECT_THAT(listNames(dir.path()),
+                    ElementsAre("moved-folder", "moved-link", "other-folder", "renamed", "taken"));
+        EXPECT_EQ(testsupport::readFile(dir.path("renamed")), QByteArray("file"));
+        EXPECT_THAT(listNames(dir.path("moved-folder")), ElementsAre("inside"));
+        char target[16] = {};
+        ASSERT_GT(::readlink(dir.path("moved-link").constData(), target, sizeof target - 1), 0);
+        EXPECT_STREQ(target, "file");
+        ::close(fd);
+    }
 }
 
 } // namespace

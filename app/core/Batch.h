@@ -1,0 +1,153 @@
+// Batches: the plan of an apply, checked before it runs, carried out with a journal, resumed
+// after an interruption and undone afterwards.
+//
+//     Plan plan = planBatch(folderPath, namesPath, { .literal = 0, .reorder = false });
+//     for (const PlannedPair& p : plan.pairs)
+//         if (p.fate == PlannedPair::Fate::Skip) report(p.oldName, p.newName, p.reason);
+//     BatchReport done = applyBatch(folderPath, namesPath, options);   // journalled
+//     BatchReport back = undoBatch(folderPath);                         // the names come back
+//
+// Entries are paired from the disk at the time of each call, in name order, and a move never
+// replaces anything. Before its first move every batch is written, synced, to a journal in the
+// user's state folder (see Journal.h); resume and undo find each entry again by its device and
+// inode, never by name alone, and trust the disk rather than the journal's last records.
+#pragma once
+
+#include "NamesFile.h"
+#include "RenameEngine.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vuvavir {
+
+struct BatchOptions {
+    int literal = 0;      // 0 numeric order, any other value literal order
+    bool reorder = false; // carry out chains, swaps and cycles within the batch in a working order
+};
+
+// Why a pair would not be applied.
+enum class SkipReason {
+    None,
+    Unusable,              // empty, "." or "..", a slash, NUL, too long
+    TakenOutside,          // an entry that takes no part in the batch (a hidden one) has the name
+    TakenByEarlierPair,    // an earlier pair of this batch gets the name first
+    HeldByLaterPair,       // an entry that this batch renames later still has it (chain, swap)
+    HeldByStayingEntry,    // an entry of this batch that keeps its name has it
+};
+
+struct PlannedPair {
+    enum class Fate { Rename, Unchanged, Skip };
+    QByteArrayView oldName; // bytes on disk (views into the plan's buffers)
+    QByteArrayView newName; // UTF-8
+    std::uint64_t inode = 0;
+    Fate fate = Fate::Rename;
+    SkipReason skip = SkipReason::None;
+    QString reason; // why, for a skipped pair
+
+    QString oldText() const { return detail::NameRef(oldName).text(); }
+    QString newText() const { return QString::fromUtf8(newName); }
+};
+
+// One move of a batch. Without reordering there is one per pair that is tried; with it a cycle
+// adds a move to a temporary name and one from it.
+struct Step {
+    std::uint32_t pair;
+    std::int32_t fromTemporary = -1; // which temporary name the entry leaves, or -1: its old name
+    std::int32_t toTemporary = -1;   // which temporary name it goes to, or -1: its new name
+};
+
+struct Plan {
+    enum class Refusal {
+        None,
+        NoLocation,       // a location is absent (nothing to do, not an error for the caller)
+        FolderUnreadable, // cannot be opened or listed
+        NamesUnreadable,  // cannot be read, not UTF-8, too large
+        CountMismatch,
+        Unfinished,       // the folder's last batch did not finish
+        Busy,             // another batch of this folder is running
+        JournalUnusable,  // the journal cannot be read or written
+        Changed,          // the pairing on disk is no longer the one shown
+    };
+    Refusal refusal = Refusal::None;
+    QByteArray message; // one line saying why, for a refusal
+
+    QByteArray folderPath;
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
+    size_t entryCount = 0;
+    size_t nameCount = 0;
+    BatchOptions options;
+    std::vector<PlannedPair> pairs; // in pair order
+    std::vector<Step> steps;        // in the order the moves are made
+    size_t renamed = 0, unchanged = 0, skipped = 0;
+
+    // What the pairs view.
+    NamesFile names;
+    QByteArray listing;
+
+    bool refused() const { return refusal != Refusal::None; }
+    // True when both plans pair the same entries with the same names, in the same order.
+    bool samePairing(const Plan& other) const;
+};
+
+// What `check` tells and `apply` would do, for the folder as it is now; moves nothing. The folder
+// path is cleaned (absolute, without "." and ".." components) first.
+[[nodiscard]] Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath,
+                             BatchOptions options);
+
+// What became of a batch, or of its resumption or undoing.
+struct BatchReport {
+    enum class Status { Done = 0, Refused = 1, Skipped = 3 };
+    Status status = Status::Done;
+    QByteArray message; // one line, for a refusal
+    Plan::Refusal refusal = Plan::Refusal::None;
+    size_t entryCount = 0; // of the plan, for an apply
+    size_t nameCount = 0;
+    size_t done = 0;    // pairs that now have their new name (undo: their old name)
+    size_t unchanged = 0;
+    std::vector<PairOutcome> skipped; // the pairs left as they were, with why
+    std::vector<PairOutcome> outcomes; // every pair, in pair order (apply only)
+};
+
+// Seams for the window and for tests: progress as moves are made, a pause or a stop after a move.
+struct BatchObserver {
+    // Called now and then with the number of moves made and the number planned.
+    std::function<void(size_t done, size_t total)> progress;
+    // Called after each move; tests kill the process here to interrupt a batch.
+    std::function<void(size_t step)> afterMove;
+};
+
+// Plans, writes the journal, and makes the moves. Refused (nothing moved) when the plan is, and,
+// when `shown` is given, when the pairing on disk is no longer the one shown.
+[[nodiscard]] BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath,
+                                     BatchOptions options, const Plan* shown = nullptr,
+                                     const BatchObserver& observer = {});
+// Finishes the folder's interrupted batch: each entry not yet at its new name gets it.
+[[nodiscard]] BatchReport resumeBatch(const QByteArray& folderPath,
+                                      const BatchObserver& observer = {});
+// Gives every entry that the folder's last batch moved its old name back.
+[[nodiscard]] BatchReport undoBatch(const QByteArray& folderPath,
+                                    const BatchObserver& observer = {});
+
+// The preview of the command line, from inputs read once: the text of previewText as UTF-8 (pair
+// lines, or the count-mismatch message without a line feed), and why an input could not serve.
+struct Preview {
+    bool paired = false;
+    QByteArray text;
+    QByteArray folderProblem;
+    QByteArray namesProblem;
+};
+[[nodiscard]] Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath,
+                                int literal);
+
+// The state of a folder's last batch, for the window.
+enum class LastBatch { None, Finished, Interrupted, Undone, Running };
+[[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
+
+} // namespace vuvavir

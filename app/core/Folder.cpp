@@ -1,0 +1,114 @@
+#include "Folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vuvavir {
+
+Folder::Folder(QByteArray path)
+    : path_(std::move(path))
+{
+    fd_ = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        device_ = std::uint64_t(st.st_dev);
+        inode_ = std::uint64_t(st.st_ino);
+    }
+}
+
+Folder::~Folder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<Listing> Folder::list() const
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    // fdopendir takes over the descriptor it is given, so it works on a duplicate.
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    ::rewinddir(dir);
+    Listing listing;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        const auto length = std::uint32_t(std::strlen(n));
+        listing.all.push_back({ std::uint32_t(listing.packed.size()), length,
+                                std::uint64_t(entry->d_ino), n[0] != '.' });
+        listing.packed.append(n, qsizetype(length) + 1);
+    }
+    const bool failed = errno != 0;
+    ::closedir(dir);
+    if (failed)
+        return std::nullopt;
+
+    // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
+    // when the folder's path does or the name begins with a dot.
+    const bool hiddenFolder = path_.contains("/.");
+    listing.visible.reserve(listing.all.size());
+    listing.visibleInodes.reserve(listing.all.size());
+    for (Listing::Entry& e : listing.all) {
+        e.visible = e.visible && !hiddenFolder;
+        if (e.visible) {
+            listing.visible.emplace_back(listing.nameOf(e));
+            listing.visibleInodes.push_back(e.inode);
+        }
+    }
+    return listing;
+}
+
+QByteArray cleanAbsolutePath(const QByteArray& path)
+{
+    QByteArray full = path;
+    if (!full.startsWith('/')) {
+        std::vector<char> cwd(4096);
+        while (!::getcwd(cwd.data(), cwd.size())) {
+            if (errno != ERANGE)
+                break;
+            cwd.resize(cwd.size() * 2);
+        }
+        full = QByteArray(cwd.data()) + '/' + path;
+    }
+    std::vector<QByteArrayView> parts;
+    for (qsizetype at = 0; at <= full.size();) {
+        qsizetype slash = full.indexOf('/', at);
+        if (slash < 0)
+            slash = full.size();
+        const QByteArrayView part(full.constData() + at, slash - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.isEmpty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    QByteArray out;
+    for (QByteArrayView part : parts)
+        out += '/' + part.toByteArray();
+    return out.isEmpty() ? QByteArray("/") : out;
+}
+
+} // namespace vuvavir

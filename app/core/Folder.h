@@ -1,0 +1,64 @@
+// An open folder and its listing: every name in one buffer, with the inode the listing gives.
+#pragma once
+
+#include "RenameEngine.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vuvavir {
+
+struct Listing {
+    // Every name of the folder, each followed by a NUL byte, in the order the system lists them.
+    QByteArray packed;
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint64_t inode;
+        bool visible;
+    };
+    std::vector<Entry> all;
+    // The visible entries (no name beginning with a dot, and none at all inside a folder whose
+    // path has a component beginning with a dot), in listing order.
+    std::vector<detail::NameRef> visible;
+    std::vector<std::uint64_t> visibleInodes;
+
+    QByteArrayView nameOf(const Entry& e) const { return { packed.constData() + e.offset, e.length }; }
+    // The positions of the visible names in name order.
+    std::vector<size_t> order(bool literal) const { return detail::sortOrder(visible, literal); }
+};
+
+// A folder opened by path, closed when it goes out of scope.
+class Folder {
+public:
+    explicit Folder(QByteArray path);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    int openError() const { return error_; }
+    const QByteArray& path() const { return path_; }
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
+
+    // The listing; absent when the folder cannot be read.
+    std::optional<Listing> list() const;
+
+private:
+    QByteArray path_;
+    int fd_ = -1;
+    int error_ = 0;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+};
+
+// `path` made absolute against the working folder and cleaned of "." and ".." components and
+// repeated slashes, lexically: links are not resolved. Bytes in, bytes out.
+[[nodiscard]] QByteArray cleanAbsolutePath(const QByteArray& path);
+
+} // namespace vuvavir

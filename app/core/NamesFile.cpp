@@ -1,0 +1,194 @@
+#include "NamesFile.h"
+
+#include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vuvavir {
+
+namespace {
+
+// The code point that starts at `at` in valid UTF-8, and where the next one starts.
+char32_t decodeAt(const unsigned char* s, qsizetype& at)
+{
+    const unsigned char lead = s[at];
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if (lead < 0xE0) {
+        const char32_t c = (char32_t(lead & 0x1F) << 6) | (s[at + 1] & 0x3F);
+        at += 2;
+        return c;
+    }
+    if (lead < 0xF0) {
+        const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(s[at + 1] & 0x3F) << 6)
+            | (s[at + 2] & 0x3F);
+        at += 3;
+        return c;
+    }
+    const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(s[at + 1] & 0x3F) << 12)
+        | (char32_t(s[at + 2] & 0x3F) << 6) | (s[at + 3] & 0x3F);
+    at += 4;
+    return c;
+}
+
+// The members of both sets lie in the Basic Multilingual Plane, so a code point above it is
+// never one.
+bool isMember(const vexmor::CharacterSet& set, char32_t c)
+{
+    return c < 0x10000 && set.characterIsMember(char16_t(c));
+}
+
+} // namespace
+
+NamesFile NamesFile::read(const QByteArray& path)
+{
+    NamesFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error_ = errno;
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            file.error_ = EISDIR;
+            return file;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (st.st_size > maximumSize) {
+                ::close(fd);
+                file.problem_ = Problem::TooLarge;
+                return file;
+            }
+            file.bytes_.reserve(qsizetype(st.st_size) + 1);
+        }
+    }
+    // Pipes, FIFOs and devices have no size to go by: the reading stops one byte past the limit.
+    QByteArray& bytes = file.bytes_;
+    for (;;) {
+        if (bytes.size() > maximumSize) {
+            ::close(fd);
+            file.bytes_ = QByteArray();
+            file.problem_ = Problem::TooLarge;
+            return file;
+        }
+        if (bytes.capacity() - bytes.size() < 65536)
+            bytes.reserve(std::min<qsizetype>(std::max<qsizetype>(2 * bytes.capacity(),
+                                                                  bytes.size() + 65536),
+                                              maximumSize + 1));
+        const qsizetype room = std::min<qsizetype>(bytes.capacity() - bytes.size(),
+                                                   maximumSize + 1 - bytes.size());
+        const qsizetype old = bytes.size();
+        bytes.resize(old + room);
+        const ssize_t n = ::read(fd, bytes.data() + old, size_t(room));
+        bytes.resize(old + std::max<ssize_t>(n, 0));
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            file.error_ = errno;
+            ::close(fd);
+            file.bytes_ = QByteArray();
+            return file;
+        }
+    }
+    ::close(fd);
+    file.problem_ = Problem::None;
+    file.split();
+    return file;
+}
+
+NamesFile NamesFile::fromBytes(QByteArray bytes)
+{
+    NamesFile file;
+    if (bytes.size() > maximumSize) {
+        file.problem_ = Problem::TooLarge;
+        return file;
+    }
+    file.bytes_ = std::move(bytes);
+    file.problem_ = Problem::None;
+    file.split();
+    return file;
+}
+
+void NamesFile::split()
+{
+    const QByteArrayView all(bytes_);
+    if (!all.isValidUtf8()) {
+        problem_ = Problem::NotUtf8;
+        bytes_ = QByteArray();
+        return;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes_.constData());
+    qsizetype begin = all.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype end = all.size();
+
+    // Trimmed once as a whole, of whitespace and line breaks at both ends.
+    const vexmor::CharacterSet& space = vexmor::CharacterSet::whitespaceAndNewlineCharacterSet();
+    while (begin < end) {
+        qsizetype next = begin;
+        if (!isMember(space, decodeAt(s, next)))
+            break;
+        begin = next;
+    }
+    while (end > begin) {
+        qsizetype start = end - 1;
+        while (start > begin && (s[start] & 0xC0) == 0x80)
+            --start;
+        qsizetype next = start;
+        if (!isMember(space, decodeAt(s, next)))
+            break;
+        end = start;
+    }
+
+    // Every line-break character separates two names. Room for them is made once, counting the
+    // bytes that can be or end a line break.
+    size_t most = 1;
+    for (qsizetype at = begin; at < end; ++at) {
+        const unsigned char c = s[at];
+        most += (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xA8 || c == 0xA9;
+    }
+    spans_.reserve(most);
+    const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
+    qsizetype nameStart = begin;
+    for (qsizetype at = begin; at < end;) {
+        const unsigned char c = s[at];
+        if (c >= 0x80 || (c >= 0x0A && c <= 0x0D)) {
+            const qsizetype here = at;
+            if (isMember(breaks, decodeAt(s, at))) {
+                spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(here - nameStart) });
+                nameStart = at;
+            }
+        } else {
+            ++at;
+        }
+    }
+    spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(end - nameStart) });
+}
+
+QByteArray NamesFile::problemText(const QByteArray& path) const
+{
+    switch (problem_) {
+    case Problem::None:
+        return {};
+    case Problem::CannotRead:
+        return "cannot read the names file " + path + ": " + std::strerror(error_);
+    case Problem::NotUtf8:
+        return "the names file " + path + " is not UTF-8 text";
+    case Problem::TooLarge:
+        return "the names file " + path + " is larger than "
+            + QByteArray::number(maximumSize >> 20) + " MiB";
+    }
+    return {};
+}
+
+} // namespace vuvavir

@@ -1,0 +1,66 @@
+// The names file, read once: the new names as UTF-8 bytes in one buffer, with the place of each.
+//
+//     const NamesFile names = NamesFile::read("/home/me/names.txt");
+//     if (names.ok())
+//         for (size_t i = 0; i < names.count(); ++i)
+//             use(names.name(i));   // UTF-8 bytes of name i
+//
+// The names are those of the engine's nameList: the text trimmed once as a whole of whitespace
+// and line breaks, then split at every line-break character (CR LF is two breaks), a leading
+// byte-order mark dropped. Reading it once makes pipes and FIFOs work, and keeping the bytes in
+// one buffer keeps a large file within a little more than its own size in memory.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace vuvavir {
+
+class NamesFile {
+public:
+    enum class Problem {
+        None,
+        CannotRead, // missing, a folder, no permission, a read error; `error()` says which
+        NotUtf8,
+        TooLarge,   // more than maximumSize bytes; reading stopped there
+    };
+    // The largest names file taken: far beyond any real list of names, and small enough that
+    // reading /dev/zero by mistake ends quickly.
+    static constexpr qint64 maximumSize = qint64(256) << 20;
+
+    // Reads the file at `path` (bytes, as the system takes them) once, front to back.
+    [[nodiscard]] static NamesFile read(const QByteArray& path);
+    // The names of bytes already read.
+    [[nodiscard]] static NamesFile fromBytes(QByteArray bytes);
+
+    bool ok() const { return problem_ == Problem::None; }
+    Problem problem() const { return problem_; }
+    int error() const { return error_; } // the errno value behind CannotRead
+    // The number of names: 0 when the file could not serve, at least 1 otherwise.
+    size_t count() const { return spans_.size(); }
+    QByteArrayView name(size_t i) const
+    {
+        return QByteArrayView(bytes_.constData() + spans_[i].start, spans_[i].length);
+    }
+    QString text(size_t i) const { return QString::fromUtf8(name(i)); }
+    // One line saying why the file could not serve, naming `path`; empty when it can.
+    QByteArray problemText(const QByteArray& path) const;
+
+private:
+    struct Span {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    void split();
+
+    QByteArray bytes_;
+    std::vector<Span> spans_;
+    Problem problem_ = Problem::CannotRead;
+    int error_ = 0;
+};
+
+} // namespace vuvavir

@@ -1,0 +1,402 @@
+#include "core/Batch.h"
+#include "core/Folder.h"
+#include "core/Journal.h"
+#include "core/NamesFile.h"
+
+#include "Dunmarl/Foundation+Vexmor/Data.h"
+#include "Dunmarl/Foundation+Vexmor/String.h"
+
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+
+using namespace Qt::StringLiterals;
+using testsupport::listNames;
+using ::testing::ElementsAre;
+using vuvavir::BatchReport;
+using vuvavir::Plan;
+using vuvavir::PlannedPair;
+using vuvavir::SkipReason;
+
+namespace {
+
+using Status = BatchReport::Status;
+
+// A folder of files whose contents are their first names, so that what ends up under each name
+// shows which entry it is.
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(root.mkdir("folder"));
+    }
+    QByteArray folder() const { return root.path("folder"); }
+    QByteArray namesPath() const { return root.path("names.txt"); }
+    void entries(std::initializer_list<QByteArray> list) const
+    {
+        for (const QByteArray& name : list)
+            ASSERT_TRUE(testsupport::writeFile(root.path("folder/" + name), name));
+    }
+    void names(const QByteArray& bytes) const { ASSERT_TRUE(testsupport::writeFile(namesPath(), bytes)); }
+    // name:content for every entry, hidden ones included, in byte order.
+    std::vector<std::string> state() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& n : listNames(folder()))
+            out.push_back(n + ':'
+                          + testsupport::readFile(folder() + '/' + QByteArray::fromStdString(n))
+                                .toStdString());
+        return out;
+    }
+    // An apply in a child process that is killed (SIGKILL) after move `step`.
+    void killedApply(vuvavir::BatchOptions options, size_t step) const
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            vuvavir::BatchObserver observer;
+            observer.afterMove = [step](size_t k) {
+                if (k == step)
+                    ::raise(SIGKILL);
+            };
+            (void)vuvavir::applyBatch(folder(), namesPath(), options, nullptr, observer);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the apply ended before its move " << step;
+        ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    }
+
+    testsupport::TempFolder root;
+};
+
+// The batch of the report: IMG_k becomes photo_k, and photo_k sorts after every IMG_k, so an
+// apply that is simply run again pairs the wrong entries.
+TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
+{
+    for (const bool resume : { true, false }) {
+        SCOPED_TRACE(resume ? "resume" : "undo");
+        for (const std::string& n : listNames(folder()))
+            ::unlink((folder() + '/' + QByteArray::fromStdString(n)).constData());
+        entries({ "IMG_1", "IMG_2", "IMG_3", "IMG_4" });
+        names("photo_1\nphoto_2\nphoto_3\nphoto_4\n");
+        killedApply({}, 0);
+        EXPECT_THAT(state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
+        EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+
+        const BatchReport again = vuvavir::applyBatch(folder(), namesPath(), {});
+        EXPECT_EQ(again.status, Status::Refused);
+        EXPECT_EQ(again.refusal, Plan::Refusal::Unfinished);
+        EXPECT_THAT(again.message.toStdString(), ::testing::HasSubstr("vuvavir resume"));
+        const Plan checked = vuvavir::planBatch(folder(), namesPath(), {});
+        EXPECT_EQ(checked.refusal, Plan::Refusal::Unfinished);
+        EXPECT_THAT(state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
+
+        if (resume) {
+            const BatchReport r = vuvavir::resumeBatch(folder());
+            EXPECT_EQ(r.status, Status::Done);
+            EXPECT_EQ(r.done, 4u);
+            EXPECT_THAT(state(), ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3",
+                                             "photo_4:IMG_4"));
+            EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Finished);
+            EXPECT_EQ(vuvavir::resumeBatch(folder()).status, Status::Refused);
+        }
+        const BatchReport back = vuvavir::undoBatch(folder());
+        EXPECT_EQ(back.status, Status::Done);
+        EXPECT_THAT(state(), ElementsAre("IMG_1:IMG_1", "IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4"));
+        // Undo records itself: a second one has nothing to do.
+        const BatchReport twice = vuvavir::undoBatch(folder());
+        EXPECT_EQ(twice.status, Status::Refused);
+        EXPECT_THAT(twice.message.toStdString(), ::testing::HasSubstr("undone already"));
+        EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+        EXPECT_THAT(state(), ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3",
+                                         "photo_4:IMG_4"));
+        ASSERT_EQ(vuvavir::undoBatch(folder()).status, Status::Done);
+    }
+}
+
+// Reordered swaps and cycles pass through a temporary name; a kill at every move leaves what
+// resume and undo finish.
+TEST_F(BatchTest, KilledReorderedSwapsAndCyclesAreFinishedOrUndone)
+{
+    struct Case {
+        const char* label;
+        std::vector<QByteArray> entries;
+        QByteArray names;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        { "swap", { "a", "b" }, "b\na", { "a:b", "b:a" } },
+        { "3-cycle", { "a", "b", "c" }, "b\nc\na", { "a:c", "b:a", "c:b" } },
+        { "chain into a cycle's neighbour", { "a", "b", "c" }, "b\nc\nd", { "b:a", "c:b", "d:c" } },
+    };
+    for (const Case& c : cases) {
+        for (const bool resume : { true, false }) {
+            const size_t moves = c.entries.size() + (c.label[0] == 'c' ? 0 : 1);
+            for (size_t step = 0; step + 1 < moves; ++step) {
+                SCOPED_TRACE(std::string(c.label) + (resume ? ", resume" : ", undo")
+                             + ", killed after move " + std::to_string(step));
+                for (const std::string& n : listNames(folder()))
+                    ::unlink((folder() + '/' + QByteArray::fromStdString(n)).constData());
+                std::vector<std::string> before;
+                for (const QByteArray& e : c.entries) {
+                    entries({ e });
+                    before.push_back(e.toStdString() + ':' + e.toStdString());
+                }
+                names(c.names);
+                killedApply({ 0, true }, step);
+                if (resume) {
+                    EXPECT_EQ(vuvavir::resumeBatch(folder()).status, Status::Done);
+                    EXPECT_EQ(state(), c.after);
+                } else {
+                    EXPECT_EQ(vuvavir::undoBatch(folder()).status, Status::Done);
+                    EXPECT_EQ(state(), before);
+                }
+                ASSERT_NE(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+            }
+        }
+    }
+}
+
+// A case-only rename on a file system that ignores case passes through a hidden temporary name;
+// an entry left there is completed by resume and brought back by undo. (The file systems here
+// respect case, so the entry is put at that name by hand, as the interruption would leave it.)
+TEST_F(BatchTest, AnEntryLeftAtTheCaseOnlyTemporaryNameIsRecovered)
+{
+    for (const bool resume : { true, false }) {
+        SCOPED_TRACE(resume ? "resume" : "undo");
+        for (const std::string& n : listNames(folder()))
+            ::unlink((folder() + '/' + QByteArray::fromStdString(n)).constData());
+        entries({ "a", "b" });
+        names("A\nB\n");
+        killedApply({}, 0);
+        const vuvavir::Folder dir(folder());
+        const auto j = vuvavir::journal::latest(dir.device(), dir.inode());
+        ASSERT_TRUE(j.has_value());
+        const QByteArray temporary = j->caseTemporary(1);
+        ASSERT_EQ(::rename((folder() + "/b").constData(), (folder() + '/' + temporary).constData()), 0);
+        EXPECT_THAT(state(), ElementsAre(temporary.toStdString() + ":b", "A:a"));
+
+        const BatchReport r = resume ? vuvavir::resumeBatch(folder()) : vuvavir::undoBatch(folder());
+        EXPECT_EQ(r.status, Status::Done);
+        const std::vector<std::string> expected = resume
+            ? std::vector<std::string> { "A:a", "B:b" }
+            : std::vector<std::string> { "a:a", "b:b" };
+        EXPECT_EQ(state(), expected);
+    }
+}
+
+TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    // y is replaced by another file of that name, made while y still exists so that it cannot get
+    // the inode that y frees; x is moved away.
+    ASSERT_TRUE(testsupport::writeFile(root.path("theirs"), "someone else's"));
+    ASSERT_EQ(::rename(root.path("theirs").constData(), (folder() + "/y").constData()), 0);
+    ASSERT_EQ(::rename((folder() + "/x").constData(), (folder() + "/z").constData()), 0);
+
+    const BatchReport r = vuvavir::undoBatch(folder());
+    EXPECT_EQ(r.status, Status::Skipped);
+    EXPECT_EQ(r.done, 0u);
+    ASSERT_EQ(r.skipped.size(), 2u);
+    EXPECT_EQ(r.skipped[0].oldName, u"x"_s);
+    EXPECT_EQ(r.skipped[0].newName, u"a"_s);
+    EXPECT_THAT(r.skipped[0].reason.toStdString(), ::testing::HasSubstr("no longer in the folder"));
+    EXPECT_THAT(state(), ElementsAre("y:someone else's", "z:a"));
+}
+
+// Every reason `check` gives, with and without reordering.
+TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
+{
+    struct Case {
+        const char* label;
+        std::vector<QByteArray> entries; // "." first: hidden
+        QByteArray names;
+        bool reorder;
+        std::vector<SkipReason> expected; // per pair, in name order
+        size_t renamed;
+    };
+    using R = SkipReason;
+    const Case cases[] = {
+        { "all free", { "a", "b" }, "x\ny", false, { R::None, R::None }, 2 },
+        { "unchanged", { "a", "b" }, "a\ny", false, { R::None, R::None }, 1 },
+        { "taken outside the batch", { ".x", "a" }, ".x", false, { R::TakenOutside }, 0 },
+        { "taken by an earlier pair", { "a", "b" }, "x\nx", false, { R::None, R::TakenByEarlierPair }, 1 },
+        { "chain, in order", { "a", "b" }, "b\nc", false, { R::HeldByLaterPair, R::None }, 1 },
+        { "swap, in order", { "a", "b" }, "b\na", false,
+          { R::HeldByLaterPair, R::HeldByStayingEntry }, 0 },
+        { "an entry that keeps its name", { "a", "b" }, "a/b\na", false,
+          { R::Unusable, R::HeldByStayingEntry }, 0 },
+        { "unusable names", { "a", "b", "c", "d", "e" }, "p\n\n..\nx/y\n.", false,
+          { R::None, R::Unusable, R::Unusable, R::Unusable, R::Unusable }, 1 },
+        { "chain, reordered", { "a", "b" }, "b\nc", true, { R::None, R::None }, 2 },
+        { "swap, reordered", { "a", "b" }, "b\na", true, { R::None, R::None }, 2 },
+        { "cycle of three, reordered", { "a", "b", "c" }, "b\nc\na", true,
+          { R::None, R::None, R::None }, 3 },
+        { "a chain that ends outside the batch, reordered", { ".c", "a", "b" }, "b\n.c", true,
+          { R::HeldByStayingEntry, R::TakenOutside }, 0 },
+        { "the same name twice, reordered", { "a", "b", "c" }, "c\nc\nx", true,
+          { R::None, R::TakenByEarlierPair, R::None }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& n : listNames(folder()))
+            ::unlink((folder() + '/' + QByteArray::fromStdString(n)).constData());
+        for (const QByteArray& e : c.entries)
+            entries({ e });
+        names(c.names);
+        const auto before = state();
+        const Plan plan = vuvavir::planBatch(folder(), namesPath(), { 0, c.reorder });
+        ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+        ASSERT_EQ(plan.pairs.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(plan.pairs[i].skip, c.expected[i]) << "pair " << i;
+            EXPECT_EQ(plan.pairs[i].fate == PlannedPair::Fate::Skip, c.expected[i] != R::None);
+            EXPECT_EQ(plan.pairs[i].reason.isEmpty(), c.expected[i] == R::None);
+        }
+        EXPECT_EQ(plan.renamed, c.renamed);
+        EXPECT_EQ(state(), before); // a check moves nothing
+
+        // What the check foretold is what the apply does.
+        const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), { 0, c.reorder });
+        EXPECT_EQ(r.done, c.renamed);
+        EXPECT_EQ(r.skipped.size(), plan.skipped);
+        EXPECT_EQ(r.status, plan.skipped ? Status::Skipped : Status::Done);
+        for (size_t i = 0; i < plan.pairs.size(); ++i) {
+            if (plan.pairs[i].fate == PlannedPair::Fate::Skip) {
+                EXPECT_EQ(r.outcomes[i].reason, plan.pairs[i].reason) << "pair " << i;
+            }
+        }
+    }
+}
+
+TEST_F(BatchTest, AnApplyRefusesWhenThePairingIsNoLongerTheOneShown)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    const Plan shown = vuvavir::planBatch(folder(), namesPath(), {});
+    names("x\nsomething else\n");
+    const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {}, &shown);
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_EQ(r.refusal, Plan::Refusal::Changed);
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
+    names("x\ny\n");
+    EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}, &shown).status, Status::Done);
+    EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+}
+
+TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
+{
+    entries({ "a" });
+    for (int round = 0; round < vuvavir::journal::keptPerFolder + 3; ++round) {
+        // a to b, then b to a, and so on: every batch moves something.
+        names(round % 2 ? "a\n" : "b\n");
+        ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    }
+    const auto stateFolder = vuvavir::journal::stateFolder(false);
+    ASSERT_TRUE(stateFolder.has_value());
+    const vuvavir::Folder dir(folder());
+    const std::string prefix = QByteArray::number(qulonglong(dir.device()), 16).toStdString() + '-'
+        + QByteArray::number(qulonglong(dir.inode()), 16).toStdString() + '-';
+    size_t journals = 0;
+    for (const std::string& n : listNames(*stateFolder))
+        journals += n.rfind(prefix, 0) == 0 && n.size() > 8
+            && n.compare(n.size() - 8, 8, ".journal") == 0;
+    EXPECT_EQ(journals, size_t(vuvavir::journal::keptPerFolder));
+
+    // An ended batch older than 30 days goes, whatever folder it belongs to; an unfinished one stays.
+    const QByteArray old = *stateFolder + "/1-2-" + QByteArray("00000000ffffffff") + "-00000000.journal";
+    const QByteArray oldUnfinished = *stateFolder + "/1-3-" + QByteArray("00000000ffffffff")
+        + "-00000000.journal";
+    const QByteArray header = "vuvavir-journal 1\nbatch x\nfolder 1 2 /x\ncreated 1\n"
+                              "options literal=0 reorder=0\nsteps 0\nbegin\n";
+    ASSERT_TRUE(testsupport::writeFile(old, header + "finished\n"));
+    ASSERT_TRUE(testsupport::writeFile(oldUnfinished, header));
+    vuvavir::journal::prune(1, 2);
+    EXPECT_NE(::access(old.constData(), F_OK), 0);
+    EXPECT_EQ(::access(oldUnfinished.constData(), F_OK), 0);
+}
+
+// The names file read once gives exactly the names of the engine's reading through the library.
+TEST(NamesFileTest, GivesTheNamesOfTheLibrarysReading)
+{
+    const QByteArray cases[] = {
+        "", " \n\t\n", "a", "a\n", "a\n\nb", "x\r\ny\r\nz", "\xEF\xBB\xBF" "first\nsecond",
+        "\xEF\xBB\xBF", " lead\ntrail \n", "a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d",
+        "\xE3\x80\x80 wide space \xE3\x80\x80", "\xC2\xA0nbsp\xC2\xA0", "\v\fa\v", "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x81",
+        "a\xED\xA0\x80", "\xC3", "\xC0\xAF", "\xF4\x90\x80\x80", "\xEF\xBF\xBE\xEF\xB7\x90", "\xEF\xBB",
+        "a\x00" "b",
+    };
+    auto check = [](const QByteArray& bytes) {
+        const auto expected
+            = vexmor::lines(vexmor::trimmedOfWhitespaceAndNewlines(vexmor::string(bytes)));
+        const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bytes);
+        ASSERT_EQ(file.ok(), expected.has_value()) << bytes.toHex().toStdString();
+        if (!expected)
+            return;
+        QStringList got;
+        for (size_t i = 0; i < file.count(); ++i)
+            got.append(file.text(i));
+        EXPECT_EQ(got, *expected) << bytes.toHex().toStdString();
+    };
+    for (const QByteArray& c : cases)
+        check(c);
+    // Random bytes drawn mostly from the characters that matter: breaks, spaces, lead bytes.
+    const char alphabet[] = "ab \t\n\r\v\x85\xC2\xE2\x80\xA8\xA9\xE3\xEF\xBB\xBF\xED\xF0\x9F\xFF";
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int n = int(random.bounded(12)); n > 0; --n)
+            bytes += alphabet[random.bounded(int(sizeof alphabet - 1))];
+        check(bytes);
+    }
+}
+
+TEST(NamesFileTest, LargeFilesAndDevicesAreRefusedWithoutReadingThemWhole)
+{
+    const vuvavir::NamesFile zero = vuvavir::NamesFile::read("/dev/zero");
+    EXPECT_EQ(zero.problem(), vuvavir::NamesFile::Problem::TooLarge);
+    EXPECT_EQ(zero.count(), 0u);
+
+    testsupport::TempFolder dir;
+    const QByteArray big = dir.path("big");
+    const int fd = ::open(big.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, vuvavir::NamesFile::maximumSize + 1), 0); // sparse: no disk used
+    ::close(fd);
+    EXPECT_EQ(vuvavir::NamesFile::read(big).problem(), vuvavir::NamesFile::Problem::TooLarge);
+    EXPECT_EQ(vuvavir::NamesFile::read(dir.path()).problem(), vuvavir::NamesFile::Problem::CannotRead);
+    EXPECT_EQ(vuvavir::NamesFile::read(dir.path("missing")).error(), ENOENT);
+}
+
+TEST(FolderTest, PathsAreMadeAbsoluteAndCleanedLexically)
+{
+    std::vector<char> cwd(4096);
+    ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+    const QByteArray here(cwd.data());
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        { "/a/b", "/a/b" }, { "/a/./b/", "/a/b" }, { "/a//b/..", "/a" }, { "/..", "/" },
+        { "/", "/" }, { ".", here }, { "./d", here + "/d" }, { "d/.", here + "/d" },
+        { "/a/../../b", "/b" }, { "/a/.hidden/../b", "/a/b" }, { "/a/..b", "/a/..b" },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(vuvavir::cleanAbsolutePath(in), out == "" ? QByteArray("/") : out)
+            << in.toStdString();
+}
+
+} // namespace
