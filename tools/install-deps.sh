@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and benchmarking need.
+# Installs the Debian packages that building, testing, benchmarking and packaging need.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -7,6 +7,7 @@ packages=(
   qt6-svg-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   iso-codes locales-all xvfb xauth imagemagick time python3
+  lintian appstream desktop-file-utils mandoc bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do
