@@ -1,12 +1,12 @@
 #include "RenameEngine.h"
 
 #include "Batch.h"
+#include "Folder.h"
+#include "Text.h"
 
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
-#include "Dunmarl/Foundation+Vexmor/internal/FileSystem.h"
-#include "Dunmarl/Foundation+Vexmor/internal/Unicode.h"
 #include "Dunmarl/makeString.h"
 
 #include <fcntl.h>
@@ -117,7 +117,7 @@ char* writeLiteralKeyOf(char* out, Text text)
 // their decomposition (ASCII has none).
 QString numericText(const NameRef& name)
 {
-    return vexmor::detail::decomposed(name.text());
+    return decomposed(name.text());
 }
 
 qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool literal)
@@ -252,65 +252,11 @@ namespace {
 
 using detail::NameRef;
 
-// A folder's names in one buffer, and a view of each visible one.
-struct Listing {
-    QByteArray packed;
-    std::vector<NameRef> names;
-
-    size_t size() const { return names.size(); }
-    // The positions of the names in name order.
-    std::vector<size_t> order(bool literal) const { return detail::sortOrder(names, literal); }
-};
-
-// An open folder descriptor, closed when it goes out of scope.
-class Folder {
-public:
-    explicit Folder(const std::optional<QUrl>& url)
-    {
-        if (url && vexmor::isFileURL(*url)) {
-            path_ = vexmor::nativePath(*url);
-            fd_ = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-    }
-    ~Folder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    int fd() const { return fd_; }
-    const QByteArray& path() const { return path_; }
-
-    // The visible entries in listing order; absent when the folder cannot be listed.
-    std::optional<Listing> visibleNames() const
-    {
-        if (fd_ < 0)
-            return std::nullopt;
-        auto packed = vexmor::detail::listNamesPacked(fd_);
-        if (!packed)
-            return std::nullopt;
-        Listing listing;
-        listing.packed = std::move(*packed);
-        // The full path of an entry is the folder's path, a slash and its name; it holds "/."
-        // exactly when the folder's path does or the name begins with a dot.
-        if (path_.contains("/."))
-            return listing;
-        const char* const data = listing.packed.constData();
-        for (qsizetype at = 0; at < listing.packed.size();) {
-            const qsizetype length = qsizetype(std::strlen(data + at));
-            if (data[at] != '.')
-                listing.names.emplace_back(QByteArrayView(data + at, length));
-            at += length + 1;
-        }
-        return listing;
-    }
-
-private:
-    QByteArray path_;
-    int fd_ = -1;
-};
+// The path of a location; empty (which opens nothing) when it is absent or not a file location.
+QByteArray pathOf(const std::optional<QUrl>& url)
+{
+    return url && vexmor::isFileURL(*url) ? vexmor::nativePath(*url) : QByteArray();
+}
 
 template <class T>
 quint64 countOf(const std::optional<T>& list)
@@ -413,8 +359,7 @@ bool Mover::differOnlyInCase(QStringView a, QStringView b)
 {
     if (a == b)
         return false;
-    const vexmor::detail::FoldOptions fold { .caseInsensitive = true };
-    return vexmor::detail::folded(a, fold) == vexmor::detail::folded(b, fold);
+    return caseFolded(a) == caseFolded(b);
 }
 
 bool Mover::sameItem(const char* a, const char* b) const
@@ -449,13 +394,13 @@ std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 
 std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder)
 {
-    const Folder dir(folder);
-    const auto listing = dir.visibleNames();
+    const Folder dir(pathOf(folder));
+    const auto listing = dir.list();
     if (!listing)
         return std::nullopt;
     QList<QUrl> entries;
-    entries.reserve(qsizetype(listing->size()));
-    for (const NameRef& name : listing->names)
+    entries.reserve(qsizetype(listing->visible.size()));
+    for (const NameRef& name : listing->visible)
         entries.append(vexmor::addNative(*folder, name.bytes().toByteArray()));
     return entries;
 }
@@ -484,25 +429,26 @@ std::optional<QString> previewText(const std::optional<QUrl>& folder,
                                    const std::optional<QUrl>& namesFile, int literal)
 {
     const auto names = nameList(namesFile);
-    const Folder dir(folder);
-    auto entries = dir.visibleNames();
+    const Folder dir(pathOf(folder));
+    const auto listing = dir.list();
     if (!namesFile || !folder)
         return std::nullopt;
-    if (countOf(entries) != countOf(names))
-        return mismatchMessage(countOf(entries), countOf(names));
-    if (!entries)
+    const quint64 count = listing ? quint64(listing->visible.size()) : 0;
+    if (count != countOf(names))
+        return mismatchMessage(count, countOf(names));
+    if (!listing)
         return QString();
-    const std::vector<size_t> order = entries->order(literal != 0);
+    const std::vector<size_t> order = listing->order(literal != 0);
 
     // Names are inserted as values, never as format; plain appending gives exactly the text of
     // "%@ => %@\n" per pair without parsing a format 100,000 times.
     qsizetype size = 0;
-    for (size_t i = 0; i < entries->size(); ++i)
-        size += entries->names[i].bytes().size() + names->at(qsizetype(i)).size() + 5;
+    for (size_t i = 0; i < count; ++i)
+        size += listing->visible[i].bytes().size() + names->at(qsizetype(i)).size() + 5;
     QString text;
     text.reserve(size);
-    for (size_t i = 0; i < entries->size(); ++i) {
-        entries->names[order[i]].appendTextTo(text);
+    for (size_t i = 0; i < count; ++i) {
+        listing->visible[order[i]].appendTextTo(text);
         text += u" => ";
         text += names->at(qsizetype(i));
         text += u'\n';
@@ -516,8 +462,8 @@ std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& fold
     if (!namesFile || !folder)
         return std::nullopt;
     // A location that is not a file names nothing that can be opened.
-    const QByteArray folderPath = vexmor::isFileURL(*folder) ? vexmor::nativePath(*folder) : "";
-    const QByteArray namesPath = vexmor::isFileURL(*namesFile) ? vexmor::nativePath(*namesFile) : "";
+    const QByteArray folderPath = pathOf(folder);
+    const QByteArray namesPath = pathOf(namesFile);
     const BatchReport report = applyBatch(folderPath, namesPath, { literal, false });
     if (report.status == BatchReport::Status::Refused) {
         switch (report.refusal) {
