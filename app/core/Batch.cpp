@@ -313,7 +313,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
         if (!last->state) {
             plan.refusal = Plan::Refusal::JournalUnusable;
             plan.message = "cannot read the journal " + last->file + " of the last batch in "
-                + plan.folderPath;
+                + plan.folderPath + " (move it away to go on)";
             return plan;
         }
         if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {

@@ -300,6 +300,21 @@ TEST_F(BatchTest, AnApplyRefusesWhenThePairingIsNoLongerTheOneShown)
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
 }
 
+// No journal, no batch: an apply that cannot record itself moves nothing.
+TEST_F(BatchTest, AnApplyWithoutAUsableStateFolderIsRefused)
+{
+    entries({ "a" });
+    names("b\n");
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    ASSERT_TRUE(testsupport::writeFile(root.path("not-a-folder"), "x"));
+    qputenv("XDG_STATE_HOME", root.path("not-a-folder"));
+    const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {});
+    qputenv("XDG_STATE_HOME", saved);
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_THAT(r.message.toStdString(), ::testing::HasSubstr("journal"));
+    EXPECT_THAT(state(), ElementsAre("a:a"));
+}
+
 TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
 {
     entries({ "a" });
