@@ -81,6 +81,9 @@ std::optional<Listing> Folder::list() const
 
 QByteArray cleanAbsolutePath(const QByteArray& path)
 {
+    // No path names nothing: it must not become the working folder.
+    if (path.isEmpty())
+        return path;
     QByteArray full = path;
     if (!full.startsWith('/')) {
         std::vector<char> cwd(4096);

@@ -58,7 +58,8 @@ private:
 };
 
 // `path` made absolute against the working folder and cleaned of "." and ".." components and
-// repeated slashes, lexically: links are not resolved. Bytes in, bytes out.
+// repeated slashes, lexically: links are not resolved. Bytes in, bytes out; an empty path stays
+// empty (it names nothing).
 [[nodiscard]] QByteArray cleanAbsolutePath(const QByteArray& path);
 
 } // namespace vuvavir

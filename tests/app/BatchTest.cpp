@@ -408,10 +408,10 @@ TEST(FolderTest, PathsAreMadeAbsoluteAndCleanedLexically)
         { "/a/b", "/a/b" }, { "/a/./b/", "/a/b" }, { "/a//b/..", "/a" }, { "/..", "/" },
         { "/", "/" }, { ".", here }, { "./d", here + "/d" }, { "d/.", here + "/d" },
         { "/a/../../b", "/b" }, { "/a/.hidden/../b", "/a/b" }, { "/a/..b", "/a/..b" },
+        { "", "" }, // names nothing, never the working folder
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(vuvavir::cleanAbsolutePath(in), out == "" ? QByteArray("/") : out)
-            << in.toStdString();
+        EXPECT_EQ(vuvavir::cleanAbsolutePath(in), out) << in.toStdString();
 }
 
 } // namespace

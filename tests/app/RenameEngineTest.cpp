@@ -130,6 +130,13 @@ TEST_F(RenameEngineTest, AbsentAndUnreadableInputs)
     EXPECT_TRUE(done->isEmpty());
     EXPECT_EQ(vuvavir::previewText(QUrl(u"https://127.0.0.1:9/x"_s), names(), 0),
               u"Directory has 0 files but file lists 1 names."_s);
+    // A location that is not a file names no folder, and above all not the working one.
+    std::vector<char> cwd(4096);
+    ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
+    ASSERT_EQ(::chdir(folderPath().constData()), 0);
+    EXPECT_FALSE(vuvavir::performRenames(QUrl(u"https://127.0.0.1:9/x"_s), names(), 0).has_value());
+    ASSERT_EQ(::chdir(cwd.data()), 0);
+    EXPECT_THAT(onDisk(), ElementsAre("a"));
 }
 
 TEST_F(RenameEngineTest, HiddenEntriesTakeNoPart)
