@@ -256,7 +256,9 @@ void PreviewView::setText(const QString& text)
 {
     const QString before = text_;
     text_ = text;
-    anchor_ = caret_ = -1;
+    anchor_ = -1;
+    // A view with the focus always has a caret.
+    caret_ = hasFocus() && lineCount() > 0 ? 0 : -1;
     measureWidth();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
