@@ -493,6 +493,8 @@ void AppDelegate::report(const Job& job)
         break;
     }
     details_ = detailsList(r.skipped);
+    detailsIntro_ = job.kind == Kind::Undo ? tr("These entries could not get their old names back:")
+                                           : tr("These pairs were not renamed:");
     setStatus(text);
     if (statusLine_) {
         StatusLine::Offers offers = offersFor(job.folderPath, nullptr);
@@ -508,9 +510,10 @@ void AppDelegate::showDetails()
     auto* dialog = new QDialog(window_);
     dialog->setObjectName(u"detailsDialog"_s);
     dialog->setWindowTitle(tr("Skipped Pairs"));
+    dialog->setAccessibleDescription(detailsIntro_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
-    auto* label = new QLabel(tr("These pairs kept their old names:"), dialog);
+    auto* label = new QLabel(detailsIntro_, dialog);
     auto* list = new PreviewView(dialog);
     list->setAccessibleName(tr("Skipped pairs"));
     list->setPlainText(details_);

@@ -132,6 +132,7 @@ private:
     QString progressShown_;
     QByteArray undoFolder_; // the folder of this window's last batch, which Undo takes back
     QString details_;
+    QString detailsIntro_;
     std::function<void(size_t)> afterMove_;
 };
 
