@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -330,6 +331,10 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
 
         vuvavir::PreviewView* view = delegate.textView();
         EXPECT_EQ(previewShown(), enginePreview(root.path(dir), root.path(dir + ".txt")));
+        // What a screen reader reads is that text too.
+        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(view)->textInterface();
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(0, accessible->characterCount()), previewShown());
         std::vector<qsizetype> marked;
         for (qsizetype line = 0; line < view->lineCount(); ++line)
             if (view->markOf(line))
