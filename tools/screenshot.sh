@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the real window under Xvfb, showing the preview of a sample folder.
+# Takes docs/screenshot.png: the real window under Xvfb, showing the preview of a sample folder in
+# which one pair would be skipped (a name listed twice), marked, with the status line under it.
 #
 #     tools/screenshot.sh [BUILD]
 set -euo pipefail
@@ -13,7 +14,7 @@ trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/Holiday 2026"
 for n in 1 2 3 4 5 6 7 8 9 10 11 12; do : > "$work/Holiday 2026/IMG_$n.jpg"; done
 printf '%s\n' "Arrival.jpg" "Harbour at dawn.jpg" "Old town.jpg" "Market.jpg" "Lighthouse.jpg" \
-  "Cliff walk.jpg" "Beach.jpg" "Sunset.jpg" "Dinner.jpg" "Night boats.jpg" "Ferry.jpg" \
+  "Cliff walk.jpg" "Beach.jpg" "Sunset.jpg" "Dinner.jpg" "Night boats.jpg" "Beach.jpg" \
   "Home again.jpg" > "$work/names.txt"
 
 display=:$((90 + RANDOM % 9))

@@ -1,14 +1,18 @@
 #include "MainWindow.h"
 
 #include "AppDelegate.h"
+#include "Colors.h"
 #include "DragDestinationView.h"
 #include "PathControl.h"
 #include "PreviewView.h"
+#include "StatusLine.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -16,7 +20,11 @@ namespace vuvavir {
 
 namespace {
 
-// One drop area: a bold title, the path control, and a hint about what to drop.
+// Room left around the window for its frame and title bar, which the window manager adds.
+constexpr QSize kFrameRoom(24, 64);
+
+// One drop area: a bold title, the path control, and a hint about what to drop. Only the area
+// and its path control take drops, so a drag over the title or the hint reaches the area.
 DragDestinationView* dropArea(const QString& title, const QString& hint, PathControl* control,
                               QWidget* parent)
 {
@@ -30,6 +38,7 @@ DragDestinationView* dropArea(const QString& title, const QString& hint, PathCon
     heading->setBuddy(control);
     auto* hintLabel = new QLabel(hint, area);
     hintLabel->setWordWrap(true);
+    hintLabel->setPalette(withQuietText(hintLabel->palette(), QPalette::Window));
     hintLabel->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(heading);
     layout->addWidget(control);
@@ -42,12 +51,21 @@ DragDestinationView* dropArea(const QString& title, const QString& hint, PathCon
 
 } // namespace
 
+QSize defaultWindowSize(const QSize& available)
+{
+    return QSize(780, 560).boundedTo(available - kFrameRoom);
+}
+
+QSize minimumWindowSize(const QSize& available)
+{
+    return QSize(520, 400).boundedTo(available - kFrameRoom);
+}
+
 MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     : QMainWindow(parent)
+    , delegate_(delegate)
 {
     setWindowTitle(QStringLiteral("Vuvavir"));
-    setMinimumSize(640, 460);
-    resize(780, 560);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -90,9 +108,12 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     auto* preview = new PreviewView(central);
     preview->setPlaceholderText(
         tr("Choose a folder and a names file to see each entry's new name here."));
+    preview->setMinimumHeight(preview->fontMetrics().lineSpacing() * 3 + 12);
     previewLabel->setBuddy(preview);
     layout->addWidget(previewLabel);
     layout->addWidget(preview, 1);
+    status_ = new StatusLine(central);
+    layout->addWidget(status_);
 
     auto* buttons = new QHBoxLayout();
     cancel_ = new QPushButton(tr("Cancel"), central);
@@ -112,6 +133,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     delegate->setTxtPathControl(txtControl);
     delegate->setDirDragView(dirArea);
     delegate->setTxtDragView(txtArea);
+    delegate->setStatusLine(status_);
 
     for (PathControl* control : { dirControl, txtControl })
         connect(control, &PathControl::action, delegate, [delegate](PathControl* sender) {
@@ -123,11 +145,55 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     });
     connect(continue_, &QPushButton::clicked, delegate, [delegate, this] { delegate->continue_(continue_); });
     connect(cancel_, &QPushButton::clicked, delegate, [delegate, this] { delegate->cancel(cancel_); });
+    connect(status_->detailsButton(), &QPushButton::clicked, delegate, &AppDelegate::showDetails);
+    connect(status_->undoButton(), &QPushButton::clicked, delegate, &AppDelegate::undo);
+    connect(status_->resumeButton(), &QPushButton::clicked, delegate, &AppDelegate::resume);
     for (auto key : { Qt::Key_Return, Qt::Key_Enter })
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, continue_,
                 &QPushButton::click);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
             &QPushButton::click);
+    // Ctrl+Z undoes the last batch while Undo is offered.
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
+        QPushButton* undo = status_->undoButton();
+        if (undo->isVisibleTo(this) && undo->isEnabled())
+            undo->click();
+    });
+
+    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_ };
+    connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
+
+    const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
+    setMinimumSize(minimumWindowSize(available));
+    resize(defaultWindowSize(available));
+
+    dirControl->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The focus starts on the folder control and is drawn from the start, not only after a Tab.
+    // Showing a window clears the attribute that asks for that, so it is set here.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void MainWindow::setRunning(bool running)
+{
+    for (QWidget* widget : idleOnly_)
+        widget->setEnabled(!running);
+    if (running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (delegate_->isRunning())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 } // namespace vuvavir

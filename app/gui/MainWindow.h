@@ -1,8 +1,9 @@
-// The main window: the folder and names-file areas, the ordering choice, the preview and the
-// two buttons, wired to the controller.
+// The main window: the folder and names-file areas, the ordering choice, the preview with its
+// status line, and the two buttons, wired to the controller.
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 
 class QComboBox;
 class QPushButton;
@@ -10,21 +11,40 @@ class QPushButton;
 namespace vuvavir {
 
 class AppDelegate;
+class StatusLine;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window's contents and hands the controller its connections.
+    // Builds the window's contents, sized to fit the screen, and hands the controller its
+    // connections.
     explicit MainWindow(AppDelegate* delegate, QWidget* parent = nullptr);
 
     QComboBox* orderingChoice() const { return ordering_; }
     QPushButton* continueButton() const { return continue_; }
     QPushButton* cancelButton() const { return cancel_; }
+    StatusLine* statusLine() const { return status_; }
+
+protected:
+    // Closing is refused while a batch runs.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void setRunning(bool running);
+
+    AppDelegate* delegate_;
     QComboBox* ordering_;
     QPushButton* continue_;
     QPushButton* cancel_;
+    StatusLine* status_;
+    QList<QWidget*> idleOnly_; // the controls that are disabled while a batch runs
 };
+
+// The size the window opens at on a screen whose free area (without its panels) is `available`:
+// the preferred size, made smaller where it would not fit with the window's frame around it.
+[[nodiscard]] QSize defaultWindowSize(const QSize& available);
+// The smallest size the window may take there.
+[[nodiscard]] QSize minimumWindowSize(const QSize& available);
 
 } // namespace vuvavir

@@ -1,6 +1,7 @@
-// A control that holds one location, a folder or a file: it shows the item's icon and name (the
-// full path as a tooltip), lets the user choose with a file dialog, and accepts a dropped location
-// after asking its delegate. Choosing or an accepted drop sends the control's action.
+// A control that holds one location, a folder or a file: it shows the item's icon and name (elided
+// in the middle when it does not fit, the full path as a tooltip that wraps), lets the user choose
+// with a file dialog, and accepts a dropped location after asking its delegate. Choosing or an
+// accepted drop sends the control's action. Keyboard focus goes to its "Choose…" button.
 #pragma once
 
 #include <QPointer>
@@ -39,8 +40,13 @@ public:
     PathControlDelegate* delegate() const { return delegate_; }
     void setDelegate(PathControlDelegate* delegate) { delegate_ = delegate; }
 
-    // The text shown while no location is set.
+    // The text shown, in a quiet colour, while no location is set.
     void setPlaceholderText(const QString& text);
+    // The name shown: the item's name, or the placeholder.
+    QString shownName() const;
+    // Whether a drag of `url` is one the control is for: a folder for a folder control, anything
+    // but a folder for a file control.
+    bool isForLocation(const QUrl& url) const;
 
     // Sends the action to its receivers with this control as the sender.
     void sendAction();
@@ -65,8 +71,13 @@ private:
     PathControlDelegate* delegate_ = nullptr;
     QString placeholder_;
     QLabel* icon_;
-    QLabel* name_;
+    class NameLabel;
+    NameLabel* name_;
     QPushButton* chooseButton_;
 };
+
+// `path` broken into lines of at most `width` characters after its slashes (a component longer
+// than that is broken inside), for a tooltip that stays narrow.
+[[nodiscard]] QString wrappedPath(const QString& path, qsizetype width = 60);
 
 } // namespace vuvavir

@@ -1,27 +1,246 @@
 #include "PreviewView.h"
 
+#include "Colors.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
 
 namespace vuvavir {
 
 namespace {
 
 constexpr int kMargin = 4;
+constexpr QStringView kArrow = u" \u2192 ";
+constexpr qsizetype kSeparatorLength = 4; // " => "
+
+// Control characters (a line feed inside a file name) drawn as their pictures, so that a line
+// stays one line; the text itself keeps them.
+QString displayed(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(0x2400 + c.unicode()));
+    return text;
+}
+
+// The longest few texts by length are the widest, nearly always with a fixed-pitch font;
+// measuring those exactly covers wide characters without measuring every one.
+template <class TextOf>
+int widestOf(qsizetype count, const QFontMetrics& metrics, const std::vector<qsizetype>& lengths,
+             TextOf textOf)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> byLength; // (length, index)
+    byLength.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        byLength.emplace_back(lengths[size_t(i)], i);
+    const size_t measured = std::min<size_t>(byLength.size(), 64);
+    std::partial_sort(byLength.begin(), byLength.begin() + qsizetype(measured), byLength.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(displayed(textOf(byLength[i].second))));
+    return widest;
+}
+
+// The preview as screen readers see it: a read-only text object of many lines with a caret, whose
+// text is the view's text itself.
+class PreviewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PreviewAccessible(PreviewView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
+
+    PreviewView* view() const { return static_cast<PreviewView*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = true;
+        s.selectableText = true;
+        s.focusable = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return view()->toPlainText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // Selection: whole lines, at most one range.
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && view()->hasSelection()) {
+            const auto [from, to] = view()->selectionRange();
+            *start = int(from);
+            *end = int(to);
+        }
+    }
+    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            view()->clearSelection();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        if (end <= start)
+            return view()->clearSelection();
+        view()->selectLines(view()->lineOfPosition(start), view()->lineOfPosition(end - 1));
+    }
+
+    // The caret is at the start of the caret line.
+    int cursorPosition() const override
+    {
+        return view()->caretLine() < 0 ? 0 : int(view()->lineStart(view()->caretLine()));
+    }
+    void setCursorPosition(int position) override
+    {
+        view()->setCaretLine(view()->lineOfPosition(position));
+    }
+
+    QString text(int start, int end) const override
+    {
+        const QString& all = view()->toPlainText();
+        start = std::clamp(start, 0, int(all.size()));
+        end = std::clamp(end, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(view()->toPlainText().size()); }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                         int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
+        return lineText(view()->lineOfPosition(offset), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                             int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
+        const qsizetype line = view()->lineOfPosition(offset) - 1;
+        if (line < 0) {
+            *start = *end = -1;
+            return QString();
+        }
+        return lineText(line, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
+                            int* end) const override
+    {
+        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
+        const qsizetype line = view()->lineOfPosition(offset) + 1;
+        if (line >= view()->lineCount()) {
+            *start = *end = -1;
+            return QString();
+        }
+        return lineText(line, start, end);
+    }
+
+    // The rectangle of a character as drawn: a pair's old name, its arrow or its new name.
+    QRect characterRect(int offset) const override
+    {
+        PreviewView* v = view();
+        if (v->lineCount() == 0 || offset < 0 || offset >= characterCount())
+            return QRect();
+        const qsizetype line = v->lineOfPosition(offset);
+        const QString text = v->line(line);
+        const qsizetype column = offset - v->lineStart(line);
+        const QFontMetrics metrics = v->fontMetrics();
+        int x = v->newColumnX() + metrics.horizontalAdvance(text.left(column));
+        if (v->showsPairs()) {
+            const qsizetype oldLength = v->oldLengthOf(line);
+            const qsizetype newStart = oldLength + kSeparatorLength;
+            if (column < oldLength)
+                x = v->oldColumnX() + metrics.horizontalAdvance(text.left(column));
+            else if (column < newStart)
+                x = v->newColumnX() - metrics.horizontalAdvance(kArrow.toString());
+            else
+                x = v->newColumnX() + metrics.horizontalAdvance(text.mid(newStart, column - newStart));
+        }
+        const QChar c = column < text.size() ? text[column] : u' ';
+        const QRect row = v->lineRect(line);
+        const QRect local(x, row.top(), std::max(1, metrics.horizontalAdvance(c)), row.height());
+        return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        PreviewView* v = view();
+        const QPoint local = v->viewport()->mapFromGlobal(point);
+        for (qsizetype i = 0; i < v->lineCount(); ++i) {
+            const QRect row = v->lineRect(i);
+            if (row.top() > local.y())
+                break;
+            if (row.contains(QPoint(row.left(), local.y())))
+                return int(v->lineStart(i));
+        }
+        return -1;
+    }
+    void scrollToSubstring(int start, int) override { view()->scrollToLine(view()->lineOfPosition(start)); }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        Q_UNUSED(offset);
+        return QString();
+    }
+
+private:
+    QString lineText(qsizetype line, int* start, int* end) const
+    {
+        *start = int(view()->lineStart(line));
+        *end = line + 1 < view()->lineCount() ? int(view()->lineStart(line + 1)) : characterCount();
+        return text(*start, *end);
+    }
+};
+
+QAccessibleInterface* previewAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == u"vuvavir::PreviewView"_s && object && object->isWidgetType())
+        return new PreviewAccessible(static_cast<PreviewView*>(object));
+    return nullptr;
+}
 
 } // namespace
 
 PreviewView::PreviewView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(previewAccessibleFactory); });
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Base);
@@ -29,27 +248,75 @@ PreviewView::PreviewView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     setAccessibleName(tr("Preview"));
+    setPalette(withQuietText(palette(), QPalette::Base));
 }
 
-void PreviewView::setPlainText(const QString& text)
+void PreviewView::setText(const QString& text)
 {
+    const QString before = text_;
     text_ = text;
-    starts_.clear();
-    if (!text_.isEmpty()) {
-        starts_.push_back(0);
-        const QChar* data = text_.constData();
-        const qsizetype size = text_.size();
-        for (qsizetype i = 0; i < size; ++i)
-            if (data[i] == u'\n' && i + 1 < size)
-                starts_.push_back(i + 1);
-    }
-    anchor_ = cursor_ = -1;
+    anchor_ = -1;
+    // A view with the focus always has a caret.
+    caret_ = hasFocus() && lineCount() > 0 ? 0 : -1;
     measureWidth();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent changed(this, 0, before, text_);
+        QAccessible::updateAccessibility(&changed);
+    }
     emit textChanged();
+}
+
+void PreviewView::setPlainText(const QString& text)
+{
+    starts_.clear();
+    oldLengths_.clear();
+    marks_.clear();
+    if (!text.isEmpty()) {
+        starts_.push_back(0);
+        const QChar* data = text.constData();
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i)
+            if (data[i] == u'\n' && i + 1 < size)
+                starts_.push_back(i + 1);
+    }
+    setText(text);
+}
+
+void PreviewView::setPairs(const QString& text, Pairs pairs)
+{
+    starts_ = std::move(pairs.starts);
+    oldLengths_ = std::move(pairs.oldLengths);
+    marks_ = std::move(pairs.marks);
+    oldLengths_.resize(starts_.size(), 0);
+    setText(text);
+}
+
+qsizetype PreviewView::lineStart(qsizetype index) const
+{
+    if (index < 0 || index >= lineCount())
+        return index < 0 ? 0 : text_.size();
+    return starts_[size_t(index)];
+}
+
+qsizetype PreviewView::lineEnd(qsizetype index) const
+{
+    const qsizetype start = starts_[size_t(index)];
+    qsizetype end = index + 1 < lineCount() ? starts_[size_t(index + 1)] : text_.size();
+    if (end > start && text_[end - 1] == u'\n')
+        --end;
+    return end;
+}
+
+qsizetype PreviewView::lineOfPosition(qsizetype position) const
+{
+    if (starts_.empty())
+        return 0;
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
+    return std::max<qsizetype>(0, qsizetype(it - starts_.begin()) - 1);
 }
 
 QString PreviewView::line(qsizetype index) const
@@ -57,10 +324,37 @@ QString PreviewView::line(qsizetype index) const
     if (index < 0 || index >= lineCount())
         return QString();
     const qsizetype start = starts_[size_t(index)];
-    qsizetype end = index + 1 < lineCount() ? starts_[size_t(index + 1)] : text_.size();
-    if (end > start && text_[end - 1] == u'\n')
-        --end;
-    return text_.mid(start, end - start);
+    return text_.mid(start, lineEnd(index) - start);
+}
+
+qsizetype PreviewView::oldLengthOf(qsizetype line) const
+{
+    return showsPairs() && line >= 0 && line < lineCount() ? oldLengths_[size_t(line)] : 0;
+}
+
+std::optional<QString> PreviewView::markOf(qsizetype line) const
+{
+    const auto it = std::lower_bound(marks_.begin(), marks_.end(), line,
+                                     [](const Mark& m, qsizetype l) { return m.line < l; });
+    if (it == marks_.end() || it->line != line)
+        return std::nullopt;
+    return it->reason;
+}
+
+QString PreviewView::toolTipOf(qsizetype line) const
+{
+    if (line < 0 || line >= lineCount())
+        return QString();
+    const auto mark = markOf(line);
+    const bool elided = showsPairs()
+        && fontMetrics().horizontalAdvance(displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)])))
+            > oldColumnWidth();
+    if (!mark && !elided)
+        return QString();
+    QString tip = displayed(this->line(line));
+    if (mark)
+        tip += u'\n' + tr("Not renamed: %1").arg(*mark);
+    return tip;
 }
 
 void PreviewView::setPlaceholderText(const QString& text)
@@ -71,22 +365,42 @@ void PreviewView::setPlaceholderText(const QString& text)
 
 QString PreviewView::selectedText() const
 {
-    if (!hasSelection())
-        return QString();
-    const qsizetype first = std::min(anchor_, cursor_);
-    const qsizetype last = std::max(anchor_, cursor_);
-    const qsizetype start = starts_[size_t(first)];
-    const qsizetype end = last + 1 < lineCount() ? starts_[size_t(last + 1)] : text_.size();
+    const auto [start, end] = selectionRange();
     return text_.mid(start, end - start);
+}
+
+std::pair<qsizetype, qsizetype> PreviewView::selectionRange() const
+{
+    if (!hasSelection())
+        return { 0, 0 };
+    const qsizetype first = std::min(anchor_, caret_);
+    const qsizetype last = std::max(anchor_, caret_);
+    const qsizetype end = last + 1 < lineCount() ? starts_[size_t(last + 1)] : text_.size();
+    return { starts_[size_t(first)], end };
+}
+
+void PreviewView::selectLines(qsizetype first, qsizetype last)
+{
+    if (lineCount() == 0)
+        return;
+    anchor_ = std::clamp<qsizetype>(first, 0, lineCount() - 1);
+    caret_ = std::clamp<qsizetype>(last, 0, lineCount() - 1);
+    viewport()->update();
+    notifySelection();
+}
+
+void PreviewView::clearSelection()
+{
+    if (!hasSelection())
+        return;
+    anchor_ = -1;
+    viewport()->update();
+    notifySelection();
 }
 
 void PreviewView::selectAll()
 {
-    if (lineCount() == 0)
-        return;
-    anchor_ = 0;
-    cursor_ = lineCount() - 1;
-    viewport()->update();
+    selectLines(0, lineCount() - 1);
 }
 
 void PreviewView::copy() const
@@ -95,29 +409,115 @@ void PreviewView::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
+void PreviewView::setCaretLine(qsizetype line, bool extend)
+{
+    if (lineCount() == 0)
+        return;
+    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
+    const bool hadSelection = hasSelection();
+    if (extend && !hasSelection())
+        anchor_ = std::max<qsizetype>(caret_, 0);
+    else if (!extend)
+        anchor_ = -1;
+    caret_ = line;
+    scrollToLine(line);
+    viewport()->update();
+    notifyCaret();
+    if (extend || hadSelection)
+        notifySelection();
+}
+
+void PreviewView::scrollToLine(qsizetype line)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (line < bar->value())
+        bar->setValue(int(line));
+    else if (line >= bar->value() + bar->pageStep())
+        bar->setValue(int(line - bar->pageStep() + 1));
+}
+
+void PreviewView::notifyCaret() const
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent moved(const_cast<PreviewView*>(this), int(lineStart(caret_)));
+    QAccessible::updateAccessibility(&moved);
+}
+
+void PreviewView::notifySelection() const
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto [start, end] = selectionRange();
+    QAccessibleTextSelectionEvent selected(const_cast<PreviewView*>(this), int(start), int(end));
+    QAccessible::updateAccessibility(&selected);
+}
+
 int PreviewView::lineHeight() const
 {
     return fontMetrics().lineSpacing();
 }
 
-// With a fixed-pitch font the longest lines by character count are the widest, nearly always;
-// measuring the longest few exactly covers wide characters without measuring every line.
+int PreviewView::gutterWidth() const
+{
+    return showsPairs() ? lineHeight() : 0;
+}
+
+int PreviewView::arrowWidth() const
+{
+    return fontMetrics().horizontalAdvance(kArrow.toString());
+}
+
+// An old name wider than about half the view is elided, so that one long name does not push
+// every new name out of sight.
+int PreviewView::oldColumnWidth() const
+{
+    const int cap = std::max(fontMetrics().averageCharWidth() * 24,
+                             (viewport()->width() - gutterWidth() - 2 * kMargin) * 45 / 100);
+    return std::min(oldWidth_, cap);
+}
+
+int PreviewView::oldColumnX() const
+{
+    return kMargin + gutterWidth() - horizontalScrollBar()->value();
+}
+
+int PreviewView::newColumnX() const
+{
+    if (!showsPairs())
+        return kMargin - horizontalScrollBar()->value();
+    return oldColumnX() + oldColumnWidth() + arrowWidth();
+}
+
+QRect PreviewView::lineRect(qsizetype line) const
+{
+    const int top = kMargin + int(line - verticalScrollBar()->value()) * lineHeight();
+    return QRect(0, top, viewport()->width(), lineHeight());
+}
+
 void PreviewView::measureWidth()
 {
-    std::vector<std::pair<qsizetype, qsizetype>> lengths; // (length, line)
-    lengths.reserve(starts_.size());
-    for (qsizetype i = 0; i < lineCount(); ++i) {
-        const qsizetype end = i + 1 < lineCount() ? starts_[size_t(i + 1)] : text_.size();
-        lengths.emplace_back(end - starts_[size_t(i)], i);
-    }
-    const size_t measured = std::min<size_t>(lengths.size(), 64);
-    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
     const QFontMetrics metrics = fontMetrics();
-    contentWidth_ = 0;
-    for (size_t i = 0; i < measured; ++i)
-        contentWidth_ = std::max(contentWidth_, metrics.horizontalAdvance(line(lengths[i].second)));
-    contentWidth_ += 2 * kMargin;
+    const qsizetype count = lineCount();
+    std::vector<qsizetype> lengths(static_cast<size_t>(count));
+    if (showsPairs()) {
+        for (qsizetype i = 0; i < count; ++i)
+            lengths[size_t(i)] = oldLengths_[size_t(i)];
+        oldWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) {
+            return text_.mid(lineStart(i), oldLengths_[size_t(i)]);
+        });
+        for (qsizetype i = 0; i < count; ++i)
+            lengths[size_t(i)] = lineEnd(i) - lineStart(i) - oldLengths_[size_t(i)] - kSeparatorLength;
+        newWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) {
+            const qsizetype from = lineStart(i) + oldLengths_[size_t(i)] + kSeparatorLength;
+            return text_.mid(from, lineEnd(i) - from);
+        });
+    } else {
+        for (qsizetype i = 0; i < count; ++i)
+            lengths[size_t(i)] = lineEnd(i) - lineStart(i);
+        oldWidth_ = 0;
+        newWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) { return line(i); });
+    }
 }
 
 void PreviewView::updateScrollBars()
@@ -127,6 +527,8 @@ void PreviewView::updateScrollBars()
     verticalScrollBar()->setRange(0, int(std::max<qsizetype>(0, lineCount() - visibleLines)));
     verticalScrollBar()->setPageStep(visibleLines);
     verticalScrollBar()->setSingleStep(1);
+    contentWidth_ = 2 * kMargin + newWidth_
+        + (showsPairs() ? gutterWidth() + oldColumnWidth() + arrowWidth() : 0);
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth() * 4);
@@ -138,34 +540,89 @@ qsizetype PreviewView::lineAt(int y) const
     return std::clamp<qsizetype>(line, 0, std::max<qsizetype>(0, lineCount() - 1));
 }
 
+void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool selected) const
+{
+    const int height = lineHeight();
+    const int baseline = top + fontMetrics().ascent();
+    const QColor base = palette().color(QPalette::Base);
+    const auto mark = markOf(index);
+    if (selected)
+        painter.fillRect(QRect(0, top, viewport()->width(), height), palette().color(QPalette::Highlight));
+    else if (mark)
+        painter.fillRect(QRect(0, top, viewport()->width(), height), skipTintColor(base));
+    const QColor text = selected ? palette().color(QPalette::HighlightedText)
+                                 : palette().color(QPalette::Text);
+    const QColor skipped = selected ? text : skipTextColor(base);
+    if (!showsPairs()) {
+        painter.setPen(text);
+        painter.drawText(newColumnX(), baseline, displayed(line(index)));
+        return;
+    }
+    if (mark) {
+        // A circle with a bar across: "will not be applied", readable without its colour.
+        const int gutterX = kMargin - horizontalScrollBar()->value();
+        const qreal size = height * 0.55;
+        const QRectF circle(gutterX + (gutterWidth() - size) / 2, top + (height - size) / 2, size, size);
+        QPen pen(skipped);
+        pen.setWidthF(std::max<qreal>(1.2, height / 12.0));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        painter.drawEllipse(circle);
+        const qreal inset = size * 0.5 * (1 - 0.7071);
+        painter.drawLine(QPointF(circle.left() + inset, circle.bottom() - inset),
+                         QPointF(circle.right() - inset, circle.top() + inset));
+        painter.restore();
+    }
+    const qsizetype start = lineStart(index);
+    const qsizetype oldLength = oldLengths_[size_t(index)];
+    const qsizetype newStart = start + oldLength + kSeparatorLength;
+    const QString oldName = displayed(text_.mid(start, oldLength));
+    const QString newName = displayed(text_.mid(newStart, lineEnd(index) - newStart));
+    const int column = oldColumnWidth();
+    painter.setPen(text);
+    painter.drawText(oldColumnX(), baseline,
+                     fontMetrics().horizontalAdvance(oldName) > column
+                         ? fontMetrics().elidedText(oldName, Qt::ElideMiddle, column)
+                         : oldName);
+    painter.drawText(oldColumnX() + column, baseline, kArrow.toString());
+    painter.setPen(mark ? skipped : text);
+    painter.drawText(newColumnX(), baseline, newName);
+}
+
 void PreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const int height = lineHeight();
-    const int ascent = fontMetrics().ascent();
     if (lineCount() == 0) {
         if (!placeholder_.isEmpty()) {
             painter.setPen(palette().color(QPalette::PlaceholderText));
             painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
         }
-        return;
+    } else {
+        const qsizetype first = verticalScrollBar()->value();
+        const qsizetype count = viewport()->height() / height + 2;
+        const qsizetype selectionFirst = hasSelection() ? std::min(anchor_, caret_) : -1;
+        const qsizetype selectionLast = hasSelection() ? std::max(anchor_, caret_) : -2;
+        for (qsizetype i = first; i < std::min(lineCount(), first + count); ++i)
+            drawLine(painter, i, kMargin + int(i - first) * height,
+                     i >= selectionFirst && i <= selectionLast);
     }
-    const qsizetype first = verticalScrollBar()->value();
-    const qsizetype count = viewport()->height() / height + 2;
-    const int x = kMargin - horizontalScrollBar()->value();
-    const qsizetype selectionFirst = hasSelection() ? std::min(anchor_, cursor_) : -1;
-    const qsizetype selectionLast = hasSelection() ? std::max(anchor_, cursor_) : -2;
-    const QColor text = palette().color(QPalette::Text);
-    const QColor selectedText = palette().color(QPalette::HighlightedText);
-    for (qsizetype i = first; i < std::min(lineCount(), first + count); ++i) {
-        const int top = kMargin + int(i - first) * height;
-        const bool selected = i >= selectionFirst && i <= selectionLast;
-        if (selected)
-            painter.fillRect(QRect(0, top, viewport()->width(), height),
-                             palette().color(QPalette::Highlight));
-        painter.setPen(selected ? selectedText : text);
-        painter.drawText(x, top + ascent, line(i));
+    if (!hasFocus())
+        return;
+    // The focus: a frame along the view's edge, and a dotted outline around the caret line.
+    QPen frame(palette().color(QPalette::Highlight));
+    frame.setWidth(2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    if (caret_ >= 0) {
+        QPen outline(palette().color(QPalette::Text));
+        outline.setStyle(Qt::DotLine);
+        painter.setPen(outline);
+        painter.drawRect(lineRect(caret_).adjusted(2, 0, -3, -1));
     }
 }
 
@@ -177,14 +634,25 @@ void PreviewView::resizeEvent(QResizeEvent* event)
 
 void PreviewView::keyPressEvent(QKeyEvent* event)
 {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const qsizetype page = std::max(1, verticalScrollBar()->pageStep());
+    const qsizetype at = std::max<qsizetype>(caret_, 0);
     if (event == QKeySequence::SelectAll) {
         selectAll();
     } else if (event == QKeySequence::Copy) {
         copy();
-    } else if (event->key() == Qt::Key_Home && event->modifiers() & Qt::ControlModifier) {
-        verticalScrollBar()->setValue(0);
-    } else if (event->key() == Qt::Key_End && event->modifiers() & Qt::ControlModifier) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    } else if (event->key() == Qt::Key_Up) {
+        setCaretLine(caret_ < 0 ? 0 : at - 1, shift);
+    } else if (event->key() == Qt::Key_Down) {
+        setCaretLine(caret_ < 0 ? 0 : at + 1, shift);
+    } else if (event->key() == Qt::Key_PageUp) {
+        setCaretLine(at - page, shift);
+    } else if (event->key() == Qt::Key_PageDown) {
+        setCaretLine(at + page, shift);
+    } else if (event->key() == Qt::Key_Home) {
+        setCaretLine(0, shift);
+    } else if (event->key() == Qt::Key_End) {
+        setCaretLine(lineCount() - 1, shift);
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
                || event->key() == Qt::Key_Escape) {
         event->ignore(); // the window's buttons take these
@@ -197,11 +665,15 @@ void PreviewView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || lineCount() == 0)
         return QAbstractScrollArea::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
     const qsizetype line = lineAt(int(event->position().y()));
-    if (!(event->modifiers() & Qt::ShiftModifier) || !hasSelection())
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && hasSelection();
+    if (!extend)
         anchor_ = line;
-    cursor_ = line;
+    caret_ = line;
     viewport()->update();
+    notifyCaret();
+    notifySelection();
 }
 
 void PreviewView::mouseMoveEvent(QMouseEvent* event)
@@ -213,8 +685,10 @@ void PreviewView::mouseMoveEvent(QMouseEvent* event)
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     else if (y > viewport()->height())
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    cursor_ = lineAt(y);
+    caret_ = lineAt(y);
     viewport()->update();
+    notifyCaret();
+    notifySelection();
 }
 
 void PreviewView::contextMenuEvent(QContextMenuEvent* event)
@@ -235,7 +709,43 @@ void PreviewView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         measureWidth();
         updateScrollBars();
+    } else if (event->type() == QEvent::PaletteChange) {
+        viewport()->update();
     }
+}
+
+void PreviewView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (caret_ < 0 && lineCount() > 0) {
+        caret_ = verticalScrollBar()->value();
+        notifyCaret();
+    }
+    viewport()->update();
+}
+
+void PreviewView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+bool PreviewView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int y = help->pos().y();
+        const qsizetype line = lineCount() > 0 && y >= kMargin ? lineAt(y) : -1;
+        const QString tip = line >= 0 && lineRect(line).contains(help->pos()) ? toolTipOf(line) : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, viewport(), lineRect(line));
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 } // namespace vuvavir

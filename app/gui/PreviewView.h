@@ -1,13 +1,27 @@
 // A read-only, monospaced view of a long text, such as the preview of a 100,000-entry folder.
 //
+//     view->setPairs(text, { starts, oldLengths, { { 4, u"the new name is empty"_s } } });
+//     view->line(4);      // "a.jpg => " exactly as in the text
+//     view->markOf(4);    // "the new name is empty"
+//
 // Setting the text only finds where its lines start; painting draws the lines in sight. So the
-// cost of showing a text does not grow with its length the way a full text layout's does. Lines
-// are selected whole (click, drag, Shift+click, Ctrl+A) and copied with Ctrl+C or the context menu.
+// cost of showing a text does not grow with its length the way a full text layout's does.
+//
+// A text of pairs ("old => new" lines) is drawn in two aligned columns with an arrow between,
+// an old name too wide for its column elided in the middle; a pair that will not be applied has
+// a mark, a tint and its reason in the line's tooltip. What is drawn is only a way of showing
+// the text: copying and the accessible text (a text object with lines and a caret, for screen
+// readers) give the text itself.
+//
+// The keyboard moves a caret line (arrows, Page Up and Down, Home and End; with Shift they
+// select); lines are selected whole (click, drag, Shift+click, Ctrl+A) and copied with Ctrl+C or
+// the context menu.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace vuvavir {
@@ -15,22 +29,67 @@ namespace vuvavir {
 class PreviewView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // A pair that will not be applied: its line and why.
+    struct Mark {
+        qsizetype line;
+        QString reason;
+    };
+    // The lines of a text of pairs: where each begins in the text and how long its old name is
+    // (the line goes on with " => ", the new name and a line feed), and the marked ones in line
+    // order.
+    struct Pairs {
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> oldLengths;
+        std::vector<Mark> marks;
+    };
+
     explicit PreviewView(QWidget* parent = nullptr);
 
-    // Replaces the whole text; a final line feed ends the last line rather than starting one.
+    // Replaces the whole text, drawn as it is; a final line feed ends the last line rather than
+    // starting one.
     void setPlainText(const QString& text);
+    // Replaces the whole text with a text of pairs, one line per pair.
+    void setPairs(const QString& text, Pairs pairs);
     QString toPlainText() const { return text_; }
+    bool showsPairs() const { return !oldLengths_.empty(); }
     // The number of lines shown.
     qsizetype lineCount() const { return qsizetype(starts_.size()); }
     // The text of one line, without its line feed.
     QString line(qsizetype index) const;
+    // Where a line begins in the text, and the line that holds a position of the text.
+    qsizetype lineStart(qsizetype index) const;
+    qsizetype lineOfPosition(qsizetype position) const;
+    // Why the pair on `line` will not be applied; absent when it will, or for a plain text.
+    std::optional<QString> markOf(qsizetype line) const;
+    // The length of the old name at the start of a pair's line; 0 for a plain text.
+    qsizetype oldLengthOf(qsizetype line) const;
+    qsizetype markCount() const { return qsizetype(marks_.size()); }
+    // What the line's tooltip says: the full line when it is elided, and the reason of a mark.
+    QString toolTipOf(qsizetype line) const;
 
-    // The text shown, greyed, while there is none.
+    // The text shown, in a quiet colour, while there is none.
     void setPlaceholderText(const QString& text);
+    QString placeholderText() const { return placeholder_; }
 
     // The selected lines, first and last (inclusive); empty when nothing is selected.
     bool hasSelection() const { return anchor_ >= 0; }
     QString selectedText() const;
+    // The selection as positions of the text, [start, end); both 0 without a selection.
+    std::pair<qsizetype, qsizetype> selectionRange() const;
+    void selectLines(qsizetype first, qsizetype last);
+    void clearSelection();
+
+    // The caret's line, or -1 before the view first has the focus or a click.
+    qsizetype caretLine() const { return caret_; }
+    // Moves the caret to `line` (clamped) and brings it into sight; `extend` selects from the
+    // anchor to it, otherwise the selection goes.
+    void setCaretLine(qsizetype line, bool extend = false);
+    // The rectangle of a line in the viewport's coordinates, and where the old and the new name
+    // of a pair are drawn on it (the new name's x is that of a plain line's text).
+    QRect lineRect(qsizetype line) const;
+    int oldColumnX() const;
+    int newColumnX() const;
+    void scrollToLine(qsizetype line);
 
 public slots:
     void selectAll();
@@ -47,19 +106,34 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void setText(const QString& text);
     qsizetype lineAt(int y) const;
+    qsizetype lineEnd(qsizetype index) const; // without its line feed
     int lineHeight() const;
+    int gutterWidth() const;
+    int oldColumnWidth() const;
+    int arrowWidth() const;
     void updateScrollBars();
     void measureWidth();
+    void drawLine(QPainter& painter, qsizetype index, int top, bool selected) const;
+    void notifyCaret() const;
+    void notifySelection() const;
 
     QString text_;
     QString placeholder_;
     std::vector<qsizetype> starts_; // where each line begins in text_
+    std::vector<qsizetype> oldLengths_; // for pairs: the length of each line's old name
+    std::vector<Mark> marks_;
     int contentWidth_ = 0;
-    qsizetype anchor_ = -1; // selection: from anchor_ to cursor_, both inclusive
-    qsizetype cursor_ = -1;
+    int oldWidth_ = 0; // the widest old name
+    int newWidth_ = 0; // the widest new name, or the widest plain line
+    qsizetype anchor_ = -1; // selection: from anchor_ to caret_, both inclusive
+    qsizetype caret_ = -1;
 };
 
 } // namespace vuvavir

@@ -2,34 +2,50 @@
 #include "gui/DragDestinationView.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
+#include "gui/PreviewView.h"
+#include "gui/StatusLine.h"
+
+#include "core/Batch.h"
+#include "core/RenameEngine.h"
 
 #include "support/TestSupport.h"
 
+#include "Dunmarl/AppKit+Vexmor/Window.h"
 #include "Dunmarl/Dunmarl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
-#include "gui/PreviewView.h"
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using testsupport::listNames;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using vuvavir::DragDestinationView;
 using vuvavir::PathControl;
 
 namespace {
+
+constexpr int patience = 20000; // ms: a bound for waits that end far sooner
 
 std::unique_ptr<QMimeData> fileDrag(const QByteArray& path)
 {
@@ -62,6 +78,28 @@ bool drag(QWidget* target, const QMimeData* data, bool drop = true)
     return dropped.isAccepted();
 }
 
+// Contrast as the web's accessibility guidelines define it, computed here on its own.
+double luminance(const QColor& c)
+{
+    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// An opaque colour as it shows over `background`.
+QColor over(const QColor& c, const QColor& background)
+{
+    const double a = c.alphaF();
+    return QColor::fromRgbF(float(c.redF() * a + background.redF() * (1 - a)),
+                            float(c.greenF() * a + background.greenF() * (1 - a)),
+                            float(c.blueF() * a + background.blueF() * (1 - a)));
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,9 +109,12 @@ protected:
             ASSERT_TRUE(root.touch(QByteArray("photos/") + n));
         ASSERT_TRUE(root.touch("names.txt", "first.jpg\nsecond.jpg\n"));
         // Launching makes the services object, which creates the support folder: in a home of
-        // the test's own.
+        // the test's own. Journals go to a state folder of the test's own as well, so that no
+        // batch of another test (of a folder that had the same inode) is found.
         ::setenv("HOME", root.path().constData(), 1);
         ::unsetenv("XDG_DATA_HOME");
+        ASSERT_TRUE(root.mkdir("state"));
+        ::setenv("XDG_STATE_HOME", root.path("state").constData(), 1);
         window = std::make_unique<vuvavir::MainWindow>(&delegate);
         delegate.applicationDidFinishLaunching();
         window->show();
@@ -81,9 +122,40 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    void TearDown() override { finishBatch(); }
+
     QString previewShown() const { return delegate.textView()->toPlainText(); }
+    QString status() const { return window->statusLine()->message(); }
     QByteArray folder() const { return root.path("photos"); }
     QByteArray namesFile() const { return root.path("names.txt"); }
+
+    void choose(const QByteArray& folderPath, const QByteArray& namesPath)
+    {
+        delegate.dirPathControl()->setURL(QUrl::fromLocalFile(QFile::decodeName(folderPath)));
+        delegate.txtPathControl()->setURL(QUrl::fromLocalFile(QFile::decodeName(namesPath)));
+        delegate.choose();
+    }
+    void chooseBoth()
+    {
+        ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
+        ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
+    }
+    // A batch runs on a thread of its own: waits until the window has its outcome.
+    void finishBatch()
+    {
+        if (!delegate.isRunning())
+            return;
+        QSignalSpy finished(&delegate, &vuvavir::AppDelegate::batchFinished);
+        ASSERT_TRUE(finished.wait(patience));
+    }
+    QString enginePreview(const QByteArray& folderPath, const QByteArray& namesPath,
+                          int literal = 0) const
+    {
+        return vuvavir::previewText(QUrl::fromLocalFile(QFile::decodeName(folderPath)),
+                                    QUrl::fromLocalFile(QFile::decodeName(namesPath)), literal)
+            .value_or(u"(nothing)"_s);
+    }
+    bool offered(QPushButton* button) const { return button->isVisibleTo(window.get()); }
 
     testsupport::TempFolder root;
     vuvavir::AppDelegate delegate;
@@ -97,6 +169,7 @@ TEST_F(MainWindowTest, LaunchTiesEachDropAreaToItsPathControl)
     EXPECT_EQ(delegate.txtDragView()->destinationPathControl(), delegate.txtPathControl());
     EXPECT_EQ(window->windowTitle(), u"Vuvavir"_s);
     EXPECT_TRUE(previewShown().isEmpty());
+    EXPECT_TRUE(status().isEmpty());
 }
 
 TEST_F(MainWindowTest, DropsOnTheAreasFillThePathControlsAndRefreshThePreview)
@@ -110,11 +183,14 @@ TEST_F(MainWindowTest, DropsOnTheAreasFillThePathControlsAndRefreshThePreview)
     ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    EXPECT_EQ(status(), u"2 entries will be renamed."_s);
 
-    // The area checks nothing: a folder on the names-file area is taken, and the preview then
-    // finds no readable names file.
-    ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(folder()).get()));
-    EXPECT_EQ(previewShown(), u"Directory has 2 files but file lists 0 names."_s);
+    // Each area takes what its path control is for: a folder on the names-file area is refused
+    // and changes nothing.
+    EXPECT_FALSE(drag(delegate.txtDragView(), fileDrag(folder()).get()));
+    EXPECT_FALSE(drag(delegate.dirDragView(), fileDrag(namesFile()).get()));
+    EXPECT_EQ(delegate.txtPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(namesFile())));
+    EXPECT_EQ(refreshed.count(), 1);
     EXPECT_FALSE(delegate.txtDragView()->highlighted());
 }
 
@@ -158,16 +234,52 @@ TEST_F(MainWindowTest, HighlightWhileAFileDragHovers)
     EXPECT_NE(area->grab().toImage().pixelColor(0, y), highlight);
 }
 
+TEST_F(MainWindowTest, ADropAreaLooksTheSameOverItsTitleItsHintAndItsPathControl)
+{
+    DragDestinationView* area = delegate.dirDragView();
+    // At rest: a dashed outline, dashes and gaps along the top edge.
+    const QImage rest = area->grab().toImage();
+    const QColor window = area->palette().color(QPalette::Window);
+    int dashes = 0, gaps = 0;
+    for (int x = 4; x < rest.width() - 4; ++x)
+        (rest.pixelColor(x, 0) == window ? gaps : dashes) += 1;
+    EXPECT_GT(dashes, 10);
+    EXPECT_GT(gaps, 10);
+
+    // The title and the hint take no drops themselves, so a drag over them reaches the area.
+    for (QLabel* label : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->acceptDrops());
+    }
+    // Over the path control the area lights up as it does over its title, by the same rule.
+    PathControl* control = delegate.dirPathControl();
+    EXPECT_FALSE(drag(control, fileDrag(namesFile()).get(), false));
+    EXPECT_FALSE(area->highlighted());
+    EXPECT_TRUE(drag(control, fileDrag(folder()).get(), false));
+    EXPECT_TRUE(area->highlighted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(control, &leave);
+    EXPECT_FALSE(area->highlighted());
+    EXPECT_FALSE(drag(area, fileDrag(namesFile()).get(), false));
+    EXPECT_FALSE(area->highlighted());
+}
+
 TEST_F(MainWindowTest, ContinueRenamesAndKeepsTheOldPreview)
 {
-    ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
-    ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
+    chooseBoth();
     const QString before = previewShown();
     QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
     QTest::keyClick(window.get(), Qt::Key_Return);
+    finishBatch();
     EXPECT_THAT(listNames(folder()), ElementsAre("first.jpg", "second.jpg"));
     EXPECT_EQ(previewShown(), before);
     EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(status(), u"Renamed all 2 entries."_s);
+    EXPECT_TRUE(offered(window->statusLine()->undoButton()));
+    EXPECT_FALSE(offered(window->statusLine()->detailsButton()));
+    // A batch this quick never shows the progress sheet.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey));
 }
 
 TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
@@ -175,20 +287,425 @@ TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
     QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
     window->continueButton()->click(); // no locations yet
     EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(status(), u"Choose a folder and a names file first."_s);
 
     ASSERT_TRUE(root.touch("three.txt", "a\nb\nc\n"));
     ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
     ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(root.path("three.txt")).get()));
     EXPECT_EQ(previewShown(), u"Directory has 2 files but file lists 3 names."_s);
     window->continueButton()->click();
+    finishBatch();
     EXPECT_EQ(beeps.count(), 2);
     EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+    EXPECT_EQ(status(),
+              u"Nothing was renamed: the folder has 2 entries but the names file lists 3 names."_s);
+}
+
+TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
+{
+    struct Case {
+        const char* label;
+        std::vector<QByteArray> entries;
+        QByteArray names;
+        std::vector<qsizetype> marked; // lines
+        const char* reason;            // in the tooltip of the first marked line
+    };
+    const Case cases[] = {
+        { "taken by a hidden entry", { "a", "b", ".c" }, "x\n.c\n", { 1 }, "outside the batch" },
+        { "taken by an earlier pair", { "a", "b" }, "x\nx\n", { 1 }, "earlier pair" },
+        { "held by a later pair", { "a", "b", "c" }, "c\nx\ny\n", { 0 }, "renames later" },
+        { "held by an entry that stays", { "a", "b" }, "a\na\n", { 1 }, "keeps its name" },
+        { "empty", { "a", "b", "c" }, "x\n\nz\n", { 1 }, "empty" },
+        { "a slash", { "a", "b" }, "x/y\nz\n", { 0 }, "slash" },
+        { "CR LF line ends", { "a", "b", "c", "d", "e" }, "x\r\ny\r\nz", { 1, 3 }, "empty" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray dir = "case" + QByteArray::number(++n);
+        ASSERT_TRUE(root.mkdir(dir));
+        for (const QByteArray& e : c.entries)
+            ASSERT_TRUE(root.touch(dir + '/' + e));
+        ASSERT_TRUE(root.touch(dir + ".txt", c.names));
+        choose(root.path(dir), root.path(dir + ".txt"));
+
+        vuvavir::PreviewView* view = delegate.textView();
+        EXPECT_EQ(previewShown(), enginePreview(root.path(dir), root.path(dir + ".txt")));
+        // What a screen reader reads is that text too.
+        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(view)->textInterface();
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(0, accessible->characterCount()), previewShown());
+        std::vector<qsizetype> marked;
+        for (qsizetype line = 0; line < view->lineCount(); ++line)
+            if (view->markOf(line))
+                marked.push_back(line);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_THAT(view->toolTipOf(c.marked.front()).toStdString(), HasSubstr(c.reason));
+        const size_t visible = std::count_if(c.entries.begin(), c.entries.end(),
+                                             [](const QByteArray& e) { return !e.startsWith('.'); });
+        EXPECT_EQ(status(), QString(u"%1 entries; %2 will be skipped (hover for why)."_s)
+                                .arg(visible)
+                                .arg(c.marked.size()));
+    }
+}
+
+TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    choose(folder(), root.path("clash.txt"));
+    vuvavir::PreviewView* view = delegate.textView();
+    ASSERT_TRUE(view->markOf(1));
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    for (const QPalette& palette : { view->palette(), dark }) {
+        SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+        view->setPalette(palette);
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect marked = view->lineRect(1);
+        const QRect plain = view->lineRect(0);
+        const QColor base = palette.color(QPalette::Base);
+        const QColor tint = image.pixelColor(image.width() - 3, marked.center().y());
+        EXPECT_EQ(image.pixelColor(image.width() - 3, plain.center().y()), base);
+        EXPECT_NE(tint, base);
+        // The darkest (or, on dark, the lightest) ink of the marked line's new name reads on its tint.
+        double best = 1;
+        for (int x = view->newColumnX(); x < image.width() - 3; ++x)
+            for (int y = marked.top(); y <= marked.bottom(); ++y)
+                best = std::max(best, contrast(image.pixelColor(x, y), tint));
+        EXPECT_GE(best, 4.5);
+    }
+}
+
+TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
+{
+    ASSERT_TRUE(root.touch("latin1.txt", "caf\xe9\nb\n"));
+    struct Case {
+        const char* label;
+        QByteArray folder;
+        QByteArray names;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "names not UTF-8", folder(), root.path("latin1.txt"),
+          "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
+        { "names missing", folder(), root.path("missing.txt"),
+          "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
+        { "folder missing", root.path("gone"), namesFile(),
+          "Cannot open the folder \u201Cgone\u201D: No such file or directory." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        choose(c.folder, c.names);
+        EXPECT_EQ(previewShown(), enginePreview(c.folder, c.names));
+        EXPECT_EQ(status(), QString::fromUtf8(c.said));
+        EXPECT_THAT(window->statusLine()->label()->toolTip().toStdString(),
+                    HasSubstr(c.names.endsWith("names.txt") ? c.folder.constData() : c.names.constData()));
+
+        QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
+        window->continueButton()->click();
+        finishBatch();
+        EXPECT_EQ(beeps.count(), 1);
+        QString lowered = QString::fromUtf8(c.said);
+        lowered[0] = lowered[0].toLower();
+        EXPECT_EQ(status(), u"Nothing was renamed: "_s + lowered);
+    }
+    EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+}
+
+TEST_F(MainWindowTest, APartialContinueSaysWhatHappenedAndListsTheSkippedPairs)
+{
+    ASSERT_TRUE(root.mkdir("abc"));
+    for (const char* n : { "a", "b", "c" })
+        ASSERT_TRUE(root.touch(QByteArray("abc/") + n));
+    ASSERT_TRUE(root.touch("cxy.txt", "c\nx\ny\n"));
+    choose(root.path("abc"), root.path("cxy.txt"));
+    const QString before = previewShown();
+    window->continueButton()->click();
+    finishBatch();
+
+    EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "x", "y"));
+    EXPECT_EQ(previewShown(), before);
+    EXPECT_EQ(status(), u"Renamed 2 entries; 1 was skipped."_s);
+    QPushButton* details = window->statusLine()->detailsButton();
+    ASSERT_TRUE(offered(details));
+    details->click();
+    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<vuvavir::PreviewView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toPlainText(),
+              u"a => c: the new name is held by an entry that this batch renames later (a chain or a swap)\n"_s);
+    list->selectAll();
+    list->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), list->toPlainText());
+    dialog->close();
+}
+
+TEST_F(MainWindowTest, ContinueRefusesWhenTheDiskNoLongerGivesThePairingShown)
+{
+    struct Case {
+        const char* label;
+        std::function<bool(const QByteArray& dir, const QByteArray& names)> change;
+        const char* newPreview;
+        std::vector<std::string> renamed;
+    };
+    const Case cases[] = {
+        { "names file edited",
+          [](const QByteArray&, const QByteArray& names) {
+              return testsupport::writeFile(names, "north.jpg\nsouth.jpg\n");
+          },
+          "IMG_9.jpg => north.jpg\nIMG_10.jpg => south.jpg\n", { "north.jpg", "south.jpg" } },
+        { "entry renamed",
+          [](const QByteArray& dir, const QByteArray&) {
+              return ::rename((dir + "/IMG_9.jpg").constData(), (dir + "/IMG_99.jpg").constData()) == 0;
+          },
+          "IMG_10.jpg => first.jpg\nIMG_99.jpg => second.jpg\n", { "first.jpg", "second.jpg" } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray dir = root.path("changed" + QByteArray::number(++n));
+        const QByteArray names = dir + ".txt";
+        ASSERT_EQ(::mkdir(dir.constData(), 0755), 0);
+        for (const char* e : { "/IMG_10.jpg", "/IMG_9.jpg" })
+            ASSERT_TRUE(testsupport::writeFile(dir + e, {}));
+        ASSERT_TRUE(testsupport::writeFile(names, "first.jpg\nsecond.jpg\n"));
+        choose(dir, names);
+        ASSERT_TRUE(c.change(dir, names));
+        QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
+        window->continueButton()->click();
+        finishBatch();
+        EXPECT_EQ(beeps.count(), 1);
+        EXPECT_EQ(listNames(dir).size(), 2u);
+        EXPECT_NE(listNames(dir), c.renamed);
+        EXPECT_EQ(previewShown(), QString::fromUtf8(c.newPreview));
+        EXPECT_THAT(status().toStdString(), HasSubstr("changed since the preview"));
+
+        // Continuing again carries out the plan now shown.
+        window->continueButton()->click();
+        finishBatch();
+        EXPECT_EQ(listNames(dir), c.renamed);
+        EXPECT_EQ(beeps.count(), 1);
+    }
+}
+
+TEST_F(MainWindowTest, UndoPutsTheNamesBack)
+{
+    chooseBoth();
+    window->continueButton()->click();
+    finishBatch();
+    ASSERT_THAT(listNames(folder()), ElementsAre("first.jpg", "second.jpg"));
+    ASSERT_TRUE(offered(window->statusLine()->undoButton()));
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+    EXPECT_EQ(status(), u"Undid the last batch: 2 entries have their old names again."_s);
+    EXPECT_FALSE(offered(window->statusLine()->undoButton()));
+    // Nothing left to undo: Ctrl+Z does nothing.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(delegate.isRunning());
+    // The preview is the folder's again, and continuing renames again.
+    window->continueButton()->click();
+    finishBatch();
+    EXPECT_THAT(listNames(folder()), ElementsAre("first.jpg", "second.jpg"));
+}
+
+// Leaves the folder with a batch that stopped after its first move, as a crash would.
+void interruptBatch(const QByteArray& folderPath, const QByteArray& namesPath)
+{
+    struct Interrupted {};
+    vuvavir::BatchObserver observer;
+    observer.afterMove = [](size_t) { throw Interrupted {}; };
+    try {
+        (void)vuvavir::applyBatch(folderPath, namesPath, {}, nullptr, observer);
+    } catch (const Interrupted&) {
+    }
+}
+
+TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
+{
+    struct Case {
+        const char* label;
+        QPushButton* (vuvavir::StatusLine::*button)() const;
+        std::vector<std::string> after;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "resume", &vuvavir::StatusLine::resumeButton, { "first.jpg", "second.jpg" },
+          "Finished the last batch: 2 entries have their new names." },
+        { "undo", &vuvavir::StatusLine::undoButton, { "IMG_10.jpg", "IMG_9.jpg" },
+          "Undid the last batch: 2 entries have their old names again." },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray dir = root.path("cut" + QByteArray::number(++n));
+        ASSERT_EQ(::mkdir(dir.constData(), 0755), 0);
+        for (const char* e : { "/IMG_10.jpg", "/IMG_9.jpg" })
+            ASSERT_TRUE(testsupport::writeFile(dir + e, {}));
+        interruptBatch(dir, namesFile());
+        ASSERT_EQ(vuvavir::lastBatchOf(dir), vuvavir::LastBatch::Interrupted);
+        ASSERT_THAT(listNames(dir), ElementsAre("IMG_10.jpg", "first.jpg"));
+
+        // The folder alone is enough to hear of it.
+        delegate.txtPathControl()->setURL(std::nullopt);
+        ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(dir).get()));
+        EXPECT_THAT(status().toStdString(), HasSubstr("did not finish"));
+        vuvavir::StatusLine* line = window->statusLine();
+        EXPECT_TRUE(offered(line->resumeButton()));
+        EXPECT_TRUE(offered(line->undoButton()));
+
+        ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
+        EXPECT_EQ(previewShown(), enginePreview(dir, namesFile()));
+        QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
+        window->continueButton()->click();
+        finishBatch();
+        EXPECT_EQ(beeps.count(), 1);
+        EXPECT_THAT(status().toStdString(), HasSubstr("Nothing was renamed: the last batch"));
+
+        (line->*c.button)()->click();
+        finishBatch();
+        EXPECT_EQ(listNames(dir), c.after);
+        EXPECT_EQ(status(), QString::fromUtf8(c.said));
+        EXPECT_FALSE(offered(line->resumeButton()));
+    }
+}
+
+TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
+{
+    ASSERT_TRUE(root.mkdir("many"));
+    QByteArray names;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(root.touch("many/file" + QByteArray::number(i)));
+        names += "renamed" + QByteArray::number(i) + '\n';
+    }
+    ASSERT_TRUE(root.touch("many.txt", names));
+    choose(root.path("many"), root.path("many.txt"));
+    delegate.setAfterMoveForTesting(
+        [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); });
+
+    window->continueButton()->click();
+    ASSERT_TRUE(delegate.isRunning());
+    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(), window->orderingChoice(),
+                                                        delegate.dirDragView(), delegate.txtDragView() }) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_FALSE(w->isEnabled());
+    }
+    // A second Continue meanwhile starts nothing.
+    QTest::keyClick(window.get(), Qt::Key_Return);
+
+    std::shared_ptr<QLabel> detail;
+    const QRegularExpression progress(u"^Renaming \\d+ of 200\u2026$"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            detail = vexmor::associatedObject<QLabel>(window.get(), vexmor::progressDetailInfoKey);
+            return detail && progress.match(detail->text()).hasMatch();
+        },
+        patience));
+    EXPECT_TRUE(vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey));
+    detail.reset();
+
+    finishBatch();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey); },
+        patience));
+    EXPECT_TRUE(window->continueButton()->isEnabled());
+    EXPECT_TRUE(delegate.dirDragView()->isEnabled());
+    EXPECT_EQ(status(), u"Renamed all 200 entries."_s);
+    EXPECT_EQ(listNames(root.path("many")).size(), 200u);
+}
+
+TEST_F(MainWindowTest, AltFAndAltNMoveTheFocusToTheirControls)
+{
+    window->orderingChoice()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(delegate.dirPathControl()->hasFocus());
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(delegate.txtPathControl()->hasFocus());
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(delegate.textView()->hasFocus());
+}
+
+TEST_F(MainWindowTest, TheFocusIsDrawnFromTheStart)
+{
+    // The window opens with the focus on the folder control, drawn without a Tab first.
+    EXPECT_TRUE(delegate.dirPathControl()->hasFocus());
+    QWidget* choose = delegate.dirPathControl()->focusProxy();
+    const QImage focused = choose->grab().toImage();
+    window->orderingChoice()->setFocus();
+    EXPECT_NE(choose->grab().toImage(), focused);
+
+    chooseBoth();
+    vuvavir::PreviewView* preview = delegate.textView();
+    const QImage unfocused = preview->viewport()->grab().toImage();
+    preview->setFocus();
+    EXPECT_EQ(preview->caretLine(), 0);
+    EXPECT_NE(preview->viewport()->grab().toImage(), unfocused);
+}
+
+TEST_F(MainWindowTest, HintsAndPlaceholdersReadAgainstTheirBackground)
+{
+    int checked = 0;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->foregroundRole() != QPalette::PlaceholderText)
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        const QColor background = label->palette().color(QPalette::Window);
+        EXPECT_GE(contrast(over(label->palette().color(QPalette::PlaceholderText), background), background),
+                  4.5);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4); // two hints, two path-control placeholders
+    vuvavir::PreviewView* preview = delegate.textView();
+    const QColor base = preview->palette().color(QPalette::Base);
+    EXPECT_GE(contrast(over(preview->palette().color(QPalette::PlaceholderText), base), base), 4.5);
+}
+
+TEST_F(MainWindowTest, ALongNameIsElidedInTheMiddleWithTheFullPathInATooltip)
+{
+    const QByteArray name = "Holiday photographs from the long summer by the sea, sorted by day";
+    ASSERT_TRUE(root.mkdir(name));
+    ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(root.path(name)).get()));
+    QLabel* shown = nullptr;
+    for (QLabel* label : delegate.dirPathControl()->findChildren<QLabel*>())
+        if (label->accessibleName() == QString::fromUtf8(name))
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    window->resize(window->minimumSize());
+    QCoreApplication::processEvents();
+    const QString text = shown->text();
+    EXPECT_LT(text.size(), name.size());
+    EXPECT_TRUE(text.startsWith(u"Holiday"_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"day"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u'\u2026')) << text.toStdString();
+    const QString tip = shown->toolTip();
+    EXPECT_EQ(QString(tip).remove(u'\n'), QFile::decodeName(root.path(name)));
+    for (const QString& line : tip.split(u'\n'))
+        EXPECT_LE(line.size(), 60);
+}
+
+TEST_F(MainWindowTest, TheWindowFitsTheScreen)
+{
+    // Also run on a screen of 1600 by 1000 pixels at a scale factor of 2 (see CMakeLists.txt).
+    const QRect available = window->screen()->availableGeometry();
+    SCOPED_TRACE(QString(u"%1x%2"_s).arg(available.width()).arg(available.height()).toStdString());
+    EXPECT_LE(window->width(), available.width());
+    EXPECT_LE(window->height(), available.height() - 40); // room for a title bar
+    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(), window->cancelButton(),
+                                                        window->statusLine(), delegate.textView() }) {
+        SCOPED_TRACE(w->metaObject()->className());
+        const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window->rect().contains(r));
+        EXPECT_GT(r.height(), 10);
+    }
 }
 
 TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)
 {
-    ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
-    ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
+    chooseBoth();
     window->orderingChoice()->setCurrentIndex(1);
     EXPECT_EQ(delegate.literalSearchOption(), 1);
     EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
