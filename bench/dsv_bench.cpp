@@ -2,11 +2,12 @@
 // then parsed into rows of fields) and prints what it found and how long it took:
 //
 //     dsv_bench FILE [DELIMITER]
-//     rows=... fields=... chars=... seconds=...
+//     rows=... fields=... chars=... digest=... seconds=...
 //
-// "chars" is the sum of the field lengths in UTF-16 code units, so that the comparison script can
-// check that both sides read the same fields. The time covers reading (the file is mapped into
+// The figures are described in dsv_rows.h. The time covers reading (the file is mapped into
 // memory, as a program of ours reading a large file would), decoding and parsing.
+#include "dsv_rows.h"
+
 #include "Dunmarl/Foundation+Vexmor/DSV.h"
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 
@@ -43,15 +44,7 @@ int main(int argc, char** argv)
     const QList<QStringList> rows = vexmor::parsedDSVWithDelimiter(*text, delimiter);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    long long fields = 0, chars = 0;
-    for (const QStringList& row : rows) {
-        fields += row.size();
-        for (const QString& field : row)
-            chars += field.size();
-    }
-    std::printf("rows=%lld fields=%lld chars=%lld seconds=%.6f\n", (long long)rows.size(), fields,
-        chars, elapsed.count());
-    std::fflush(stdout);
+    printRows(rows, elapsed.count());
     // The rows are not freed one by one: the process ends here.
     std::_Exit(0);
 }
