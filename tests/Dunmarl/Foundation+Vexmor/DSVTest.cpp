@@ -126,9 +126,37 @@ TEST(DSVTest, OtherDelimiters)
         // Characters beyond the Basic Multilingual Plane, as delimiter and as text.
         { u"a\U0001F600b\U0001F601c"_s, u"\U0001F600"_s, { { u"a"_s, u"b\U0001F601c"_s } } },
         { u"\U0001F600\U0001F600"_s, u"\U0001F600"_s, { { u""_s, u""_s } } },
+        { u"\"\U0001F600,\"\"\U0001F601\"\"\",\u00E9\U0001F602\r\n"_s, u","_s,
+            { { u"\U0001F600,\"\U0001F601\""_s, u"\u00E9\U0001F602"_s } } },
+        // Non-ASCII delimiters, of one character and of several.
+        { u"a\u00A7b\u00A7 c"_s, u"\u00A7"_s, { { u"a"_s, u"b"_s, u"c"_s } } },
+        { u"a\u2192|b\u2192c|\"d\u2192|\"\u2192|"_s, u"\u2192|"_s,
+            { { u"a"_s, u"b\u2192c|d\u2192|"_s } } },
     };
     for (const auto& c : cases)
         check(c);
+}
+
+TEST(DSVTest, FieldsAreTheirOwnStrings)
+{
+    // Empty fields are null strings, quoted or not; the others hold their text.
+    const Rows rows = parsedDSVWithDelimiter(u",\"\",a,\"\"\"\"\n\"\"\"b\"\"\"\n"_s, u",");
+    ASSERT_EQ(rows, Rows({ { u""_s, u""_s, u"a"_s, u"\""_s }, { u"\"b\""_s } }));
+    EXPECT_TRUE(rows[0][0].isNull());
+    EXPECT_TRUE(rows[0][1].isNull());
+
+    // The fields outlive the text and do not change with it; changing one changes no other.
+    QString text = u"one,two,\"th\"\"ree\"\nfour"_s;
+    Rows parsed = parsedDSVWithDelimiter(text, u",");
+    text.fill(u'x');
+    text.clear();
+    parsed[0][1].append(u'!');
+    parsed[0][0][0] = u'O';
+    parsed[0][2].prepend(u'<');
+    EXPECT_EQ(parsed, Rows({ { u"One"_s, u"two!"_s, u"<th\"ree"_s }, { u"four"_s } }));
+    for (const QStringList& row : parsed)
+        for (const QString& field : row)
+            EXPECT_EQ(field.utf16()[field.size()], u'\0'); // terminated, as every QString is
 }
 
 // A character-at-a-time reading of the same rules, to compare against on random input.
@@ -193,16 +221,18 @@ Rows reference(QStringView text, QStringView delimiter)
 
 TEST(DSVTest, AgreesWithACharacterAtATimeReading)
 {
-    const QString alphabet = u"ab,;\"\n\r \t\u00E9\u2028|"_s;
+    // Single characters, and one beyond the Basic Multilingual Plane.
+    const QString alphabet[] = { u"a"_s, u"b"_s, u","_s, u";"_s, u"\""_s, u"\n"_s, u"\r"_s, u" "_s,
+        u"\t"_s, u"\u00E9"_s, u"\u2028"_s, u"|"_s, u"\U0001F600"_s };
     // The last two hold a quote and a line break, which keep their own meaning.
-    const QString delimiters[]
-        = { u","_s, u";"_s, u""_s, u"\t"_s, u";;"_s, u",;"_s, u"|,|"_s, u";\""_s, u"\n;"_s };
+    const QString delimiters[] = { u","_s, u";"_s, u""_s, u"\t"_s, u";;"_s, u",;"_s, u"|,|"_s,
+        u"\U0001F600"_s, u";\""_s, u"\n;"_s };
     QRandomGenerator random(20141225);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         QString text;
-        const int length = random.bounded(0, 40);
+        const int length = random.bounded(0, round % 8 == 0 ? 400 : 40); // some past a block
         for (int k = 0; k < length; ++k)
-            text += alphabet[random.bounded(alphabet.size())];
+            text += alphabet[random.bounded(int(std::size(alphabet)))];
         const QString& delimiter = delimiters[round % std::size(delimiters)];
         SCOPED_TRACE("text \"" + shown(text) + "\", delimiter \"" + shown(delimiter) + "\"");
         ASSERT_EQ(parsedDSVWithDelimiter(text, delimiter), reference(text, delimiter));
