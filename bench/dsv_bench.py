@@ -9,8 +9,10 @@ them quoted, some of those holding commas, doubled quotes or line breaks, some w
 Every side does the same work, each in a fresh process that times itself: read the whole file,
 decode it as UTF-8 and build every row as a list of field strings in memory.
 
-- ours: the program bench/dsv_bench (the file decoded into one QString, then parsed into a
-  QList<QStringList>);
+- ours: the program bench/dsv_bench (the file decoded into one QString, which is handed over to
+  the parser, filling a QList<QStringList>); "ours, text kept" is the same with the program
+  keeping the text, so that the parser reads a view of it and gives every field storage of its
+  own;
 - libcsv: bench/dsv_libcsv_peer, the like-for-like peer (libcsv over the file's bytes, each field
   decoded into a QString, filling the same QList<QStringList>); skipped when it was not built
   because libcsv is not installed;
@@ -127,7 +129,7 @@ def main():
             size = os.path.getsize(path)  # kept from an earlier run with the same arguments
         else:
             size = make_file(path, args.megabytes, seed=20141225)
-        sides = {"ours": [program, path]}
+        sides = {"ours": [program, path], "ours, text kept": [program, "--keep-text", path]}
         if os.access(libcsv, os.X_OK):
             sides["libcsv"] = [libcsv, path]
         else:
@@ -151,11 +153,11 @@ def main():
         mb = size / 1e6
         rows, fields, chars, _ = read["ours"]
         print(f"file: {mb:.1f} MB, {rows} rows, {fields} fields, {chars} characters")
-        print(f"{'':8} {'median s':>9} {'MB/s':>8} {'speed vs':>9} {'peak MB':>9} {'x file':>7}")
+        print(f"{'':15} {'median s':>9} {'MB/s':>8} {'speed vs':>9} {'peak MB':>9} {'x file':>7}")
         ours_s = statistics.median(times["ours"])
         for name in names:
             median = statistics.median(times[name])
-            print(f"{name:8} {median:9.3f} {mb / median:8.1f} {median / ours_s:8.2f}x "
+            print(f"{name:15} {median:9.3f} {mb / median:8.1f} {median / ours_s:8.2f}x "
                   f"{peaks[name] / 1e6:9.1f} {peaks[name] / size:7.2f}")
         print("(speed vs: how many times as fast as that side ours is)")
     finally:

@@ -41,10 +41,28 @@ struct Case {
     Rows expected;
 };
 
+// A copy of the text in storage of its own, which the parser may take over.
+QString ownCopy(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The rows read from a view of the text and from a text handed over, which must be the same.
+Rows parsedBothWays(const QString& text, const QString& delimiter)
+{
+    const Rows viewed = parsedDSVWithDelimiter(text, delimiter);
+    Rows handedOver = parsedDSVWithDelimiter(ownCopy(text), delimiter);
+    EXPECT_EQ(handedOver, viewed) << "a text handed over reads differently";
+    for (const QStringList& row : handedOver)
+        for (const QString& field : row)
+            EXPECT_EQ(field.isEmpty() ? u'\0' : field.utf16()[field.size()], u'\0');
+    return viewed;
+}
+
 void check(const Case& c)
 {
     SCOPED_TRACE("text \"" + shown(c.text) + "\", delimiter \"" + shown(c.delimiter) + "\"");
-    EXPECT_EQ(parsedDSVWithDelimiter(c.text, c.delimiter), c.expected);
+    EXPECT_EQ(parsedBothWays(c.text, c.delimiter), c.expected);
 }
 
 TEST(DSVTest, FieldsAndRows)
@@ -157,6 +175,31 @@ TEST(DSVTest, FieldsAreTheirOwnStrings)
     for (const QStringList& row : parsed)
         for (const QString& field : row)
             EXPECT_EQ(field.utf16()[field.size()], u'\0'); // terminated, as every QString is
+
+    // A text handed over: its fields share its storage, yet each changes alone, and they live on
+    // after the rest.
+    Rows shared = parsedDSVWithDelimiter(ownCopy(u"one,two,\"th\"\"ree\"\nfour\n"_s), u",");
+    QStringList kept = shared[0];
+    shared.clear();
+    kept[1].append(u'!');
+    kept[0][0] = u'O';
+    kept[2].prepend(u'<');
+    EXPECT_EQ(kept, QStringList({ u"One"_s, u"two!"_s, u"<th\"ree"_s }));
+    // The one field left of a text, sole holder of its storage, grows over the others' places.
+    QString last = parsedDSVWithDelimiter(ownCopy(u"ab,cd,ef"_s), u",")[0][0];
+    last.append(u"123456789"_s);
+    EXPECT_EQ(last, u"ab123456789"_s);
+
+    // Storage that another string shares is only read.
+    const QString original = ownCopy(u"a,\"b\"\"c\"\nd"_s);
+    QString copy = original;
+    EXPECT_EQ(
+        parsedDSVWithDelimiter(std::move(copy), u","), Rows({ { u"a"_s, u"b\"c"_s }, { u"d"_s } }));
+    EXPECT_EQ(original, u"a,\"b\"\"c\"\nd"_s);
+    // Absent text handed over gives absent rows.
+    EXPECT_FALSE(parsedDSVWithDelimiter(std::optional<QString>(), u",").has_value());
+    EXPECT_EQ(parsedDSVWithDelimiter(std::optional<QString>(ownCopy(u"x"_s)), u","),
+        Rows({ { u"x"_s } }));
 }
 
 // A character-at-a-time reading of the same rules, to compare against on random input.
@@ -235,7 +278,7 @@ TEST(DSVTest, AgreesWithACharacterAtATimeReading)
             text += alphabet[random.bounded(int(std::size(alphabet)))];
         const QString& delimiter = delimiters[round % std::size(delimiters)];
         SCOPED_TRACE("text \"" + shown(text) + "\", delimiter \"" + shown(delimiter) + "\"");
-        ASSERT_EQ(parsedDSVWithDelimiter(text, delimiter), reference(text, delimiter));
+        ASSERT_EQ(parsedBothWays(text, delimiter), reference(text, delimiter));
     }
 }
 
