@@ -139,7 +139,10 @@ def python_round(path, repeat):
 
 
 def ours_round(program, path):
-    out, _ = run_child([program, "--benchmark_format=json", "--benchmark_min_time=1", path])
+    # Each benchmark warms up first, so that neither reader is timed on memory fresh from the
+    # kernel while the other reuses what the first one freed.
+    out, _ = run_child([program, "--benchmark_format=json", "--benchmark_min_warmup_time=1",
+                        "--benchmark_min_time=2", path])
     report = json.loads(out)
     seconds = {}
     for b in report["benchmarks"]:
