@@ -1,12 +1,15 @@
 // Reads a comma-separated file the way a program of ours would (the whole file, decoded as UTF-8,
 // then parsed into rows of fields) and prints what it found and how long it took:
 //
-//     dsv_bench FILE [DELIMITER]
-//     rows=... fields=... chars=... seconds=...
+//     dsv_bench [--keep-text] FILE [DELIMITER]
+//     rows=... fields=... chars=... digest=... seconds=...
 //
-// "chars" is the sum of the field lengths in UTF-16 code units, so that the comparison script can
-// check that both sides read the same fields. The time covers reading (the file is mapped into
-// memory, as a program of ours reading a large file would), decoding and parsing.
+// The figures are described in dsv_rows.h. The time covers reading (the file is mapped into
+// memory, as a program of ours reading a large file would, and let go once decoded), decoding and
+// parsing. The decoded text is handed over to the parser, as a program that reads a file only for
+// its rows would; with --keep-text the program keeps it, and the parser reads a view of it.
+#include "dsv_rows.h"
+
 #include "Dunmarl/Foundation+Vexmor/DSV.h"
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 
@@ -16,11 +19,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    const bool keepText = argc > 1 && std::strcmp(argv[1], "--keep-text") == 0;
+    if (keepText)
+        --argc, ++argv;
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s FILE [DELIMITER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--keep-text] FILE [DELIMITER]\n", argv[0]);
         return 2;
     }
     const QString delimiter = argc == 3 ? QString::fromUtf8(argv[2]) : QStringLiteral(",");
@@ -32,26 +39,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 size = file.size();
-    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const std::optional<QString> text = vexmor::string(mapped
+    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    std::optional<QString> text = vexmor::string(mapped
             ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
             : file.readAll());
+    if (mapped)
+        file.unmap(mapped);
     if (!text) {
         std::fprintf(stderr, "%s: %s is not UTF-8\n", argv[0], argv[1]);
         return 1;
     }
-    const QList<QStringList> rows = vexmor::parsedDSVWithDelimiter(*text, delimiter);
+    const QList<QStringList> rows = keepText
+        ? vexmor::parsedDSVWithDelimiter(*text, delimiter)
+        : vexmor::parsedDSVWithDelimiter(std::move(*text), delimiter);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    long long fields = 0, chars = 0;
-    for (const QStringList& row : rows) {
-        fields += row.size();
-        for (const QString& field : row)
-            chars += field.size();
-    }
-    std::printf("rows=%lld fields=%lld chars=%lld seconds=%.6f\n", (long long)rows.size(), fields,
-        chars, elapsed.count());
-    std::fflush(stdout);
+    printRows(rows, elapsed.count());
     // The rows are not freed one by one: the process ends here.
     std::_Exit(0);
 }

@@ -1,17 +1,29 @@
 #!/usr/bin/env python3
-"""Times our delimiter-separated-values parser against Python's csv module on the same file, in
-the same run.
+"""Times our delimiter-separated-values parser against its peers on the same file, in the same
+run, and measures the peak memory of each.
 
-    bench/dsv_bench.py [--build BUILD] [--megabytes 50] [--rounds 5] [--keep FILE]
+    bench/dsv_bench.py [--build BUILD] [--megabytes 200] [--rounds 5] [--keep FILE]
 
 The file is generated afresh (fixed seed): rows of 10 comma-separated fields, about a fifth of
-them quoted, some of those holding commas, doubled quotes or line breaks. Both sides do the same
-work, each in a fresh process that times itself: read the whole file, decode it as UTF-8 and build
-every row as a list of field strings in memory (Python: list(csv.reader(f)); ours: the program
-bench/dsv_bench). Process start-up is outside both times. The file avoids the few spots where the
-two sets of rules differ (blanks after a comma, empty last fields, blank lines), and the script
-checks that both read the same rows, fields and characters. The sides alternate which goes first;
-the medians are compared.
+them quoted, some of those holding commas, doubled quotes or line breaks, some words non-ASCII.
+Every side does the same work, each in a fresh process that times itself: read the whole file,
+decode it as UTF-8 and build every row as a list of field strings in memory.
+
+- ours: the program bench/dsv_bench (the file decoded into one QString, which is handed over to
+  the parser, filling a QList<QStringList>); "ours, text kept" is the same with the program
+  keeping the text, so that the parser reads a view of it and gives every field storage of its
+  own;
+- libcsv: bench/dsv_libcsv_peer, the like-for-like peer (libcsv over the file's bytes, each field
+  decoded into a QString, filling the same QList<QStringList>); skipped when it was not built
+  because libcsv is not installed;
+- python: list(csv.reader(f)).
+
+Process start-up is outside every time; the peak memory is the child's maximum resident set size
+as the kernel reports it when the child ends. The file avoids the few spots where the sets of
+rules differ (blanks after a comma, empty last fields, blank lines). The script checks that ours
+and libcsv read the same rows, fields and values (a digest of every field, in order) and that
+Python reads the same numbers of rows, fields and characters. The sides take turns at going first;
+the medians of the times are compared, and each side's largest peak is shown.
 """
 import argparse
 import os
@@ -20,7 +32,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def make_file(path, megabytes, seed):
@@ -67,7 +78,8 @@ def make_file(path, megabytes, seed):
     return os.path.getsize(path)
 
 
-# The Python side, run with the file's path as its argument; prints what dsv_bench prints.
+# The Python side, run with the file's path as its argument; prints the figures that dsv_bench
+# prints, less the digest.
 PYTHON_SIDE = r"""
 import csv, os, sys, time
 start = time.perf_counter()
@@ -79,50 +91,75 @@ fields = sum(len(row) for row in rows)
 # Multilingual Plane, where the two agree.
 chars = sum(len(field) for row in rows for field in row)
 print(f"rows={len(rows)} fields={fields} chars={chars} seconds={seconds:.6f}", flush=True)
-os._exit(0)  # the rows are not freed one by one, as on our side
+os._exit(0)  # the rows are not freed one by one, as on the other sides
 """
 
 
 def run_side(argv):
-    out = subprocess.run(argv, check=True, capture_output=True, text=True).stdout
+    """The child's time, what it read and its peak resident set size in bytes."""
+    child = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
+    out = child.stdout.read()
+    child.stdout.close()
+    _, status, usage = os.wait4(child.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} failed: {status}")
     values = dict(item.split("=") for item in out.split())
-    return float(values["seconds"]), (int(values["rows"]), int(values["fields"]),
-                                      int(values["chars"]))
+    read = (int(values["rows"]), int(values["fields"]), int(values["chars"]), values.get("digest"))
+    return float(values["seconds"]), read, usage.ru_maxrss * 1024
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
-    parser.add_argument("--megabytes", type=int, default=50)
+    parser.add_argument("--megabytes", type=int, default=200)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--keep", help="write the generated file here and keep it")
+    parser.add_argument("--keep", help="write the generated file here and keep it; an existing "
+                        "one is read as it is")
     args = parser.parse_args()
     program = os.path.join(args.build, "bench", "dsv_bench")
     if not os.access(program, os.X_OK):
         sys.exit(f"{program} is missing: build the project with -DVUVAVIR_BUILD_BENCH=ON first")
+    libcsv = os.path.join(args.build, "bench", "dsv_libcsv_peer")
 
     work = tempfile.mkdtemp(prefix="dunmarl-dsv-bench-")
     path = args.keep or os.path.join(work, "data.csv")
     try:
-        size = make_file(path, args.megabytes, seed=20141225)
-        sides = {"ours": [program, path], "python": [sys.executable, "-c", PYTHON_SIDE, path]}
-        times = {"ours": [], "python": []}
-        counts = {}
+        if args.keep and os.path.exists(path):
+            size = os.path.getsize(path)  # kept from an earlier run with the same arguments
+        else:
+            size = make_file(path, args.megabytes, seed=20141225)
+        sides = {"ours": [program, path], "ours, text kept": [program, "--keep-text", path]}
+        if os.access(libcsv, os.X_OK):
+            sides["libcsv"] = [libcsv, path]
+        else:
+            print("libcsv peer not built (libcsv is not installed): skipped")
+        sides["python"] = [sys.executable, "-c", PYTHON_SIDE, path]
+        names = list(sides)
+        times = {name: [] for name in names}
+        peaks = {name: 0 for name in names}
+        read = {}
         for r in range(args.rounds):
-            for side in (["ours", "python"] if r % 2 == 0 else ["python", "ours"]):
-                seconds, counts[side] = run_side(sides[side])
-                times[side].append(seconds)
-        if counts["ours"] != counts["python"]:
-            sys.exit(f"the two sides read different data: ours {counts['ours']}, "
-                     f"python {counts['python']}")
+            for name in names[r % len(names):] + names[:r % len(names)]:
+                seconds, read[name], peak = run_side(sides[name])
+                times[name].append(seconds)
+                peaks[name] = max(peaks[name], peak)
+        for name in names[1:]:
+            theirs, ours = read[name], read["ours"]
+            same = theirs[:3] == ours[:3] and (theirs[3] is None or theirs[3] == ours[3])
+            if not same:
+                sys.exit(f"the sides read different data: ours {ours}, {name} {theirs}")
+
         mb = size / 1e6
-        ours_s, theirs_s = statistics.median(times["ours"]), statistics.median(times["python"])
-        rows, fields, _ = counts["ours"]
-        print(f"file: {mb:.1f} MB, {rows} rows, {fields} fields")
-        print(f"ours (dsv_bench):  median {ours_s:.3f} s  {mb / ours_s:8.1f} MB/s")
-        print(f"python csv module: median {theirs_s:.3f} s  {mb / theirs_s:8.1f} MB/s")
-        print(f"throughput ratio (ours / python csv): {theirs_s / ours_s:.2f}x")
+        rows, fields, chars, _ = read["ours"]
+        print(f"file: {mb:.1f} MB, {rows} rows, {fields} fields, {chars} characters")
+        print(f"{'':15} {'median s':>9} {'MB/s':>8} {'speed vs':>9} {'peak MB':>9} {'x file':>7}")
+        ours_s = statistics.median(times["ours"])
+        for name in names:
+            median = statistics.median(times[name])
+            print(f"{name:15} {median:9.3f} {mb / median:8.1f} {median / ours_s:8.2f}x "
+                  f"{peaks[name] / 1e6:9.1f} {peaks[name] / size:7.2f}")
+        print("(speed vs: how many times as fast as that side ours is)")
     finally:
         if not args.keep and os.path.exists(path):
             os.remove(path)

@@ -1,25 +1,29 @@
 #!/usr/bin/env python3
-"""Times our JSON reader and writer against Python's json module on the same document, in the
-same run.
+"""Times our JSON reader and writer against their peers on the same document, in the same run,
+and measures the peak memory of each reader.
 
-    bench/json_bench.py [--build BUILD] [--megabytes 20] [--rounds 5] [--keep FILE]
+    bench/json_bench.py [--build BUILD] [--megabytes 100] [--rounds 5] [--keep FILE]
 
 The document is generated afresh (fixed seed): one object holding a list of records, each with
 integers (some near the 64-bit limits), doubles, booleans, nulls, short texts with non-ASCII
-letters, emoji and escapes, a list of tags and a small nested object. Both sides do the same work:
+letters, emoji and escapes, a list of tags and a small nested object; every record repeats the
+same member names. The sides do the same work:
 
-- read: UTF-8 bytes in memory to a tree of values (Python: json.loads of the bytes; ours:
-  JSONObject to a QVariantMap), the tree freed again;
+- read: UTF-8 bytes in memory to a tree of values, the tree freed again. Ours: JSONObject to a
+  QVariantMap; the like-for-like peer, Qt: QJsonDocument::fromJson, then toVariantMap of its
+  object, to the same QVariantMap; Python: json.loads of the bytes;
 - write: that tree to compact UTF-8 bytes (Python: json.dumps with separators (",", ":"), both
   with ensure_ascii=False and encoded, and with ensure_ascii=True, whichever is faster; ours:
   JSONData).
 
-Python's cyclic garbage collector is off while it is timed, which only helps Python. Ours runs as
-the Google Benchmark program bench/json_bench. The sides alternate which goes first; the medians
-are compared, and the script checks that both read the same number of values.
+Ours and Qt run in the Google Benchmark program bench/json_bench; Python runs in a child process
+of its own, with its cyclic garbage collector off while it is timed, which only helps Python. The
+peak memory of each reader is the maximum resident set size, as the kernel reports it, of a child
+that reads the file and the document once with that reader alone. The sides take turns at going
+first; the medians are compared. The script checks that all read the same number of values and
+that ours and Qt read the same values (a digest of the whole tree).
 """
 import argparse
-import gc
 import json
 import os
 import random
@@ -27,7 +31,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def make_document(megabytes, seed):
@@ -62,8 +65,21 @@ def count_values(value):
     return 1
 
 
+# The Python side: PATH REPEAT times json.loads and json.dumps (the median of REPEAT runs each),
+# or with REPEAT 0 reads the document once, for its peak memory.
+PYTHON_SIDE = r"""
+import gc, json, os, statistics, sys, time
+
+
+def count_values(value):
+    if isinstance(value, dict):
+        return 1 + sum(count_values(v) for v in value.values())
+    if isinstance(value, list):
+        return 1 + sum(count_values(v) for v in value)
+    return 1
+
+
 def timed(function, repeat):
-    """The median of `repeat` timings of function(), with the garbage collector off."""
     times = []
     for _ in range(repeat):
         gc.collect()
@@ -77,45 +93,87 @@ def timed(function, repeat):
     return statistics.median(times)
 
 
-def python_round(data, tree, repeat):
-    def read():
-        value = json.loads(data)
-        del value
+with open(sys.argv[1], "rb") as f:
+    data = f.read()
+repeat = int(sys.argv[2])
+if repeat == 0:
+    tree = json.loads(data)
+    print(f"values={count_values(tree)}", flush=True)
+    os._exit(0)
+tree = json.loads(data)
 
-    def write_utf8():
-        json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode("utf-8")
 
-    def write_ascii():
-        json.dumps(tree, separators=(",", ":"), ensure_ascii=True).encode("ascii")
+def read():
+    value = json.loads(data)
+    del value
 
-    return timed(read, repeat), min(timed(write_utf8, repeat), timed(write_ascii, repeat))
+
+def write_utf8():
+    json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode("utf-8")
+
+
+def write_ascii():
+    json.dumps(tree, separators=(",", ":"), ensure_ascii=True).encode("ascii")
+
+
+write = min(timed(write_utf8, repeat), timed(write_ascii, repeat))
+print(f"read={timed(read, repeat)} write={write} values={count_values(tree)}", flush=True)
+"""
+
+
+def run_child(argv):
+    """What the child printed, as a dictionary, and its peak resident set size in bytes."""
+    child = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
+    out = child.stdout.read()
+    child.stdout.close()
+    _, status, usage = os.wait4(child.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} failed: {status}")
+    return out, usage.ru_maxrss * 1024
+
+
+def python_round(path, repeat):
+    out, _ = run_child([sys.executable, "-c", PYTHON_SIDE, path, str(repeat)])
+    values = dict(item.split("=") for item in out.split())
+    return float(values["read"]), float(values["write"]), int(values["values"])
 
 
 def ours_round(program, path):
-    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=1", path],
-                         check=True, capture_output=True, text=True).stdout
+    # Each benchmark warms up first, so that neither reader is timed on memory fresh from the
+    # kernel while the other reuses what the first one freed.
+    out, _ = run_child([program, "--benchmark_format=json", "--benchmark_min_warmup_time=1",
+                        "--benchmark_min_time=2", path])
     report = json.loads(out)
     seconds = {}
     for b in report["benchmarks"]:
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
         seconds[b["name"]] = b["real_time"] * scale
-    return seconds["BM_Read"], seconds["BM_Write"], int(report["context"]["values"])
+    context = report["context"]
+    if context["values"] != context["qt_values"] or context["digest"] != context["qt_digest"]:
+        sys.exit(f"ours and Qt read different values: ours {context['values']} values, digest "
+                 f"{context['digest']}; Qt {context['qt_values']}, {context['qt_digest']}")
+    return (seconds["BM_Read"], seconds["BM_ReadQJsonDocument"], seconds["BM_Write"],
+            int(context["values"]))
+
+
+def peak(argv):
+    out, maxrss = run_child(argv)
+    return dict(item.split("=") for item in out.split()), maxrss
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
-    parser.add_argument("--megabytes", type=int, default=20)
+    parser.add_argument("--megabytes", type=int, default=100)
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--keep", help="write the generated document to this file and keep it")
+    parser.add_argument("--keep", help="write the generated document to this file and keep it; an "
+                        "existing one is read as it is")
     args = parser.parse_args()
     program = os.path.join(args.build, "bench", "json_bench")
     if not os.access(program, os.X_OK):
         sys.exit(f"{program} is missing: build the project with VUVAVIR_BUILD_BENCH=ON first")
 
-    tree = make_document(args.megabytes, seed=1)
-    data = json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode("utf-8")
     work = None
     if args.keep:
         path = args.keep
@@ -123,39 +181,63 @@ def main():
         work = tempfile.mkdtemp(prefix="vuvavir-json-bench-")
         path = os.path.join(work, "document.json")
     try:
-        with open(path, "wb") as f:
-            f.write(data)
-        print(f"document: {len(data) / 1e6:.1f} MB, {len(tree['records'])} records")
-        expected = count_values(tree)
+        if not (args.keep and os.path.exists(path)):
+            tree = make_document(args.megabytes, seed=1)
+            with open(path, "wb") as f:
+                f.write(json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode())
+            del tree
+        size = os.path.getsize(path)
+        print(f"document: {size / 1e6:.1f} MB")
 
-        py_read, py_write, our_read, our_write = [], [], [], []
+        times = {"python read": [], "python write": [], "ours read": [], "qt read": [],
+                 "ours write": []}
+        peaks = {"ours": 0, "qt": 0, "python": 0}
+        counts = set()
+        digests = set()
         for r in range(args.rounds):
-            sides = ["python", "ours"] if r % 2 == 0 else ["ours", "python"]
-            for side in sides:
+            for side in (["python", "ours"] if r % 2 == 0 else ["ours", "python"]):
                 if side == "python":
-                    read, write = python_round(data, tree, repeat=3)
-                    py_read.append(read)
-                    py_write.append(write)
+                    read, write, values = python_round(path, repeat=3)
+                    times["python read"].append(read)
+                    times["python write"].append(write)
+                    counts.add(values)
                 else:
-                    read, write, values = ours_round(program, path)
-                    if values != expected:
-                        sys.exit(f"ours read {values} values, Python {expected}")
-                    our_read.append(read)
-                    our_write.append(write)
+                    read, qt_read, write, values = ours_round(program, path)
+                    times["ours read"].append(read)
+                    times["qt read"].append(qt_read)
+                    times["ours write"].append(write)
+                    counts.add(values)
+            for side in ("ours", "qt"):
+                values, maxrss = peak([program, f"--once={side}", path])
+                counts.add(int(values["values"]))
+                digests.add(values["digest"])
+                peaks[side] = max(peaks[side], maxrss)
+            values, maxrss = peak([sys.executable, "-c", PYTHON_SIDE, path, "0"])
+            counts.add(int(values["values"]))
+            peaks["python"] = max(peaks["python"], maxrss)
+        if len(counts) != 1 or len(digests) != 1:
+            sys.exit(f"the sides read different values: counts {counts}, digests {digests}")
 
-        rows = [("read", statistics.median(py_read), statistics.median(our_read)),
-                ("write", statistics.median(py_write), statistics.median(our_write))]
-        print(f"{'':6} {'python s':>10} {'ours s':>10} {'python/ours':>12}")
-        for name, py, ours in rows:
-            print(f"{name:6} {py:10.3f} {ours:10.3f} {py / ours:11.2f}x")
-        slower = [name for name, py, ours in rows if ours > py]
+        median = {name: statistics.median(t) for name, t in times.items()}
+        print(f"values: {counts.pop()}")
+        print(f"{'':6} {'ours s':>8} {'qt s':>8} {'python s':>9} {'qt/ours':>8} {'python/ours':>12}")
+        print(f"{'read':6} {median['ours read']:8.3f} {median['qt read']:8.3f} "
+              f"{median['python read']:9.3f} {median['qt read'] / median['ours read']:7.2f}x "
+              f"{median['python read'] / median['ours read']:11.2f}x")
+        print(f"{'write':6} {median['ours write']:8.3f} {'':>8} {median['python write']:9.3f} "
+              f"{'':>8} {median['python write'] / median['ours write']:11.2f}x")
+        print("peak memory of a read, MB (times the document's size): "
+              + ", ".join(f"{side} {p / 1e6:.1f} ({p / size:.2f}x)" for side, p in peaks.items()))
+        slower = [name for name in ("read", "write")
+                  if median["ours " + name] > median["python " + name]]
         if slower:
             print("slower than Python at: " + ", ".join(slower))
             return 1
         return 0
     finally:
         if work:
-            os.remove(path)
+            if os.path.exists(path):
+                os.remove(path)
             os.rmdir(work)
 
 

@@ -4,8 +4,11 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,15 +51,24 @@ namespace {
     // the characters of the delimiter; inside quotes only the quote changes anything (line breaks
     // and delimiters are field text there), so a quoted stretch is normally taken up to the next
     // quote in one piece.
+    //
+    // A row is read in full before its strings are made: a field without quotes is a range of the
+    // text, one with quotes is decoded into a scratch buffer, and the row is then made with room
+    // for exactly its fields, each field's string in one allocation. When the parser may write
+    // into the text's own storage (`storage`, held by nobody else), a field's string is a part of
+    // that storage instead, ended by a zero written over the delimiter or line break that follows
+    // it (a quoted field's text, never longer than its stretch, is put back at the stretch's
+    // start); the strings then share the storage, which lives as long as any of them.
     class Parser {
     public:
-        Parser(QStringView text, QStringView delimiter)
+        Parser(QStringView text, QStringView delimiter, QString::DataPointer* storage = nullptr)
             : text_(reinterpret_cast<const char16_t*>(text.utf16()))
             , size_(text.size())
             , delimiter_(delimiter)
             , lineBreaks_(lineBreakSet())
             , whitespace_(CharacterSet::whitespaceCharacterSet())
             , specials_(lineBreaksAndQuote())
+            , storage_(storage)
         {
             specials_.addCharactersInString(delimiter);
             quotedRunsToQuote_ = delimiter.indexOf(QChar(quote)) <= 0;
@@ -71,15 +83,10 @@ namespace {
         QList<QStringList> rows()
         {
             QList<QStringList> result;
-            qsizetype fieldsHint = 30;
             while (at_ < size_) {
-                QStringList row;
-                row.reserve(fieldsHint);
-                readRow(row);
-                if (!row.isEmpty()) {
-                    fieldsHint = row.size();
-                    result.append(std::move(row));
-                }
+                readRow();
+                if (!fields_.empty())
+                    result.append(shareStorage() ? sharedRow() : copiedRow());
             }
             return result;
         }
@@ -204,15 +211,101 @@ namespace {
             return found < 0 ? size_ : i + found;
         }
 
-        void append(QString& field, qsizetype from, qsizetype to) const
+        // Where a field's text is: the range of the text from `begin`, or, for a field with quotes,
+        // the range of the scratch buffer from `decoded` (-1 for a range of the text).
+        struct Field {
+            qsizetype begin;
+            qsizetype length;
+            qsizetype decoded;
+        };
+
+        // The text of the field being read, as the steps add to it. Until its first quote the
+        // field is the text from fieldBegin_ to the read position, so a plain field is never
+        // copied while it is read.
+        void append(qsizetype from, qsizetype to)
         {
-            if (from == to)
+            if (decodedBegin_ >= 0)
+                scratch_.append(text_ + from, std::size_t(to - from));
+        }
+        void appendQuote()
+        {
+            scratch_.push_back(quote);
+        }
+        // The first quote of a field: from here on its text goes to the scratch buffer.
+        void startDecoding()
+        {
+            if (decodedBegin_ >= 0)
                 return;
-            const auto* units = reinterpret_cast<const QChar*>(text_ + from);
-            if (field.isEmpty())
-                field = QString(units, to - from); // most fields are one run: allocate it exactly
+            decodedBegin_ = qsizetype(scratch_.size());
+            scratch_.append(text_ + fieldBegin_, std::size_t(at_ - fieldBegin_));
+        }
+        bool fieldIsEmpty() const
+        {
+            return decodedBegin_ >= 0 ? qsizetype(scratch_.size()) == decodedBegin_
+                                      : at_ == fieldBegin_;
+        }
+        // Adds the field being read to the row; the next one starts at `next`.
+        void closeField(qsizetype next)
+        {
+            if (decodedBegin_ >= 0)
+                fields_.push_back(
+                    { fieldBegin_, qsizetype(scratch_.size()) - decodedBegin_, decodedBegin_ });
             else
-                field.append(units, to - from);
+                fields_.push_back({ fieldBegin_, at_ - fieldBegin_, -1 });
+            fieldBegin_ = next;
+            decodedBegin_ = -1;
+        }
+
+        QStringList copiedRow() const
+        {
+            QStringList row;
+            row.reserve(qsizetype(fields_.size()));
+            for (const Field& field : fields_) {
+                if (field.length == 0) {
+                    row.emplaceBack();
+                    continue;
+                }
+                const char16_t* from
+                    = field.decoded < 0 ? text_ + field.begin : scratch_.data() + field.decoded;
+                row.emplaceBack(reinterpret_cast<const QChar*>(from), field.length);
+            }
+            return row;
+        }
+
+        qsizetype nonEmptyFields() const
+        {
+            return std::count_if(
+                fields_.begin(), fields_.end(), [](const Field& f) { return f.length > 0; });
+        }
+
+        // Whether the row's fields can share the text's storage: its count of holders is an int,
+        // kept well away from overflowing (past that, as for text without storage of its own,
+        // each field gets storage of its own).
+        bool shareStorage() const
+        {
+            constexpr int maximumHolders = 1 << 30;
+            return storage_
+                && nonEmptyFields() < maximumHolders - storage_->d_ptr()->ref_.loadRelaxed();
+        }
+
+        QStringList sharedRow()
+        {
+            QStringList row;
+            row.reserve(qsizetype(fields_.size())); // the one step that can fail, before any write
+            auto* units = const_cast<char16_t*>(text_);
+            storage_->d_ptr()->ref_.fetchAndAddRelaxed(int(nonEmptyFields()));
+            for (const Field& field : fields_) {
+                if (field.length == 0) {
+                    row.emplaceBack();
+                    continue;
+                }
+                char16_t* begin = units + field.begin;
+                if (field.decoded >= 0)
+                    std::copy_n(scratch_.data() + field.decoded, field.length, begin);
+                begin[field.length] = 0;
+                row.emplaceBack(QString::DataPointer(storage_->d_ptr(), begin, field.length));
+            }
+            return row;
         }
 
         bool delimiterAt(qsizetype i) const
@@ -225,30 +318,34 @@ namespace {
             return QStringView(text_ + i, length) == delimiter_;
         }
 
-        // Reads one row, up to and including the line breaks that end it.
-        void readRow(QStringList& row)
+        // Reads one row into fields_, up to and including the line breaks that end it.
+        void readRow()
         {
-            QString field;
+            fields_.clear();
+            scratch_.clear();
+            fieldBegin_ = at_;
+            decodedBegin_ = -1;
             bool inQuotes = false;
             for (;;) {
                 const qsizetype runEnd
                     = inQuotes && quotedRunsToQuote_ ? nextQuote(at_) : ordinaryRunEnd(at_);
-                append(field, at_, runEnd);
+                append(at_, runEnd);
                 at_ = runEnd;
 
                 if (at_ == size_) {
-                    if (!field.isEmpty())
-                        row.append(std::move(field));
+                    if (!fieldIsEmpty())
+                        closeField(at_);
                     return;
                 }
                 const char16_t c = text_[at_];
                 if (c == quote) {
+                    startDecoding();
                     ++at_;
                     if (!inQuotes) {
                         inQuotes = true;
                     } else if (at_ < size_ && text_[at_] == quote) {
                         ++at_;
-                        field.append(QChar(quote));
+                        appendQuote();
                     } else {
                         inQuotes = false;
                     }
@@ -259,32 +356,32 @@ namespace {
                     while (end < size_ && isLineBreak(text_[end]))
                         ++end;
                     if (inQuotes) {
-                        append(field, at_, end);
+                        append(at_, end);
                         at_ = end;
                         continue;
                     }
+                    if (!fieldIsEmpty())
+                        closeField(end);
                     at_ = end;
-                    if (!field.isEmpty())
-                        row.append(std::move(field));
                     return;
                 }
                 if (delimiterAt(at_)) {
                     const qsizetype end = at_ + delimiter_.size();
                     if (inQuotes) {
-                        append(field, at_, end);
+                        append(at_, end);
                         at_ = end;
                         continue;
                     }
-                    at_ = end;
-                    row.append(std::move(field));
-                    field = QString();
-                    while (at_ < size_ && isWhitespace(text_[at_]))
-                        ++at_;
+                    qsizetype next = end;
+                    while (next < size_ && isWhitespace(text_[next]))
+                        ++next;
+                    closeField(next);
+                    at_ = next;
                     continue;
                 }
                 // A character of a longer delimiter where no whole delimiter begins: field text.
                 const qsizetype end = at_ + characterWidth(at_);
-                append(field, at_, end);
+                append(at_, end);
                 at_ = end;
             }
         }
@@ -300,6 +397,11 @@ namespace {
         const CharacterSet& lineBreaks_;
         const CharacterSet& whitespace_;
         MutableCharacterSet specials_;
+        QString::DataPointer* storage_ = nullptr; // the text's storage, when fields may share it
+        std::vector<Field> fields_; // the fields of the row being read
+        std::u16string scratch_; // the decoded text of its fields with quotes
+        qsizetype fieldBegin_ = 0; // where the field being read starts in the text
+        qsizetype decodedBegin_ = -1; // where it starts in scratch_, once it has had a quote
         std::array<std::uint8_t, 128> ascii_ {};
 #if defined(__SSE2__)
         static constexpr int maxNeedles = 4;
@@ -315,6 +417,17 @@ QList<QStringList> parsedDSVWithDelimiter(QStringView text, QStringView delimite
     if (text.isEmpty())
         return {};
     return Parser(text, delimiter).rows();
+}
+
+QList<QStringList> detail::parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter)
+{
+    // Only storage of its own that nobody else holds may be written: not a literal's or raw
+    // data's (no header), and not storage shared with another string.
+    QString owned = std::move(text);
+    QString::DataPointer& storage = owned.data_ptr();
+    if (owned.isEmpty() || !storage.d_ptr() || storage->isShared())
+        return parsedDSVWithDelimiter(QStringView(owned), delimiter);
+    return Parser(owned, delimiter, &storage).rows();
 }
 
 } // namespace vexmor

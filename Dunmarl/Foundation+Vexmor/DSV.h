@@ -30,7 +30,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <concepts>
 #include <optional>
+#include <utility>
 
 namespace vexmor {
 
@@ -38,9 +40,37 @@ template <class T>
 concept DSVTextReceiver = std::same_as<T, QString>;
 
 // The rows of the text, each the list of its fields in order, as described above; absent text
-// gives an absent result.
+// gives an absent result. Each field is a string of its own, in one allocation of its exact size.
 [[nodiscard]] QList<QStringList> parsedDSVWithDelimiter(QStringView text, QStringView delimiter);
 
+namespace detail {
+    QList<QStringList> parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter);
+}
+
+// The same rows of a text handed over (a temporary, or std::move of a string no longer needed).
+// When its storage is its own (not shared with another string, nor a literal's), the fields are
+// made inside that storage instead of one allocation each: far less memory and time for a large
+// text. They then share the storage as copies of one string do, changing one copies it first, and
+// the storage lives as long as any of them: a few fields kept from a large text keep all of it
+// (copy them, QString(field.constData(), field.size()), to let it go).
+template <class Text>
+requires std::same_as<Text, QString> // a QString rvalue only; an lvalue is read as a view
+[[nodiscard]] QList<QStringList> parsedDSVWithDelimiter(Text&& text, QStringView delimiter)
+{
+    return detail::parsedDSVOfTextHandedOver(std::move(text), delimiter);
+}
+
 VEXMOR_PROPAGATE_ABSENT(parsedDSVWithDelimiter, DSVTextReceiver)
+
+// As the form above for a text handed over; absent text gives an absent result.
+template <class Text, class Delimiter>
+requires std::same_as<Text, std::optional<QString>> && std::convertible_to<Delimiter, QStringView>
+[[nodiscard]] std::optional<QList<QStringList>> parsedDSVWithDelimiter(
+    Text&& text, Delimiter&& delimiter)
+{
+    if (!text)
+        return std::nullopt;
+    return detail::parsedDSVOfTextHandedOver(std::move(*text), QStringView(delimiter));
+}
 
 } // namespace vexmor

@@ -15,9 +15,14 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <locale.h>
 #include <stdlib.h>
@@ -423,7 +428,7 @@ private:
             return readArray(out, depth + 1);
         case '"': {
             QString text;
-            if (!readString(text))
+            if (!readCachedString(text, m_values))
                 return false;
             out = QVariant(std::move(text));
             return true;
@@ -460,27 +465,36 @@ private:
         return true;
     }
 
+    // The elements of an array and the members of an object are gathered on stacks shared by
+    // every level and made into the container once it is complete: a list of exactly its size,
+    // and a map built in key order, each member inserted at its end.
     bool readArray(QVariant& out, int depth)
     {
         if (!enter(depth))
             return false;
-        QVariantList elements;
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
-            out = QVariant(std::move(elements));
+            out = QVariant(QVariantList());
             return true;
         }
+        const std::size_t base = m_elements.size();
         for (;;) {
             QVariant element;
             if (!readValue(element, depth))
                 return false;
-            elements.append(std::move(element));
+            m_elements.push_back(std::move(element));
             skipWhitespace();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
                 skipWhitespace();
             } else if (m_p != m_end && *m_p == ']') {
                 ++m_p;
+                QVariantList elements;
+                elements.reserve(qsizetype(m_elements.size() - base));
+                for (auto it = m_elements.begin() + std::ptrdiff_t(base); it != m_elements.end();
+                     ++it)
+                    elements.emplaceBack(std::move(*it));
+                m_elements.resize(base);
                 out = QVariant(std::move(elements));
                 return true;
             } else {
@@ -493,17 +507,17 @@ private:
     {
         if (!enter(depth))
             return false;
-        std::map<QString, QVariant> members;
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
-            out = QVariant(QVariantMap(std::move(members)));
+            out = QVariant(QVariantMap());
             return true;
         }
+        const std::size_t base = m_members.size();
         for (;;) {
             if (m_p == m_end || *m_p != '"')
                 return unexpected("a member name");
             QString key;
-            if (!readKey(key))
+            if (!readCachedString(key, m_names))
                 return false;
             skipWhitespace();
             if (m_p == m_end || *m_p != ':')
@@ -513,15 +527,14 @@ private:
             QVariant value;
             if (!readValue(value, depth))
                 return false;
-            // A repeated name keeps its last value.
-            members.insert_or_assign(members.end(), std::move(key), std::move(value));
+            m_members.push_back({ std::move(key), std::move(value) });
             skipWhitespace();
             if (m_p != m_end && *m_p == ',') {
                 ++m_p;
                 skipWhitespace();
             } else if (m_p != m_end && *m_p == '}') {
                 ++m_p;
-                out = QVariant(QVariantMap(std::move(members)));
+                out = QVariant(takeMembers(base));
                 return true;
             } else {
                 return unexpected("',' or '}'");
@@ -529,32 +542,159 @@ private:
         }
     }
 
-    // Member names repeat across the objects of a document: a short name without escapes is
-    // decoded once and its QString shared by every later use (a small direct-mapped cache keyed by
-    // the raw bytes).
-    bool readKey(QString& out)
+    struct Member {
+        QString name;
+        QVariant value;
+    };
+
+    // The members from `base` on as a map, taken off the stack. They go in in name order, a
+    // repeated name with its last value, so that each insertion is at the end of the map.
+    QVariantMap takeMembers(std::size_t base)
     {
-        const char* start = m_p + 1;
-        const char* q = start;
-        std::size_t hash = 14695981039346656037ull;
-        while (q != m_end && q - start <= 32) {
+        const Member* members = m_members.data() + base;
+        const std::size_t count = m_members.size() - base;
+        const std::vector<std::uint32_t>& order = memberOrder(members, count);
+        std::map<QString, QVariant> map;
+        for (const std::uint32_t i : order) {
+            Member& member = m_members[base + i];
+            map.emplace_hint(map.end(), std::move(member.name), std::move(member.value));
+        }
+        m_members.resize(base);
+        return QVariantMap(std::move(map));
+    }
+
+    // Objects of one document mostly repeat the same names in the same order, and their names
+    // are then the very strings of the name table: the order that sorts them is kept for a few
+    // such sequences, known again by the identity of their strings. The table holds its own copies
+    // of the names, so that no string it knows can be freed and another take its place.
+    struct Shape {
+        std::vector<QString> names;
+        std::vector<std::uint32_t> order; // the members to insert, in name order
+    };
+
+    const std::vector<std::uint32_t>& memberOrder(const Member* members, std::size_t count)
+    {
+        std::size_t hash = count;
+        for (std::size_t i = 0; i < count; ++i)
+            hash = hash * 31 + std::size_t(members[i].name.constData());
+        Shape& shape = m_shapes[(hash ^ (hash >> 17)) % std::size(m_shapes)];
+        auto same = [&] {
+            if (shape.names.size() != count)
+                return false;
+            for (std::size_t i = 0; i < count; ++i)
+                if (shape.names[i].constData() != members[i].name.constData()
+                    || shape.names[i].size() != members[i].name.size())
+                    return false;
+            return true;
+        };
+        if (same())
+            return shape.order;
+        shape.names.resize(count);
+        shape.order.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            shape.names[i] = members[i].name;
+            shape.order[i] = std::uint32_t(i);
+        }
+        std::stable_sort(shape.order.begin(), shape.order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return members[a].name < members[b].name; });
+        // Of equal names, which the stable sort leaves in their order, the last stays.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 1 < count && members[shape.order[i]].name == members[shape.order[i + 1]].name)
+                continue;
+            shape.order[kept++] = shape.order[i];
+        }
+        shape.order.resize(kept);
+        return shape.order;
+    }
+
+    // Names, and short texts among values, repeat across a document: a short string is decoded
+    // once and its QString shared by every later use. The tables are small and direct-mapped,
+    // keyed by the raw bytes between the quotes (escapes and UTF-8 as they stand, which decide the
+    // text); a string too long for them, or with a raw control character, is read as usual.
+    struct CachedString {
+        std::uint8_t length = 0xFF; // 0xFF: unused
+        char bytes[47];
+        QString text;
+    };
+    struct StringTable {
+        explicit StringTable(std::size_t size)
+            : size(size)
+        {
+        }
+        std::size_t size;
+        std::unique_ptr<CachedString[]> entries; // made at first use
+    };
+
+    // The end of a short string without escapes that starts at `start`: the closing quote, or
+    // null when a backslash, a control character or the limit comes first.
+    static const char* plainStringEnd(const char* start, const char* limit)
+    {
+#if defined(__SSE2__)
+        if (limit - start >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                // below 0x20, unsigned: the same bytes as their minimum with 0x1F
+                _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+            const int mask = _mm_movemask_epi8(special);
+            if (mask) {
+                const char* at = start + __builtin_ctz(unsigned(mask));
+                return *at == '"' ? at : nullptr;
+            }
+            start += 16;
+        }
+#endif
+        for (const char* q = start; q != limit; ++q) {
             const auto c = static_cast<unsigned char>(*q);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                break;
-            hash = (hash ^ c) * 1099511628211ull;
-            ++q;
+            if (c == '"')
+                return q;
+            if (c == '\\' || c < 0x20)
+                return nullptr;
         }
-        if (q == m_end || *q != '"' || q - start > 32)
-            return readString(out);
-        const std::string_view bytes(start, std::size_t(q - start));
-        CachedKey& slot = m_keys[hash % std::size(m_keys)];
-        if (!slot.used || slot.bytes != bytes) {
-            slot.used = true;
-            slot.bytes.assign(bytes);
-            slot.key = QString::fromLatin1(start, q - start);
+        return nullptr;
+    }
+
+    bool readCachedString(QString& out, StringTable& table)
+    {
+        constexpr std::ptrdiff_t longest = std::ptrdiff_t(sizeof CachedString::bytes);
+        const char* const start = m_p + 1;
+        const char* const limit = m_end - start > longest ? start + longest : m_end;
+        const char* q = plainStringEnd(start, limit);
+        if (!q) {
+            // With escapes: taken whole, each escape with the byte after its backslash.
+            for (q = start;; ++q) {
+                if (q == limit)
+                    return readString(out);
+                const auto c = static_cast<unsigned char>(*q);
+                if (c == '"')
+                    break;
+                if (c < 0x20 || (c == '\\' && ++q == limit))
+                    return readString(out);
+            }
         }
-        out = slot.key;
-        m_p = q + 1;
+        const auto length = std::size_t(q - start);
+        std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+        for (std::size_t k = 0; k < length; k += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, start + k, std::min<std::size_t>(8, length - k));
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        if (!table.entries)
+            table.entries = std::make_unique<CachedString[]>(table.size);
+        CachedString& slot = table.entries[hash % table.size];
+        if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
+            out = QString(slot.text); // shared, not copied
+            m_p = q + 1;
+            return true;
+        }
+        if (!readString(out))
+            return false;
+        slot.length = std::uint8_t(length);
+        std::memcpy(slot.bytes, start, length);
+        slot.text = out;
         return true;
     }
 
@@ -808,17 +948,15 @@ private:
         return true;
     }
 
-    struct CachedKey {
-        bool used = false;
-        std::string bytes;
-        QString key;
-    };
-
     const char* const m_begin;
     const char* m_p;
     const char* const m_end;
     std::u16string m_text; // the decoded text of the string being read
-    CachedKey m_keys[256];
+    std::vector<QVariant> m_elements; // of the arrays being read, outermost first
+    std::vector<Member> m_members; // of the objects being read, outermost first
+    Shape m_shapes[16];
+    StringTable m_names { 256 };
+    StringTable m_values { 1024 };
     QString m_error;
 };
 

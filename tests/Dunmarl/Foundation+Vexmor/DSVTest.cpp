@@ -41,10 +41,28 @@ struct Case {
     Rows expected;
 };
 
+// A copy of the text in storage of its own, which the parser may take over.
+QString ownCopy(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The rows read from a view of the text and from a text handed over, which must be the same.
+Rows parsedBothWays(const QString& text, const QString& delimiter)
+{
+    const Rows viewed = parsedDSVWithDelimiter(text, delimiter);
+    Rows handedOver = parsedDSVWithDelimiter(ownCopy(text), delimiter);
+    EXPECT_EQ(handedOver, viewed) << "a text handed over reads differently";
+    for (const QStringList& row : handedOver)
+        for (const QString& field : row)
+            EXPECT_EQ(field.isEmpty() ? u'\0' : field.utf16()[field.size()], u'\0');
+    return viewed;
+}
+
 void check(const Case& c)
 {
     SCOPED_TRACE("text \"" + shown(c.text) + "\", delimiter \"" + shown(c.delimiter) + "\"");
-    EXPECT_EQ(parsedDSVWithDelimiter(c.text, c.delimiter), c.expected);
+    EXPECT_EQ(parsedBothWays(c.text, c.delimiter), c.expected);
 }
 
 TEST(DSVTest, FieldsAndRows)
@@ -126,9 +144,62 @@ TEST(DSVTest, OtherDelimiters)
         // Characters beyond the Basic Multilingual Plane, as delimiter and as text.
         { u"a\U0001F600b\U0001F601c"_s, u"\U0001F600"_s, { { u"a"_s, u"b\U0001F601c"_s } } },
         { u"\U0001F600\U0001F600"_s, u"\U0001F600"_s, { { u""_s, u""_s } } },
+        { u"\"\U0001F600,\"\"\U0001F601\"\"\",\u00E9\U0001F602\r\n"_s, u","_s,
+            { { u"\U0001F600,\"\U0001F601\""_s, u"\u00E9\U0001F602"_s } } },
+        // Non-ASCII delimiters, of one character and of several.
+        { u"a\u00A7b\u00A7 c"_s, u"\u00A7"_s, { { u"a"_s, u"b"_s, u"c"_s } } },
+        { u"a\u2192|b\u2192c|\"d\u2192|\"\u2192|"_s, u"\u2192|"_s,
+            { { u"a"_s, u"b\u2192c|d\u2192|"_s } } },
     };
     for (const auto& c : cases)
         check(c);
+}
+
+TEST(DSVTest, FieldsAreTheirOwnStrings)
+{
+    // Empty fields are null strings, quoted or not; the others hold their text.
+    const Rows rows = parsedDSVWithDelimiter(u",\"\",a,\"\"\"\"\n\"\"\"b\"\"\"\n"_s, u",");
+    ASSERT_EQ(rows, Rows({ { u""_s, u""_s, u"a"_s, u"\""_s }, { u"\"b\""_s } }));
+    EXPECT_TRUE(rows[0][0].isNull());
+    EXPECT_TRUE(rows[0][1].isNull());
+
+    // The fields outlive the text and do not change with it; changing one changes no other.
+    QString text = u"one,two,\"th\"\"ree\"\nfour"_s;
+    Rows parsed = parsedDSVWithDelimiter(text, u",");
+    text.fill(u'x');
+    text.clear();
+    parsed[0][1].append(u'!');
+    parsed[0][0][0] = u'O';
+    parsed[0][2].prepend(u'<');
+    EXPECT_EQ(parsed, Rows({ { u"One"_s, u"two!"_s, u"<th\"ree"_s }, { u"four"_s } }));
+    for (const QStringList& row : parsed)
+        for (const QString& field : row)
+            EXPECT_EQ(field.utf16()[field.size()], u'\0'); // terminated, as every QString is
+
+    // A text handed over: its fields share its storage, yet each changes alone, and they live on
+    // after the rest.
+    Rows shared = parsedDSVWithDelimiter(ownCopy(u"one,two,\"th\"\"ree\"\nfour\n"_s), u",");
+    QStringList kept = shared[0];
+    shared.clear();
+    kept[1].append(u'!');
+    kept[0][0] = u'O';
+    kept[2].prepend(u'<');
+    EXPECT_EQ(kept, QStringList({ u"One"_s, u"two!"_s, u"<th\"ree"_s }));
+    // The one field left of a text, sole holder of its storage, grows over the others' places.
+    QString last = parsedDSVWithDelimiter(ownCopy(u"ab,cd,ef"_s), u",")[0][0];
+    last.append(u"123456789"_s);
+    EXPECT_EQ(last, u"ab123456789"_s);
+
+    // Storage that another string shares is only read.
+    const QString original = ownCopy(u"a,\"b\"\"c\"\nd"_s);
+    QString copy = original;
+    EXPECT_EQ(
+        parsedDSVWithDelimiter(std::move(copy), u","), Rows({ { u"a"_s, u"b\"c"_s }, { u"d"_s } }));
+    EXPECT_EQ(original, u"a,\"b\"\"c\"\nd"_s);
+    // Absent text handed over gives absent rows.
+    EXPECT_FALSE(parsedDSVWithDelimiter(std::optional<QString>(), u",").has_value());
+    EXPECT_EQ(parsedDSVWithDelimiter(std::optional<QString>(ownCopy(u"x"_s)), u","),
+        Rows({ { u"x"_s } }));
 }
 
 // A character-at-a-time reading of the same rules, to compare against on random input.
@@ -193,19 +264,21 @@ Rows reference(QStringView text, QStringView delimiter)
 
 TEST(DSVTest, AgreesWithACharacterAtATimeReading)
 {
-    const QString alphabet = u"ab,;\"\n\r \t\u00E9\u2028|"_s;
+    // Single characters, and one beyond the Basic Multilingual Plane.
+    const QString alphabet[] = { u"a"_s, u"b"_s, u","_s, u";"_s, u"\""_s, u"\n"_s, u"\r"_s, u" "_s,
+        u"\t"_s, u"\u00E9"_s, u"\u2028"_s, u"|"_s, u"\U0001F600"_s };
     // The last two hold a quote and a line break, which keep their own meaning.
-    const QString delimiters[]
-        = { u","_s, u";"_s, u""_s, u"\t"_s, u";;"_s, u",;"_s, u"|,|"_s, u";\""_s, u"\n;"_s };
+    const QString delimiters[] = { u","_s, u";"_s, u""_s, u"\t"_s, u";;"_s, u",;"_s, u"|,|"_s,
+        u"\U0001F600"_s, u";\""_s, u"\n;"_s };
     QRandomGenerator random(20141225);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         QString text;
-        const int length = random.bounded(0, 40);
+        const int length = random.bounded(0, round % 8 == 0 ? 400 : 40); // some past a block
         for (int k = 0; k < length; ++k)
-            text += alphabet[random.bounded(alphabet.size())];
+            text += alphabet[random.bounded(int(std::size(alphabet)))];
         const QString& delimiter = delimiters[round % std::size(delimiters)];
         SCOPED_TRACE("text \"" + shown(text) + "\", delimiter \"" + shown(delimiter) + "\"");
-        ASSERT_EQ(parsedDSVWithDelimiter(text, delimiter), reference(text, delimiter));
+        ASSERT_EQ(parsedBothWays(text, delimiter), reference(text, delimiter));
     }
 }
 

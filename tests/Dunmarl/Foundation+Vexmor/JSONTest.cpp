@@ -206,6 +206,121 @@ TEST(JSONTest, ValuesMapToQtTypes)
     EXPECT_EQ(*one, (QVariantMap { { u"a"_s, qlonglong(1) } }));
 }
 
+TEST(JSONTest, NumbersReadExactlyAtTheEdges)
+{
+    struct Case {
+        const char* text;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        { "0", qlonglong(0) },
+        { "-0", qlonglong(0) }, // an integer: no negative zero
+        { "-0.0", -0.0 },
+        { "9223372036854775807", std::numeric_limits<qlonglong>::max() },
+        { "9223372036854775808", qulonglong(9223372036854775808ull) },
+        { "-9223372036854775808", std::numeric_limits<qlonglong>::min() },
+        { "-9223372036854775809", -9223372036854775808.0 },
+        { "18446744073709551615", std::numeric_limits<qulonglong>::max() },
+        { "18446744073709551616", 18446744073709551616.0 },
+        { "00000000000000000000000", QVariant() }, // leading zeros do not read
+        { "123456789012345678901234567890", 1.2345678901234568e29 },
+        { "1.0", 1.0 },
+        { "1e2", 100.0 },
+        { "-1E-2", -0.01 },
+        { "0.1", 0.1 },
+        { "1.7976931348623157e308", std::numeric_limits<double>::max() },
+        { "4.9e-324", std::numeric_limits<double>::denorm_min() },
+        { "2.2250738585072011e-308", 2.2250738585072011e-308 },
+        { "1e-400", 0.0 },
+        { "-1e-400", -0.0 },
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = JSONArray(QByteArray("[") + c.text + "]");
+        if (!c.expected.isValid()) {
+            EXPECT_FALSE(read.has_value());
+            continue;
+        }
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), 1);
+        const QVariant& value = read->at(0);
+        EXPECT_EQ(value.typeId(), c.expected.typeId());
+        EXPECT_EQ(value, c.expected);
+        if (c.expected.typeId() == QMetaType::Double) {
+            EXPECT_EQ(std::signbit(value.toDouble()), std::signbit(c.expected.toDouble()));
+        }
+    }
+}
+
+TEST(JSONTest, StringsAndNamesDecodeToTheSameText)
+{
+    // Escapes, raw UTF-8 and surrogate pairs, in values and in names; short and long texts.
+    const QString longText = QString(u"x\u00E9\U0001F600"_s).repeated(100);
+    const QByteArray longRaw = QByteArray("x\xc3\xa9\xf0\x9f\x98\x80").repeated(100);
+    const auto read = JSONArray("[\"\\uD83D\\uDE00\\ud83d\\ude00\xf0\x9f\x98\x80\","
+                                "\"\\u0041\\u00e9\\u20AC\\\"\\\\\\/\\b\\f\\n\\r\\t\","
+                                "\"\","
+                                "\""
+        + longRaw + "\",{\"" + longRaw + "\":1},{\"\\u00e9\":1,\"\xc3\xa9\":2}]");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 6);
+    EXPECT_EQ(read->at(0), QVariant(u"\U0001F600\U0001F600\U0001F600"_s));
+    EXPECT_EQ(read->at(1), QVariant(u"A\u00E9\u20AC\"\\/\b\f\n\r\t"_s));
+    EXPECT_EQ(read->at(2), QVariant(u""_s));
+    EXPECT_FALSE(read->at(2).toString().isNull());
+    EXPECT_EQ(read->at(3), QVariant(longText));
+    EXPECT_EQ(read->at(4).toMap().firstKey(), longText);
+    // The same name written two ways is one name: the last value stays.
+    EXPECT_EQ(read->at(5).toMap(), (QVariantMap { { u"\u00E9"_s, qlonglong(2) } }));
+}
+
+TEST(JSONTest, RepeatedNamesKeepTheLastValue)
+{
+    const auto read = JSONArray(R"([{"b":1,"a":2,"b":3},{"a":4,"\u0061":5,"ab":6,"a\u0062":7},
+        {"k":{"k":{"k":8}},"k":9},{"a":1,"b":2,"a":{"c":3}}])");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 4);
+    EXPECT_EQ(
+        read->at(0).toMap(), (QVariantMap { { u"a"_s, qlonglong(2) }, { u"b"_s, qlonglong(3) } }));
+    EXPECT_EQ(
+        read->at(1).toMap(), (QVariantMap { { u"a"_s, qlonglong(5) }, { u"ab"_s, qlonglong(7) } }));
+    EXPECT_EQ(read->at(2).toMap(), (QVariantMap { { u"k"_s, qlonglong(9) } }));
+    EXPECT_EQ(read->at(3).toMap(),
+        (QVariantMap {
+            { u"a"_s, QVariantMap { { u"c"_s, qlonglong(3) } } }, { u"b"_s, qlonglong(2) } }));
+}
+
+TEST(JSONTest, ManyObjectsWithManyNames)
+{
+    // Records whose names repeat, more distinct names than any small table of recent ones holds,
+    // in a different order in every record, some of them long.
+    QByteArray text = "[";
+    QList<QVariantMap> expected;
+    for (int r = 0; r < 200; ++r) {
+        QVariantMap record;
+        text += r ? ",{" : "{";
+        for (int k = 0; k < 40; ++k) {
+            const int n = (k * 7 + r * 13) % 600;
+            const QByteArray name = n % 5 == 0
+                ? "long name of member number " + QByteArray::number(n) + " past thirty-two bytes"
+                : "k" + QByteArray::number(n);
+            text += (k ? ",\"" : "\"") + name + "\":" + QByteArray::number(r * 1000 + k);
+            record.insert(QString::fromLatin1(name), qlonglong(r * 1000 + k));
+        }
+        text += "}";
+        expected.append(record);
+    }
+    text += "]";
+    const auto read = JSONArray(text);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(read->at(r).toMap(), expected[r]);
+    }
+}
+
 TEST(JSONTest, WritesCompactUtf8)
 {
     EXPECT_EQ(JSONData(QVariantMap {}), QByteArray("{}"));
