@@ -20,12 +20,14 @@
 // from any thread and move to the main thread themselves.
 #pragma once
 
+#include "Dunmarl/GuiExport.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 // The codes of the buttons, as the panels return them.
 inline constexpr int alertDefaultButton = 1;

@@ -19,11 +19,13 @@
 // that leaves an async or delayed task ends the program, as one leaving any event handler does.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QtGlobal>
 
 #include <functional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 using Task = std::function<void()>;
 

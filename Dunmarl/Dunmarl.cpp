@@ -23,7 +23,6 @@ using namespace Qt::StringLiterals;
 namespace vexmor {
 
 Dunmarl* vx = nullptr;
-SystemLogConnection* client = nullptr;
 QSettings* userDefaults = nullptr;
 FileManager* fileManager = nullptr;
 NotificationCenter* notificationCenter = nullptr;

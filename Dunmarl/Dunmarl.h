@@ -10,6 +10,7 @@
 // program's information dictionary (see Bundle.h) and the file system; nothing is cached.
 #pragma once
 
+#include "Dunmarl/GuiExport.h"
 #include "Dunmarl/SharedHandles.h"
 
 #include <QObject>
@@ -23,7 +24,7 @@
 class QSettings;
 class QDBusConnection;
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 enum class SupportLink : std::uint8_t; // SupportLinks.h
 
@@ -72,7 +73,7 @@ private:
     Dunmarl();
 };
 
-namespace detail {
+namespace DUNMARL_GUI_NO_EXPORT detail {
 // The leading decimal integer of a text: whitespace skipped, one optional sign, the digits up to
 // the first non-digit; clamped to the 32-bit range; 0 without digits.
 [[nodiscard]] qint32 versionNumber(QStringView text);
@@ -81,7 +82,6 @@ namespace detail {
 // The services object; null before it is created.
 extern Dunmarl* vx;
 // The shared handles, filled by the services object's creation and only read afterwards.
-extern SystemLogConnection* client;
 extern QSettings* userDefaults;
 extern FileManager* fileManager;
 extern NotificationCenter* notificationCenter;

@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vexmor::detail {
+namespace vexmor::support {
 
 namespace {
 
@@ -891,7 +891,7 @@ QString formatted(const char* utf8Format, const FormatArg* args, qsizetype count
     return formatted(QStringView(format.data(), formatEnd), args, count);
 }
 
-} // namespace vexmor::detail
+} // namespace vexmor::support
 
 namespace vexmor {
 
@@ -927,7 +927,7 @@ QString describe(std::string_view utf8)
 
 QString describe(const char* utf8)
 {
-    return utf8 ? QString::fromUtf8(utf8) : QString(detail::nullText);
+    return utf8 ? QString::fromUtf8(utf8) : QString(support::nullText);
 }
 
 QString describe(const QUrl& url)
@@ -938,9 +938,9 @@ QString describe(const QUrl& url)
 QString describe(const QObject* object)
 {
     if (!object)
-        return detail::nullText;
+        return support::nullText;
     QString out = QString(u'<') + QLatin1StringView(object->metaObject()->className()) + ": "_L1;
-    detail::appendHexAddress(out, quint64(reinterpret_cast<quintptr>(object)));
+    support::appendHexAddress(out, quint64(reinterpret_cast<quintptr>(object)));
     out.append(u'>');
     return out;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Object.h"
+#include "Dunmarl/GuiExport.h"
 
 #include <QFont>
 #include <QObject>
@@ -29,7 +30,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 // What a control runs when it fires; it receives the control.
 using ActionBlock = std::function<void(QObject* sender)>;
@@ -74,7 +75,7 @@ void setActionBlock(QComboBox* control, ActionBlock block);
 // The closure set last on the control; absent when none is set or the control is null.
 [[nodiscard]] std::optional<ActionBlock> actionBlock(const QWidget* control);
 
-namespace detail {
+namespace DUNMARL_GUI_NO_EXPORT detail {
 // The key under which a control keeps its BlockWrapper; only its identity counts.
 extern const AssociatedValueKey actionBlockAssociatedObjectName;
 

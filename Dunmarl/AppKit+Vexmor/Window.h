@@ -19,11 +19,12 @@
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Object.h"
+#include "Dunmarl/GuiExport.h"
 
 #include <QString>
 #include <QWidget>
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 inline constexpr AssociatedValueKey progressDetailInfoKey { u"VXProgressDetailInfo" };
 inline constexpr AssociatedValueKey progressSheetKey { u"VXProgressSheet" };

@@ -9,7 +9,7 @@
 
 namespace vexmor {
 
-namespace detail {
+namespace support {
 
 bool CharacterSetTable::contains(char32_t c) const
 {
@@ -21,12 +21,12 @@ bool CharacterSetTable::contains(char32_t c) const
     return it != supplementary.end() && it->first <= c;
 }
 
-} // namespace detail
+} // namespace support
 
 namespace {
 
-using detail::CharacterSetTable;
-using detail::CodePointRange;
+using support::CharacterSetTable;
+using support::CodePointRange;
 
 constexpr char32_t lastCodePoint = 0x10FFFF;
 constexpr char32_t firstSupplementary = 0x10000;
@@ -313,7 +313,7 @@ CharacterSet::CharacterSet()
 {
 }
 
-CharacterSet::CharacterSet(std::shared_ptr<const detail::CharacterSetTable> table)
+CharacterSet::CharacterSet(std::shared_ptr<const support::CharacterSetTable> table)
     : table_(std::move(table))
 {
 }

@@ -23,6 +23,7 @@
 // No input is rejected. An empty input, or one of line breaks only, gives no rows.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QList>
@@ -32,7 +33,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept DSVTextReceiver = std::same_as<T, QString>;

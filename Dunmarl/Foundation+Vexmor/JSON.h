@@ -32,6 +32,7 @@
 // nothing.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
@@ -42,7 +43,7 @@
 #include <concepts>
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept JSONContainerReceiver = std::same_as<T, QVariantMap> || std::same_as<T, QVariantList>;

@@ -257,7 +257,7 @@ std::shared_ptr<QObject> associatedObject(const QObject* owner, const Associated
     return object;
 }
 
-namespace detail {
+namespace support {
 
 void setPropertiesByName(QObject* object, const QVariantMap& properties)
 {
@@ -281,6 +281,6 @@ void setPropertiesByName(QObject* object, const QVariantMap& properties)
     }
 }
 
-} // namespace detail
+} // namespace support
 
 } // namespace vexmor

@@ -39,6 +39,7 @@
 // and one may be evaluated from several threads at once. Nesting is limited to 256 levels.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QObject>
@@ -52,9 +53,9 @@
 #include <optional>
 #include <type_traits>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
-namespace detail {
+namespace DUNMARL_CORE_NO_EXPORT detail {
 
 struct PredicateNode;
 
@@ -110,7 +111,7 @@ public:
     [[nodiscard]] QString predicateFormat() const;
 
 private:
-    explicit Predicate(std::shared_ptr<const detail::PredicateNode> root);
+    DUNMARL_CORE_NO_EXPORT explicit Predicate(std::shared_ptr<const detail::PredicateNode> root);
 
     std::shared_ptr<const detail::PredicateNode> m_root;
 };

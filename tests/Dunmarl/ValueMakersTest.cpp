@@ -1,5 +1,7 @@
 #include "Dunmarl/ValueMakers.h"
 
+#include "Dunmarl/AppKit+Vexmor/Color.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>

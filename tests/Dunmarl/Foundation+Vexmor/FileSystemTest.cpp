@@ -1,5 +1,8 @@
 #include "Dunmarl/Foundation+Vexmor/FileSystem.h"
 
+#include "Dunmarl/AppKit+Vexmor/Workspace.h"
+#include "Dunmarl/Download.h"
+
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>

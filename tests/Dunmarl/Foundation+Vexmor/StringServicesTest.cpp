@@ -1,5 +1,8 @@
 #include "Dunmarl/Foundation+Vexmor/String.h"
 
+#include "Dunmarl/AppKit+Vexmor/StringDrawing.h"
+#include "Dunmarl/Download.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
