@@ -16,16 +16,18 @@
 //
 // Words used below:
 // - equal: T's operator==, except for QVariant, where numbers (bool included) compare by exact
-//   value whatever their type (1, 1.0 and true are equal; 2^64-1 and -1 are not), text by text,
-//   lists and maps element by element, and other values when of the same type and equal. A
-//   number never equals text.
+//   value whatever their type (1, 1.0 and true are equal; 2^64-1 and -1 are not, nor are 2^53+1
+//   and the double 2^53), text by text, lists and maps element by element, and other values when
+//   of the same type and equal. A number never equals text. The predicates (Predicate.h) use the
+//   same rules.
 // - identical: the very same object. For pointers the same address; for Qt's implicitly shared
 //   values (QString, QByteArray, containers) the same shared data, so a copy is identical and an
 //   equal value made on its own is not; values that have no identity (numbers, dates) are
 //   identical when equal. A QVariant is identical to another holding an identical value.
-// - order (sorted, sortedArrayByKey): T's operator<; for QVariant, numbers by value, text by
-//   UTF-16 code units, dates and times by time, other values of one type by Qt's comparison. A
-//   pair that has no order (a number and a text) throws std::invalid_argument.
+// - order (sorted, sortedArrayByKey): T's operator<; for QVariant, numbers by exact value, text
+//   by code point (U+10000 and above after U+FFFF), dates and times by time, other values of one
+//   type by Qt's comparison, as the predicates order them. A pair that has no order (a number and
+//   a text) throws std::invalid_argument.
 // - absent object: std::nullopt, a null pointer or an invalid QVariant (QVariant()). A QVariant
 //   holding nullptr (JSON's null) is a value.
 // Broken preconditions (an index past the end, an absent object where one is required, elements

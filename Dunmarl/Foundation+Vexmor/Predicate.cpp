@@ -3,6 +3,7 @@
 #include "Dunmarl/Foundation+Vexmor/Object.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Unicode.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Values.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -108,68 +109,15 @@ bool isNumber(const QVariant& v)
     return detail::numberKind(v.typeId()) != detail::NumberKind::None;
 }
 
-struct Number {
-    enum class Kind { Signed, Unsigned, Floating } kind = Kind::Signed;
-    qint64 i = 0;
-    quint64 u = 0;
-    double d = 0;
-
-    double asDouble() const
-    {
-        switch (kind) {
-        case Kind::Signed:
-            return double(i);
-        case Kind::Unsigned:
-            return double(u);
-        case Kind::Floating:
-            break;
-        }
-        return d;
-    }
-};
-
-Number numberOf(const QVariant& v)
-{
-    Number n;
-    switch (detail::numberKind(v.typeId())) {
-    case detail::NumberKind::Floating:
-        n.kind = Number::Kind::Floating;
-        n.d = v.toDouble();
-        break;
-    case detail::NumberKind::Unsigned:
-        n.kind = Number::Kind::Unsigned;
-        n.u = v.toULongLong();
-        break;
-    default:
-        n.i = v.toLongLong();
-        break;
-    }
-    return n;
-}
-
-std::partial_ordering compareNumbers(const Number& a, const Number& b)
-{
-    using K = Number::Kind;
-    if (a.kind == K::Floating || b.kind == K::Floating)
-        return a.asDouble() <=> b.asDouble();
-    if (a.kind == K::Signed && b.kind == K::Signed)
-        return a.i <=> b.i;
-    if (a.kind == K::Unsigned && b.kind == K::Unsigned)
-        return a.u <=> b.u;
-    if (a.kind == K::Signed)
-        return a.i < 0 ? std::partial_ordering::less : quint64(a.i) <=> b.u;
-    return b.i < 0 ? std::partial_ordering::greater : a.u <=> quint64(b.i);
-}
-
 QString numberText(const QVariant& v)
 {
-    const Number n = numberOf(v);
+    const detail::Number n = *detail::numberOf(v);
     switch (n.kind) {
-    case Number::Kind::Signed:
-        return QString::number(n.i);
-    case Number::Kind::Unsigned:
+    case detail::Number::Kind::Signed:
+        return QString::number(n.s);
+    case detail::Number::Kind::Unsigned:
         return QString::number(n.u);
-    case Number::Kind::Floating:
+    case detail::Number::Kind::Floating:
         break;
     }
     return QString::number(n.d, 'g', QLocale::FloatingPointShortest);
@@ -315,25 +263,6 @@ bool textEqual(QStringView subject, const TextForm& other, FoldOptions options)
     return folded(subject, options) == other.folded;
 }
 
-// Order by code point (not by UTF-16 code unit, which puts U+10000 and above before U+E000).
-std::strong_ordering compareCodePoints(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x == y)
-            continue;
-        if (x >= 0xD800 && y >= 0xD800) {
-            // Surrogates (D800-DFFF) stand for code points above every unit from E000 up.
-            x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
-            y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
-        }
-        return x <=> y;
-    }
-    return a.size() <=> b.size();
-}
-
 // ---------------------------------------------------------------------------------------------
 // LIKE
 
@@ -476,7 +405,7 @@ bool equal(const Side& a, const Side& b, FoldOptions options)
     if (aNil || bNil)
         return aNil && bNil;
     if (isNumber(a.value) && isNumber(b.value))
-        return compareNumbers(numberOf(a.value), numberOf(b.value)) == 0;
+        return detail::compareNumbers(*detail::numberOf(a.value), *detail::numberOf(b.value)) == 0;
     if (isString(a.value) && isString(b.value)) {
         const Side& plain = b.prepared ? a : b;
         const Side& other = b.prepared ? b : a;
@@ -511,25 +440,13 @@ std::partial_ordering order(const Side& a, const Side& b, FoldOptions options)
 {
     if (isNil(a.value) || isNil(b.value))
         return std::partial_ordering::unordered;
-    if (isNumber(a.value) && isNumber(b.value))
-        return compareNumbers(numberOf(a.value), numberOf(b.value));
+    // Text is ordered in its folded form; everything else as the lists order it.
     if (isString(a.value) && isString(b.value)) {
         const TextForm x = a.prepared ? *a.prepared->text : textForm(a.value.toString(), options);
         const TextForm y = b.prepared ? *b.prepared->text : textForm(b.value.toString(), options);
-        return compareCodePoints(x.folded, y.folded);
+        return detail::compareText(x.folded, y.folded);
     }
-    const int type = a.value.typeId();
-    if (type == b.value.typeId()
-        && (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime)) {
-        const QPartialOrdering result = QVariant::compare(a.value, b.value);
-        if (result == QPartialOrdering::Less)
-            return std::partial_ordering::less;
-        if (result == QPartialOrdering::Equivalent)
-            return std::partial_ordering::equivalent;
-        if (result == QPartialOrdering::Greater)
-            return std::partial_ordering::greater;
-    }
-    return std::partial_ordering::unordered;
+    return detail::valueOrder(a.value, b.value);
 }
 
 bool isMember(const Side& element, const Side& collection, FoldOptions options)
