@@ -117,7 +117,7 @@ public:
 private:
     DUNMARL_CORE_NO_EXPORT explicit Predicate(std::shared_ptr<const detail::PredicateNode> root);
 
-    std::shared_ptr<const detail::PredicateNode> m_root;
+    std::shared_ptr<const detail::PredicateNode> root_;
 };
 
 } // namespace vexmor
