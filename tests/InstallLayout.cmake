@@ -43,7 +43,7 @@ foreach(component_header
   endif()
 endforeach()
 endforeach()
-if(EXISTS ${PREFIX}/include/Dunmarl/Foundation+Vexmor/internal)
+if(EXISTS ${PREFIX}/include/Dunmarl/Foundation+Vexmor/internal OR EXISTS ${PREFIX}/include/Dunmarl/internal)
   message(FATAL_ERROR "private headers were installed")
 endif()
 file(READ ${PREFIX}/share/applications/org.vuvavir.Vuvavir.desktop desktop)
