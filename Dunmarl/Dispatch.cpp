@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -213,12 +214,10 @@ void dispatch_sync_main(Task task)
         qCritical("dispatch_sync_main: there is no application object; the task is not run");
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        qCritical(
+    if (QThread::currentThread() == app->thread())
+        throw std::logic_error(
             "dispatch_sync_main: called on the main thread, where it would wait for itself "
             "for ever; the task is not run. Run it directly when already on the main thread.");
-        return;
-    }
     auto done = std::make_shared<std::promise<std::exception_ptr>>();
     std::future<std::exception_ptr> finished = done->get_future();
     postToMain([task = std::move(task), done]() mutable { done->set_value(runAndRelease(task)); });

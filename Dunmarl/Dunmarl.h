@@ -31,9 +31,8 @@ enum class SupportLink : std::uint8_t; // SupportLinks.h
 class Dunmarl : public QObject {
     Q_OBJECT
 public:
-    // Constructs the one services object. A second call is a programming error: it writes a
-    // critical diagnostic and returns nullptr before it touches anything, and the first object
-    // stays in `vx`.
+    // Constructs the one services object. A second call is a programming error: it throws
+    // std::logic_error before it touches anything, and the first object stays in `vx`.
     static Dunmarl* create();
     ~Dunmarl() override;
 
