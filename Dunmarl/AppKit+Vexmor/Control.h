@@ -41,25 +41,25 @@ class BlockWrapper : public QObject {
 public:
     using QObject::QObject;
 
-    [[nodiscard]] ActionBlock block() const { return m_block; }
+    [[nodiscard]] ActionBlock block() const { return block_; }
     // Keeps its own copy of the closure.
-    void setBlock(ActionBlock block) { m_block = std::move(block); }
+    void setBlock(ActionBlock block) { block_ = std::move(block); }
 
 public slots:
     // Calls the closure with the sender; without a closure it does nothing.
     void invoke(QObject* sender) const;
 
 private:
-    ActionBlock m_block;
+    ActionBlock block_;
 };
 
 // The smallest size, in points, that adjustFontSize gives a field.
-inline constexpr int smallestAdjustedFontSize = 1;
+inline constexpr int kSmallestAdjustedFontSize = 1;
 
 // Shrinks the field's font in whole points until its whole text, on one line, is no wider than
 // the field: it starts at the current size cut to a whole number and steps down by 1 while the
 // width is greater (equal fits). The size never grows. A text that is too wide even at
-// smallestAdjustedFontSize gets that size (and a font already below it gets it too). The new font
+// kSmallestAdjustedFontSize gets that size (and a font already below it gets it too). The new font
 // keeps the face of the old one (family, style, weight, italic) and its size, nothing else. A
 // QLineEdit is measured with the text it displays (bullets in password mode). A null field is left.
 void adjustFontSize(QLineEdit* field);

@@ -230,12 +230,12 @@ std::optional<QVariant> associatedValueForKey(const QObject* owner, const Associ
 
 void setAssociatedValue(QObject* owner, QVariant value)
 {
-    setAssociatedValue(owner, std::move(value), associatedValueKey);
+    setAssociatedValue(owner, std::move(value), kAssociatedValueKey);
 }
 
 std::optional<QVariant> associatedValue(const QObject* owner)
 {
-    return associatedValueForKey(owner, associatedValueKey);
+    return associatedValueForKey(owner, kAssociatedValueKey);
 }
 
 QVariant ownedObject(QObject* object)

@@ -84,20 +84,20 @@ VEXMOR_PROPAGATE_ABSENT(valueForKeyPath, VariantReceiver)
 class AssociatedValueKey {
 public:
     explicit constexpr AssociatedValueKey(QStringView text) noexcept
-        : m_text(text)
+        : text_(text)
     {
     }
     AssociatedValueKey(const AssociatedValueKey&) = delete;
     AssociatedValueKey& operator=(const AssociatedValueKey&) = delete;
 
-    [[nodiscard]] constexpr QStringView text() const noexcept { return m_text; }
+    [[nodiscard]] constexpr QStringView text() const noexcept { return text_; }
 
 private:
-    QStringView m_text;
+    QStringView text_;
 };
 
 // The key of the default slot, associatedValue().
-inline constexpr AssociatedValueKey associatedValueKey { u"VexmorAssociatedValue" };
+inline constexpr AssociatedValueKey kAssociatedValueKey { u"VexmorAssociatedValue" };
 
 // Stores the value on the owner under the key, replacing (and releasing) the value stored there
 // before; an invalid QVariant or a null pointer removes the entry. A null owner stores nothing.
@@ -110,7 +110,7 @@ void setAssociatedValue(QObject* owner, QVariant value, const AssociatedValueKey
 std::optional<QVariant> associatedValueForKey(
     const QObject* owner, const AssociatedValueKey&& key) = delete;
 
-// The default slot: the same with associatedValueKey.
+// The default slot: the same with kAssociatedValueKey.
 void setAssociatedValue(QObject* owner, QVariant value);
 [[nodiscard]] std::optional<QVariant> associatedValue(const QObject* owner);
 

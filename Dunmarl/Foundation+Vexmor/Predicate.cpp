@@ -18,7 +18,8 @@ Predicate::Predicate(std::shared_ptr<const detail::PredicateNode> root)
 
 Predicate Predicate::fromFormat(QStringView format, const QVariantList& arguments)
 {
-    return Predicate(std::make_shared<const detail::PredicateNode>(detail::parse(format, arguments)));
+    return Predicate(
+        std::make_shared<const detail::PredicateNode>(detail::parse(format, arguments)));
 }
 
 bool Predicate::evaluate(const QVariant& object) const

@@ -18,7 +18,6 @@ namespace {
 
 using Kind = FormatArg::Kind;
 
-
 void appendFill(QString& out, qsizetype count, char16_t fill)
 {
     if (count > 0)
@@ -42,7 +41,6 @@ void pad(QString& out, qsizetype start, const Directive& directive)
     std::fill(data + start, data + start + missing, QChar(u' '));
 }
 
-
 void appendUtf8(QString& out, QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -64,9 +62,6 @@ void appendShortestOf(QString& out, T value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     appendAscii(out, buffer, result.ptr - buffer);
 }
-
-
-
 
 void appendFloating(QString& out, const FormatArg& arg)
 {
@@ -102,8 +97,7 @@ void appendText(QString& out, const FormatArg* arg, const Directive& directive, 
     }
     if (precision >= 0 && out.size() - start > precision) {
         qsizetype cut = start + precision;
-        if (cut > start && out.at(cut - 1).isHighSurrogate()
-            && out.at(cut).isLowSurrogate())
+        if (cut > start && out.at(cut - 1).isHighSurrogate() && out.at(cut).isLowSurrogate())
             --cut;
         out.truncate(cut);
     }
@@ -123,7 +117,6 @@ void appendCodePoint(QString& out, quint64 codePoint)
         out.append(QChar(QChar::ReplacementCharacter));
     }
 }
-
 
 void appendDecimal(QString& out, quint64 magnitude, bool negative)
 {
@@ -171,8 +164,7 @@ void appendDescription(QString& out, const FormatArg* arg)
         break;
     case Kind::Character:
         appendCodePoint(out,
-            arg->byteCharacter ? quint64(quint8(arg->signedValue))
-                               : quint64(arg->signedValue));
+            arg->byteCharacter ? quint64(quint8(arg->signedValue)) : quint64(arg->signedValue));
         break;
     case Kind::Floating:
         appendFloating(out, *arg);
@@ -183,12 +175,11 @@ void appendDescription(QString& out, const FormatArg* arg)
             out.append(static_cast<const QChar*>(arg->text.data), arg->text.size);
             break;
         case FormatArg::Encoding::Latin1:
-            out.append(QLatin1StringView(
-                static_cast<const char*>(arg->text.data), arg->text.size));
+            out.append(QLatin1StringView(static_cast<const char*>(arg->text.data), arg->text.size));
             break;
         case FormatArg::Encoding::Utf8:
-            appendUtf8(out,
-                QByteArrayView(static_cast<const char*>(arg->text.data), arg->text.size));
+            appendUtf8(
+                out, QByteArrayView(static_cast<const char*>(arg->text.data), arg->text.size));
             break;
         }
         break;
@@ -224,9 +215,8 @@ namespace {
 bool isNumeric(const FormatArg* arg)
 {
     return arg
-        && (arg->kind == Kind::Signed || arg->kind == Kind::Unsigned
-            || arg->kind == Kind::Character || arg->kind == Kind::Floating
-            || arg->kind == Kind::Pointer);
+        && (arg->kind == Kind::Signed || arg->kind == Kind::Unsigned || arg->kind == Kind::Character
+            || arg->kind == Kind::Floating || arg->kind == Kind::Pointer);
 }
 
 long double realOf(const FormatArg& arg)
@@ -239,8 +229,7 @@ long double realOf(const FormatArg& arg)
     case Kind::Pointer:
         return (long double)(arg.unsignedValue);
     case Kind::Floating:
-        return arg.real == FormatArg::Real::LongDouble ? arg.longDoubleValue
-                                                       : arg.doubleValue;
+        return arg.real == FormatArg::Real::LongDouble ? arg.longDoubleValue : arg.doubleValue;
     default:
         return 0;
     }
@@ -285,9 +274,7 @@ void appendInteger(QString& out, const FormatArg& arg, const Directive& directiv
 {
     const char16_t conversion = directive.conversion;
     const bool isSigned = conversion == u'd' || conversion == u'i';
-    const int base = conversion == u'o'              ? 8
-        : (conversion == u'x' || conversion == u'X') ? 16
-                                                     : 10;
+    const int base = conversion == u'o' ? 8 : (conversion == u'x' || conversion == u'X') ? 16 : 10;
     const char* digitSet = conversion == u'X' ? "0123456789ABCDEF" : "0123456789abcdef";
 
     // Truncate to the length the modifier names, as a C cast would.
@@ -389,8 +376,7 @@ void appendReal(QString& out, const FormatArg& arg, const Directive& directive)
     format[n++] = '.';
     format[n++] = '*';
     // Only a long double argument is printed as one: %a of a double must keep its own form.
-    const bool isLong
-        = arg.kind == Kind::Floating && arg.real == FormatArg::Real::LongDouble;
+    const bool isLong = arg.kind == Kind::Floating && arg.real == FormatArg::Real::LongDouble;
     if (isLong)
         format[n++] = 'L';
     format[n++] = char(directive.conversion);
@@ -403,8 +389,7 @@ void appendReal(QString& out, const FormatArg& arg, const Directive& directive)
         if (isLong)
             return std::snprintf(
                 buffer, size, format, width, directive.precision, arg.longDoubleValue);
-        return std::snprintf(
-            buffer, size, format, width, directive.precision, double(realOf(arg)));
+        return std::snprintf(buffer, size, format, width, directive.precision, double(realOf(arg)));
 #pragma GCC diagnostic pop
     };
     char stackBuffer[128];

@@ -32,8 +32,8 @@ namespace vexmor::detail {
 
 // What a constant operand of `op` becomes once, at parse time, so that evaluating the predicate
 // over many objects folds and compiles nothing on the constant side.
-[[nodiscard]] Prepared prepare(const QVariant& value, Operator op, FoldOptions options,
-                               bool rightHandSide);
+[[nodiscard]] Prepared prepare(
+    const QVariant& value, Operator op, FoldOptions options, bool rightHandSide);
 
 // True when the object satisfies the predicate. Never throws.
 [[nodiscard]] bool evaluate(const PredicateNode& node, const QVariant& object);

@@ -36,13 +36,31 @@ constexpr QuantifierSpelling kQuantifierSpellings[] = {
 };
 
 constexpr QStringView kPunctuation[] = {
-    u"&&", u"||", u"!", u"(", u")", u"{", u"}", u",", u".",
+    u"&&",
+    u"||",
+    u"!",
+    u"(",
+    u")",
+    u"{",
+    u"}",
+    u",",
+    u".",
 };
 
 // The keywords that are neither operators nor quantifiers.
 constexpr QStringView kOtherKeywords[] = {
-    u"AND", u"OR", u"NOT", u"TRUEPREDICATE", u"FALSEPREDICATE", u"SELF",
-    u"TRUE", u"YES", u"FALSE", u"NO", u"NIL", u"NULL",
+    u"AND",
+    u"OR",
+    u"NOT",
+    u"TRUEPREDICATE",
+    u"FALSEPREDICATE",
+    u"SELF",
+    u"TRUE",
+    u"YES",
+    u"FALSE",
+    u"NO",
+    u"NIL",
+    u"NULL",
 };
 
 bool sameWord(QStringView a, QStringView b)

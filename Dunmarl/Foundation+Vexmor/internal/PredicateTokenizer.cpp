@@ -163,7 +163,8 @@ std::vector<Token> tokenize(QStringView format)
                     ++i;
                 t.position = format.mid(start, i - start).toLongLong();
                 if (at(i) != u'$' || t.position < 1)
-                    failToParse(format, t.offset, u"a numbered placeholder is written %1$@ or %1$K"_s);
+                    failToParse(
+                        format, t.offset, u"a numbered placeholder is written %1$@ or %1$K"_s);
                 ++i;
             }
             if (at(i) != u'@' && at(i) != u'K')

@@ -15,21 +15,21 @@ namespace vexmor::detail {
 
 namespace {
 
-    // Long double holds every 64-bit integer and every double exactly.
-    static_assert(std::numeric_limits<long double>::digits >= 64);
+// Long double holds every 64-bit integer and every double exactly.
+static_assert(std::numeric_limits<long double>::digits >= 64);
 
-    long double widened(const Number& n)
-    {
-        switch (n.kind) {
-        case Number::Kind::Signed:
-            return n.s;
-        case Number::Kind::Unsigned:
-            return n.u;
-        case Number::Kind::Floating:
-            return n.d;
-        }
-        return 0;
+long double widened(const Number& n)
+{
+    switch (n.kind) {
+    case Number::Kind::Signed:
+        return n.s;
+    case Number::Kind::Unsigned:
+        return n.u;
+    case Number::Kind::Floating:
+        return n.d;
     }
+    return 0;
+}
 
 } // namespace
 

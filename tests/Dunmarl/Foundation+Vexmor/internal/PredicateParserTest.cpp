@@ -60,14 +60,16 @@ TEST(PredicateParserTest, EverySpellingOfTheTableParsesToItsOperator)
         const PredicateNode node = parse(format, {});
         ASSERT_EQ(node.kind, PredicateNode::Kind::Comparison);
         EXPECT_EQ(node.op, spelling.op);
-        EXPECT_EQ(canonicalText(node), u"a "_s + operatorText(spelling.op).toString() + u" {1, 2}"_s);
+        EXPECT_EQ(
+            canonicalText(node), u"a "_s + operatorText(spelling.op).toString() + u" {1, 2}"_s);
         if (spelling.word) { // keywords are read in any case
             EXPECT_EQ(parse(u"a "_s + spelling.text.toString().toLower() + u" {1, 2}"_s, {}).op,
-                      spelling.op);
+                spelling.op);
         }
     }
     for (const QuantifierSpelling& spelling : quantifierSpellings())
-        EXPECT_EQ(parse(spelling.word.toString() + u" a == 1"_s, {}).quantifier, spelling.quantifier);
+        EXPECT_EQ(
+            parse(spelling.word.toString() + u" a == 1"_s, {}).quantifier, spelling.quantifier);
 }
 
 TEST(PredicateParserTest, TheTreeFollowsThePrecedence)

@@ -35,8 +35,8 @@ QStringList describe(const std::vector<Token>& tokens)
             break;
         case Type::Placeholder:
             out.append(u"Placeholder:"_s
-                       + (t.position ? QString::number(t.position) + u'$' : QString())
-                       + t.placeholderKind);
+                + (t.position ? QString::number(t.position) + u'$' : QString())
+                + t.placeholderKind);
             break;
         case Type::Modifier:
             out.append(u"Modifier:"_s + t.text);
@@ -58,30 +58,30 @@ TEST(PredicateTokenizerTest, Tokens)
         { u""_s, {} },
         { u"  name\t"_s, { u"Identifier:name"_s } },
         { u"a.b_c2 #in"_s,
-          { u"Identifier:a"_s, u"Symbol:."_s, u"Identifier:b_c2"_s, u"Escaped:in"_s } },
+            { u"Identifier:a"_s, u"Symbol:."_s, u"Identifier:b_c2"_s, u"Escaped:in"_s } },
         // The longest symbol wins: "<=" is one token, "=<" too, and "==" is not "=" "=".
         { u"a<=b=<c==d=e<>f!=g>=h=>i"_s,
-          { u"Identifier:a"_s, u"Symbol:<="_s, u"Identifier:b"_s, u"Symbol:=<"_s,
-            u"Identifier:c"_s, u"Symbol:=="_s, u"Identifier:d"_s, u"Symbol:="_s,
-            u"Identifier:e"_s, u"Symbol:<>"_s, u"Identifier:f"_s, u"Symbol:!="_s,
-            u"Identifier:g"_s, u"Symbol:>="_s, u"Identifier:h"_s, u"Symbol:=>"_s,
-            u"Identifier:i"_s } },
+            { u"Identifier:a"_s, u"Symbol:<="_s, u"Identifier:b"_s, u"Symbol:=<"_s,
+                u"Identifier:c"_s, u"Symbol:=="_s, u"Identifier:d"_s, u"Symbol:="_s,
+                u"Identifier:e"_s, u"Symbol:<>"_s, u"Identifier:f"_s, u"Symbol:!="_s,
+                u"Identifier:g"_s, u"Symbol:>="_s, u"Identifier:h"_s, u"Symbol:=>"_s,
+                u"Identifier:i"_s } },
         { u"!(a&&b)||{1,2}"_s,
-          { u"Symbol:!"_s, u"Symbol:("_s, u"Identifier:a"_s, u"Symbol:&&"_s, u"Identifier:b"_s,
-            u"Symbol:)"_s, u"Symbol:||"_s, u"Symbol:{"_s, u"Number:1=qlonglong"_s,
-            u"Symbol:,"_s, u"Number:2=qlonglong"_s, u"Symbol:}"_s } },
+            { u"Symbol:!"_s, u"Symbol:("_s, u"Identifier:a"_s, u"Symbol:&&"_s, u"Identifier:b"_s,
+                u"Symbol:)"_s, u"Symbol:||"_s, u"Symbol:{"_s, u"Number:1=qlonglong"_s,
+                u"Symbol:,"_s, u"Number:2=qlonglong"_s, u"Symbol:}"_s } },
         { u"-5 18446744073709551615 1.5 2e3 -0.25E-1"_s,
-          { u"Number:-5=qlonglong"_s, u"Number:18446744073709551615=qulonglong"_s,
-            u"Number:1.5=double"_s, u"Number:2e3=double"_s, u"Number:-0.25E-1=double"_s } },
+            { u"Number:-5=qlonglong"_s, u"Number:18446744073709551615=qulonglong"_s,
+                u"Number:1.5=double"_s, u"Number:2e3=double"_s, u"Number:-0.25E-1=double"_s } },
         { uR"("a\"b" 'c\'d' "\n\t\r\\" "\u00e9" "\d\*")"_s,
-          { u"String:a\"b"_s, u"String:c'd"_s, u"String:\n\t\r\\"_s, u"String:\u00e9"_s,
-            u"String:\\d\\*"_s } },
+            { u"String:a\"b"_s, u"String:c'd"_s, u"String:\n\t\r\\"_s, u"String:\u00e9"_s,
+                u"String:\\d\\*"_s } },
         { u"%@ %K %2$@ %10$K"_s,
-          { u"Placeholder:@"_s, u"Placeholder:K"_s, u"Placeholder:2$@"_s,
-            u"Placeholder:10$K"_s } },
+            { u"Placeholder:@"_s, u"Placeholder:K"_s, u"Placeholder:2$@"_s,
+                u"Placeholder:10$K"_s } },
         { u"x BEGINSWITH[cd] y"_s,
-          { u"Identifier:x"_s, u"Identifier:BEGINSWITH"_s, u"Modifier:cd"_s,
-            u"Identifier:y"_s } },
+            { u"Identifier:x"_s, u"Identifier:BEGINSWITH"_s, u"Modifier:cd"_s,
+                u"Identifier:y"_s } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.toStdString());
