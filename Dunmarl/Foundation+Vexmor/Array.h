@@ -32,6 +32,10 @@
 //   holding nullptr (JSON's null) is a value.
 // Broken preconditions (an index past the end, an absent object where one is required, elements
 // of the wrong kind) throw std::out_of_range or std::invalid_argument.
+//
+// The header is long because it is the manual of the list type and nearly every operation is a
+// template on the element type, whose body must be here; the out-of-line parts are in Array.cpp
+// and internal/Values.cpp, running commands in Task.h.
 #pragma once
 
 #include "Dunmarl/CoreExport.h"
