@@ -112,11 +112,11 @@ public:
         box_.exec();
         const QAbstractButton* clicked = box_.clickedButton();
         if (clicked && clicked == default_)
-            return alertDefaultButton;
+            return kAlertDefaultButton;
         if (clicked && clicked == alternate_)
-            return alertAlternateButton;
+            return kAlertAlternateButton;
         if (clicked && clicked == other_)
-            return alertOtherButton;
+            return kAlertOtherButton;
         return std::nullopt;
     }
 
@@ -135,7 +135,7 @@ void silenceableAlert(const QString& key, const QString& title, const QString& m
         return;
     Panel panel(title, message, { defaultButton, alternateButton, std::nullopt });
     const auto code = panel.run(true);
-    if (!code || *code == alertDefaultButton)
+    if (!code || *code == kAlertDefaultButton)
         return;
     try {
         setDefaultInt(key, 1);
@@ -215,7 +215,7 @@ QString shownDetails(const QString& details)
                                u"that we can fix this problem.\n\nInformation: %@",
                                message, shownDetails(details)),
                     { u"Send to support"_s, u"Quit"_s, std::nullopt });
-        if (panel.run(false) == alertDefaultButton) {
+        if (panel.run(false) == kAlertDefaultButton) {
             const auto name = appName();
             const QString subject
                 = makeString(u"%@ v%@ Problem Report", name, appVersionString());
@@ -238,7 +238,7 @@ int alert(const QString& title, const QString& message, const std::optional<QStr
 {
     requirePanels("alert");
     Panel panel(title, message, { defaultButton, alternateButton, otherButton });
-    return panel.run(true).value_or(alertAlternateButton);
+    return panel.run(true).value_or(kAlertAlternateButton);
 }
 
 int alert_apptitled(const QString& message, const std::optional<QString>& defaultButton,
@@ -270,7 +270,7 @@ int input(const QString& prompt, const QStringList& buttons, QString& text)
     QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     const auto code = panel.run(false);
     text = field->text();
-    return code.value_or(alertAlternateButton);
+    return code.value_or(kAlertAlternateButton);
 }
 
 void alert_dontwarnagain_version(const QString& identifier, const QString& title,

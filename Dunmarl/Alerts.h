@@ -3,7 +3,7 @@
 // which offers to mail a problem report and then ends the process.
 //
 //     if (alert(u"Delete?"_s, u"The folder goes to the bin."_s, u"Delete"_s, u"Cancel"_s,
-//               std::nullopt) == alertDefaultButton)
+//               std::nullopt) == kAlertDefaultButton)
 //         ...
 //     alert_dontwarnagain_ever(u"welcome"_s, u"Welcome"_s, u"Drop a folder here."_s, u"OK"_s,
 //                              u"Don't show again"_s);
@@ -20,17 +20,19 @@
 // from any thread and move to the main thread themselves.
 #pragma once
 
+#include "Dunmarl/GuiExport.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 // The codes of the buttons, as the panels return them.
-inline constexpr int alertDefaultButton = 1;
-inline constexpr int alertAlternateButton = 0;
-inline constexpr int alertOtherButton = -1;
+inline constexpr int kAlertDefaultButton = 1;
+inline constexpr int kAlertAlternateButton = 0;
+inline constexpr int kAlertOtherButton = -1;
 
 // Brings the application to the front and shows the panel; the code of the button pressed (0 if
 // the panel closes without one, as when the application quits under it).

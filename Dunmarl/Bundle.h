@@ -12,12 +12,14 @@
 //     QString icon = mainBundleResourcesPath() + u"/vuvavir.svg"_s;
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The information dictionary; empty when the program has none.
 [[nodiscard]] QVariantMap mainBundleInfo();
@@ -26,7 +28,7 @@ namespace vexmor {
 // The resources folder as a path without a trailing slash (it need not exist).
 [[nodiscard]] QString mainBundleResourcesPath();
 
-namespace detail {
+namespace DUNMARL_CORE_NO_EXPORT detail {
 // Reads the information dictionary from another file from now on (for tests; an empty path
 // restores ":/Info.plist").
 void setMainBundleInfoFile(const QString& path);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -112,23 +113,23 @@ public:
     void add(Clock::time_point due, Queue queue, Task task)
     {
         {
-            std::lock_guard lock(m_mutex);
-            if (!m_thread.joinable())
-                m_thread = std::thread([this] { run(); });
-            m_pending.emplace(due, Entry { queue, std::move(task) });
+            std::lock_guard lock(mutex_);
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+            pending_.emplace(due, Entry { queue, std::move(task) });
         }
-        m_changed.notify_one();
+        changed_.notify_one();
     }
 
     ~DelayedSubmissions()
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
         }
-        m_changed.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
+        changed_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
     }
 
 private:
@@ -141,32 +142,32 @@ private:
 
     void run()
     {
-        std::unique_lock lock(m_mutex);
-        while (!m_stopping) {
-            if (m_pending.empty()) {
-                m_changed.wait(lock);
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (pending_.empty()) {
+                changed_.wait(lock);
                 continue;
             }
-            const auto first = m_pending.begin();
+            const auto first = pending_.begin();
             const Clock::time_point now = Clock::now();
             if (first->first > now) {
                 // Wake up at least hourly, so that a far-off deadline never overflows the wait.
-                m_changed.wait_until(lock, std::min(first->first, now + std::chrono::hours(1)));
+                changed_.wait_until(lock, std::min(first->first, now + std::chrono::hours(1)));
                 continue;
             }
             Entry entry = std::move(first->second);
-            m_pending.erase(first);
+            pending_.erase(first);
             lock.unlock();
             submit(entry.queue, std::move(entry.task));
             lock.lock();
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::multimap<Clock::time_point, Entry> m_pending;
-    std::thread m_thread;
-    bool m_stopping = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multimap<Clock::time_point, Entry> pending_;
+    std::thread thread_;
+    bool stopping_ = false;
 };
 
 void submitAfter(Queue queue, Task task, float seconds)
@@ -213,12 +214,10 @@ void dispatch_sync_main(Task task)
         qCritical("dispatch_sync_main: there is no application object; the task is not run");
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        qCritical(
+    if (QThread::currentThread() == app->thread())
+        throw std::logic_error(
             "dispatch_sync_main: called on the main thread, where it would wait for itself "
             "for ever; the task is not run. Run it directly when already on the main thread.");
-        return;
-    }
     auto done = std::make_shared<std::promise<std::exception_ptr>>();
     std::future<std::exception_ptr> finished = done->get_future();
     postToMain([task = std::move(task), done]() mutable { done->set_value(runAndRelease(task)); });

@@ -19,11 +19,13 @@
 // that leaves an async or delayed task ends the program, as one leaving any event handler does.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QtGlobal>
 
 #include <functional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 using Task = std::function<void()>;
 
@@ -31,9 +33,10 @@ using Task = std::function<void()>;
 void dispatch_async_main(Task task);
 
 // Runs the task on the main thread and returns once it has finished. Called on the main thread
-// itself (where it would wait for ever) it runs nothing and waits for nothing: it reports the
-// programming error with qCritical() and returns at once. Without an application object, or when
-// it goes away before the task could run, it returns without running the task.
+// itself (where it would wait for ever) it runs nothing and waits for nothing: the programming
+// error throws std::logic_error. Without an application object, or when it goes away before the
+// task could run, it returns without running the task (with a critical diagnostic when there is
+// none to begin with).
 void dispatch_sync_main(Task task);
 
 // Queues the task on the main thread once `seconds` have passed (see delayNanoseconds) and

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <stdexcept>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +24,6 @@ using namespace Qt::StringLiterals;
 namespace vexmor {
 
 Dunmarl* vx = nullptr;
-SystemLogConnection* client = nullptr;
 QSettings* userDefaults = nullptr;
 FileManager* fileManager = nullptr;
 NotificationCenter* notificationCenter = nullptr;
@@ -55,10 +55,9 @@ qint32 versionNumber(QStringView text)
 
 Dunmarl* Dunmarl::create()
 {
-    if (vx) {
-        qCritical("Dunmarl: the services object exists already; a second one is not created");
-        return nullptr;
-    }
+    if (vx)
+        throw std::logic_error("Dunmarl::create: the services object exists already; a second "
+                               "one is not created");
     return new Dunmarl();
 }
 

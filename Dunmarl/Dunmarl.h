@@ -10,6 +10,7 @@
 // program's information dictionary (see Bundle.h) and the file system; nothing is cached.
 #pragma once
 
+#include "Dunmarl/GuiExport.h"
 #include "Dunmarl/SharedHandles.h"
 
 #include <QObject>
@@ -23,16 +24,15 @@
 class QSettings;
 class QDBusConnection;
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 enum class SupportLink : std::uint8_t; // SupportLinks.h
 
 class Dunmarl : public QObject {
     Q_OBJECT
 public:
-    // Constructs the one services object. A second call is a programming error: it writes a
-    // critical diagnostic and returns nullptr before it touches anything, and the first object
-    // stays in `vx`.
+    // Constructs the one services object. A second call is a programming error: it throws
+    // std::logic_error before it touches anything, and the first object stays in `vx`.
     static Dunmarl* create();
     ~Dunmarl() override;
 
@@ -72,7 +72,7 @@ private:
     Dunmarl();
 };
 
-namespace detail {
+namespace DUNMARL_GUI_NO_EXPORT detail {
 // The leading decimal integer of a text: whitespace skipped, one optional sign, the digits up to
 // the first non-digit; clamped to the 32-bit range; 0 without digits.
 [[nodiscard]] qint32 versionNumber(QStringView text);
@@ -81,7 +81,6 @@ namespace detail {
 // The services object; null before it is created.
 extern Dunmarl* vx;
 // The shared handles, filled by the services object's creation and only read afterwards.
-extern SystemLogConnection* client;
 extern QSettings* userDefaults;
 extern FileManager* fileManager;
 extern NotificationCenter* notificationCenter;

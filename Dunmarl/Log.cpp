@@ -1,7 +1,5 @@
 #include "Log.h"
 
-#include "Dunmarl/Dunmarl.h"
-
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -9,6 +7,21 @@
 #include <syslog.h>
 
 namespace vexmor {
+
+SystemLogConnection* client = nullptr;
+
+SystemLogConnection::SystemLogConnection()
+{
+    ::openlog(nullptr, 0, 0);
+}
+
+SystemLogConnection::~SystemLogConnection() = default;
+
+void SystemLogConnection::write(int level, const QString& message) const
+{
+    // A priority without facility bits takes the connection's default facility.
+    ::syslog(level & LOG_PRIMASK, "%s", message.toUtf8().constData());
+}
 
 namespace {
 

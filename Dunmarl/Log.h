@@ -5,13 +5,14 @@
 //
 // The message is formatted as makeString does (makeString.h), converted to UTF-8 and written as
 // the single argument of "%s", so a "100%" in a value stays "100%". The level is the syslog
-// severity, 0 (emergency) to 7 (debug), passed on unchanged. The shared connection `client` of
-// the services object writes it; before the services object exists syslog's own default
-// connection does. syslog keeps the low three bits of the level (the severity); the facility is
+// severity, 0 (emergency) to 7 (debug), passed on unchanged. The shared connection `client`, which
+// the services object opens at launch, writes it; before that syslog's own default connection
+// does. syslog keeps the low three bits of the level (the severity); the facility is
 // the connection's. Each call reaches the log as one whole message, also from many threads at
 // once.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/makeString.h"
 
 #include <QByteArray>
@@ -20,7 +21,24 @@
 
 #include <functional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
+
+// A connection to the system log (syslog), opened with no identity, the default facility and no
+// options. Messages are written whole, at a level from 0 (emergency) to 7 (debug).
+class SystemLogConnection {
+public:
+    SystemLogConnection();
+    ~SystemLogConnection();
+    SystemLogConnection(const SystemLogConnection&) = delete;
+    SystemLogConnection& operator=(const SystemLogConnection&) = delete;
+
+    // Writes `message` as the single argument of "%s", so that percent signs stay text.
+    void write(int level, const QString& message) const;
+};
+
+// The connection that log writes go through; null until the services object (Dunmarl.h) opens it
+// at launch.
+extern SystemLogConnection* client;
 
 // Writes an already formatted message at the level; what asl_NSLog ends in.
 void writeToSystemLog(int level, const QString& message);

@@ -14,23 +14,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
-#include <syslog.h>
 #include <unistd.h>
 
 namespace vexmor {
-
-SystemLogConnection::SystemLogConnection()
-{
-    ::openlog(nullptr, 0, 0);
-}
-
-SystemLogConnection::~SystemLogConnection() = default;
-
-void SystemLogConnection::write(int level, const QString& message) const
-{
-    // A priority without facility bits takes the connection's default facility.
-    ::syslog(level & LOG_PRIMASK, "%s", message.toUtf8().constData());
-}
 
 bool FileManager::createDirectoryAtPath(const QString& path, bool intermediate) const
 {

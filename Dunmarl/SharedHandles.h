@@ -1,9 +1,14 @@
-// The process-wide service objects that the services object publishes at launch.
+// The process-wide service objects that the services object publishes at launch. The connection to
+// the system log, which the library's core writes through, is in Log.h.
 //
 // Where Qt has a shared object of its own it is used as it is (the application object, the
 // session bus for notifications between processes, QSettings for preferences); the small classes
 // below stand in where it has none. Each is created once and lives until the process ends.
 #pragma once
+
+#include "Dunmarl/GuiExport.h"
+#include "Dunmarl/GuiExport.h"
+#include "Dunmarl/Log.h"
 
 #include <QObject>
 #include <QString>
@@ -18,20 +23,7 @@ class QCoreApplication;
 class QDBusConnection;
 class QSettings;
 
-namespace vexmor {
-
-// A connection to the system log (syslog), opened with no identity, the default facility and no
-// options. Messages are written whole, at a level from 0 (emergency) to 7 (debug).
-class SystemLogConnection {
-public:
-    SystemLogConnection();
-    ~SystemLogConnection();
-    SystemLogConnection(const SystemLogConnection&) = delete;
-    SystemLogConnection& operator=(const SystemLogConnection&) = delete;
-
-    // Writes `message` as the single argument of "%s", so that percent signs stay text.
-    void write(int level, const QString& message) const;
-};
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 // File operations on whole items. A move never replaces an existing item.
 class FileManager {

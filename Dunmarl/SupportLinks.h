@@ -14,6 +14,8 @@
 // "cc" or "attach" to the mail.
 #pragma once
 
+#include "Dunmarl/GuiExport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 class Dunmarl;
 
@@ -58,7 +60,7 @@ enum class SupportLink : std::uint8_t {
 // trailing line break. Empty when neither can be read or the name is longer. Any thread.
 [[nodiscard]] QString machineType();
 
-namespace detail {
+namespace DUNMARL_GUI_NO_EXPORT detail {
 
 // machineType() from the first of the files that can be read.
 [[nodiscard]] QString machineTypeFrom(const QList<QByteArray>& files);

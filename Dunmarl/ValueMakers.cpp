@@ -7,8 +7,6 @@
 #include <QVariantHash>
 #include <QVariantMap>
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -27,17 +25,6 @@ bool isMap(const QVariant& object)
 bool isNullObject(const QVariant& object)
 {
     return !object.isValid() || object.isNull();
-}
-
-double component(float value)
-{
-    return std::isnan(value) ? 0.0 : double(value);
-}
-
-QColor colorOf(double red, double green, double blue, double alpha)
-{
-    return QColor::fromRgbF(
-        float(red), float(green), float(blue), float(std::clamp(alpha, 0.0, 1.0)));
 }
 
 } // namespace
@@ -69,17 +56,6 @@ QString makeDescription(const QObject* object, const QStringList& keys)
 QVariant makeRectValue(double x, double y, double width, double height)
 {
     return QVariant(QRectF(x, y, width, height));
-}
-
-QColor makeColor(float red, float green, float blue, float alpha)
-{
-    return colorOf(component(red), component(green), component(blue), component(alpha));
-}
-
-QColor makeColor255(float red, float green, float blue, float alpha)
-{
-    return colorOf(component(red) / 255.0, component(green) / 255.0, component(blue) / 255.0,
-        component(alpha) / 255.0);
 }
 
 } // namespace vexmor

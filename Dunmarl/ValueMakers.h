@@ -1,23 +1,23 @@
-// One-call makers of a predicate, a key-value description, a boxed rectangle and a colour.
+// One-call makers of a predicate, a key-value description and a boxed rectangle; colours are in
+// AppKit+Vexmor/Color.h.
 //
 //     makePredicate(u"self BEGINSWITH[cd] %@", name).evaluate(u"Vuvavir.crash"_s);
 //     makeDescription(QVariantMap { { u"name"_s, u"A"_s }, { u"size"_s, 3 } },
 //                     { u"name"_s, u"size"_s });            // "\nname: A\nsize: 3"
-//     makeColor255(255, 128, 0, 255);                       // orange, opaque
 //
 // None of them keeps any state; all may be called from any thread.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Predicate.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The predicate of the format (see Predicate.h for the language) with the values filling its
 // placeholders. Throws std::invalid_argument when the format does not parse or lacks values.
@@ -37,11 +37,5 @@ template <class... Args>
 
 // A QRectF with origin (x, y) and that size, boxed in a QVariant.
 [[nodiscard]] QVariant makeRectValue(double x, double y, double width, double height);
-
-// An RGB colour from components from 0 to 1. Red, green and blue outside that range give an
-// extended-range colour; alpha is held to the range, and NaN counts as 0.
-[[nodiscard]] QColor makeColor(float red, float green, float blue, float alpha);
-// The same from components from 0 to 255, each divided by 255 (alpha too): 128 gives 128/255.
-[[nodiscard]] QColor makeColor255(float red, float green, float blue, float alpha);
 
 } // namespace vexmor

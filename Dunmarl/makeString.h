@@ -49,6 +49,7 @@
 // compile-time error.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
@@ -73,7 +74,10 @@
 #include <type_traits>
 #include <utility>
 
-namespace vexmor::detail {
+namespace DUNMARL_CORE_EXPORT vexmor {
+// What the templates of this header call from the program's own code: exported for that, but no
+// part of the interface; it may change with any release.
+namespace support {
 
 template <class T>
 concept CharacterType = std::same_as<T, char> || std::same_as<T, char8_t>
@@ -100,9 +104,10 @@ inline constexpr bool isUtf8Text = std::same_as<T, QUtf8StringView> || std::same
 [[nodiscard]] QString joinedAsMap(const QList<std::pair<QString, QString>>& descriptions);
 [[nodiscard]] QString describeVariant(const QVariant& value);
 
-} // namespace vexmor::detail
+} // namespace support
+} // namespace vexmor
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The text of a value, as %@ inserts it. Text inserts itself; byte strings are UTF-8 (invalid
 // sequences become U+FFFD); a null const char* is "(null)".
@@ -114,14 +119,14 @@ namespace vexmor {
 [[nodiscard]] QString describe(std::string_view utf8);
 [[nodiscard]] QString describe(const char* utf8);
 // A character is itself: char as a Latin-1 byte, the others as a UTF-16 unit or code point.
-template <detail::CharacterType C>
+template <support::CharacterType C>
 [[nodiscard]] QString describe(C c);
 // "1" or "0".
 template <std::same_as<bool> B>
 [[nodiscard]] QString describe(B value);
 // Integers in decimal; floating values in their shortest round-trip form (0.1 is "0.1", 3.0 is
 // "3", 1e300 is "1e+300"), "nan", "inf" and "-inf".
-template <detail::IntegerType T>
+template <support::IntegerType T>
 [[nodiscard]] QString describe(T value);
 template <std::floating_point T>
 [[nodiscard]] QString describe(T value);
@@ -153,15 +158,15 @@ concept Describable = requires(const T& value) {
     { describe(value) } -> std::convertible_to<QString>;
 };
 
-template <detail::CharacterType C>
+template <support::CharacterType C>
 QString describe(C c)
 {
     if constexpr (std::same_as<C, QChar>)
         return QString(c);
     else if constexpr (std::same_as<C, char> || std::same_as<C, char8_t>)
-        return detail::character(static_cast<unsigned char>(c));
+        return support::character(static_cast<unsigned char>(c));
     else
-        return detail::character(static_cast<char32_t>(c));
+        return support::character(static_cast<char32_t>(c));
 }
 
 template <std::same_as<bool> B>
@@ -170,25 +175,25 @@ QString describe(B value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-template <detail::IntegerType T>
+template <support::IntegerType T>
 QString describe(T value)
 {
     if constexpr (std::is_signed_v<T>)
-        return detail::decimal(static_cast<qint64>(value));
+        return support::decimal(static_cast<qint64>(value));
     else
-        return detail::decimal(static_cast<quint64>(value));
+        return support::decimal(static_cast<quint64>(value));
 }
 
 template <std::floating_point T>
 QString describe(T value)
 {
-    return detail::shortest(value);
+    return support::shortest(value);
 }
 
 template <std::same_as<QVariant> V>
 QString describe(const V& value)
 {
-    return detail::describeVariant(value);
+    return support::describeVariant(value);
 }
 
 template <class T>
@@ -198,7 +203,7 @@ QString describe(const QList<T>& list)
     descriptions.reserve(list.size());
     for (const T& element : list)
         descriptions.append(describe(element));
-    return detail::joinedAsList(descriptions);
+    return support::joinedAsList(descriptions);
 }
 
 template <class K, class V>
@@ -208,7 +213,7 @@ QString describe(const QMap<K, V>& map)
     descriptions.reserve(map.size());
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         descriptions.append({ describe(it.key()), describe(it.value()) });
-    return detail::joinedAsMap(descriptions);
+    return support::joinedAsMap(descriptions);
 }
 
 template <class T>
@@ -219,7 +224,8 @@ QString describe(const std::optional<T>& value)
 
 } // namespace vexmor
 
-namespace vexmor::detail {
+namespace DUNMARL_CORE_EXPORT vexmor {
+namespace support {
 
 // One argument of makeString, erased to what the formatter needs. It refers to the caller's value
 // and lives only during the call; a described value becomes text only when a conversion needs it.
@@ -347,7 +353,7 @@ FormatArg formatArgOf(const T& value)
 {
     using U = std::remove_cv_t<T>;
     using Encoding = FormatArg::Encoding;
-    if constexpr (isSpecialization<U, std::optional>) {
+    if constexpr (detail::isSpecialization<U, std::optional>) {
         return value ? formatArgOf(*value) : FormatArg::absent();
     } else if constexpr (std::same_as<U, std::nullptr_t> || std::same_as<U, std::nullopt_t>) {
         return FormatArg::absent();
@@ -437,19 +443,20 @@ FormatArg formatArgOf(const T& value)
 [[nodiscard]] QString formatted(QStringView format, const FormatArg* args, qsizetype count);
 [[nodiscard]] QString formatted(const char* utf8Format, const FormatArg* args, qsizetype count);
 
-} // namespace vexmor::detail
+} // namespace support
+} // namespace vexmor
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The format filled with the arguments; see the top of this file for the rules.
 template <class... Args>
 [[nodiscard]] QString makeString(QStringView format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
-        return detail::formatted(format, nullptr, 0);
+        return support::formatted(format, nullptr, 0);
     } else {
-        const detail::FormatArg erased[] = { detail::formatArgOf(args)... };
-        return detail::formatted(format, erased, qsizetype(sizeof...(Args)));
+        const support::FormatArg erased[] = { support::formatArgOf(args)... };
+        return support::formatted(format, erased, qsizetype(sizeof...(Args)));
     }
 }
 
@@ -459,10 +466,10 @@ template <class... Args>
 [[nodiscard]] QString makeString(const char* format, const Args&... args)
 {
     if constexpr (sizeof...(Args) == 0) {
-        return detail::formatted(format, nullptr, 0);
+        return support::formatted(format, nullptr, 0);
     } else {
-        const detail::FormatArg erased[] = { detail::formatArgOf(args)... };
-        return detail::formatted(format, erased, qsizetype(sizeof...(Args)));
+        const support::FormatArg erased[] = { support::formatArgOf(args)... };
+        return support::formatted(format, erased, qsizetype(sizeof...(Args)));
     }
 }
 

@@ -1,6 +1,6 @@
 # Debian packages through CPack: `cpack -G DEB` in a build folder makes vuvavir_<version>_<arch>.deb
 # with the program and everything it installs beside it, and libdunmarl-dev_<version>_<arch>.deb
-# with the library's headers, static archive, CMake package and pkg-config file. The install()
+# with the library's headers, static archives, CMake package and pkg-config files. The install()
 # rules put each file into one of the two components, named after the packages.
 
 # Each package carries the copyright and the changelog in its documentation folder.
@@ -66,7 +66,9 @@ alerts that can be silenced, dispatch to the main thread and the background,
 logging, window conveniences, and operations on strings, lists, dictionaries,
 byte buffers, dates, locations and character sets, including a parser of
 delimiter-separated values, JSON conversion and ISO 639 language codes.
-This package holds the headers, the static library, the CMake package
-(find_package(Dunmarl)) and the pkg-config file.")
+It comes in three components, each a static library of its own: Core (Qt Core
+and ICU only), Network (downloads) and Gui (the services object, alerts and
+widgets). This package holds their headers, the static libraries, the CMake
+package (find_package(Dunmarl COMPONENTS Core ...)) and the pkg-config files.")
 
 include(CPack)

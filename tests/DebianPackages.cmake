@@ -96,9 +96,15 @@ endforeach()
 
 expect_contents(${library}
   HAS usr/include/Dunmarl/Dunmarl.h
-      "usr/lib/([^/\n]+/)?libDunmarl\\.a"
+      usr/include/Dunmarl/CoreExport.h
+      usr/include/Dunmarl/Download.h
+      "usr/lib/([^/\n]+/)?libDunmarlCore\\.a"
+      "usr/lib/([^/\n]+/)?libDunmarlNetwork\\.a"
+      "usr/lib/([^/\n]+/)?libDunmarlGui\\.a"
       "usr/lib/([^/\n]+/)?cmake/Dunmarl/DunmarlConfig\\.cmake"
+      "usr/lib/([^/\n]+/)?cmake/Dunmarl/DunmarlCoreTargets\\.cmake"
       "usr/lib/([^/\n]+/)?pkgconfig/Dunmarl\\.pc"
+      "usr/lib/([^/\n]+/)?pkgconfig/DunmarlCore\\.pc"
       usr/share/doc/libdunmarl-dev/copyright
       usr/share/doc/libdunmarl-dev/changelog.gz
   LACKS usr/bin usr/share/vuvavir usr/include/Dunmarl/Foundation\\+Vexmor/internal)

@@ -1,5 +1,6 @@
-# Installs the build into a fresh prefix and checks that each installed piece is in its place and
-# that the installed program runs.
+# Installs the build into a fresh prefix and checks that each installed piece is in its place, that
+# the installed program runs, and that a program built with find_package(Dunmarl COMPONENTS Core)
+# against the prefix links none of Qt's GUI, widget, D-Bus or network libraries.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -16,6 +17,7 @@ foreach(path
     share/doc/vuvavir/copyright
     share/vuvavir/vuvavir.svg
     lib/cmake/Dunmarl/DunmarlConfig.cmake
+    lib/cmake/Dunmarl/DunmarlTargets.cmake
     lib/pkgconfig/Dunmarl.pc
     include/Dunmarl/Dunmarl.h
     include/Dunmarl/Foundation+Vexmor/String.h)
@@ -23,7 +25,25 @@ foreach(path
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
-if(EXISTS ${PREFIX}/include/Dunmarl/Foundation+Vexmor/internal)
+# Each component: its library, its CMake targets, its pkg-config file, its export header and one of
+# its headers.
+foreach(component_header
+    Core:Foundation+Vexmor/Array.h Network:Download.h Gui:AppKit+Vexmor/Window.h)
+  string(REPLACE ":" ";" pair ${component_header})
+  list(GET pair 0 component)
+  list(GET pair 1 header)
+  foreach(path
+      lib/libDunmarl${component}.a
+      lib/cmake/Dunmarl/Dunmarl${component}Targets.cmake
+      lib/pkgconfig/Dunmarl${component}.pc
+      include/Dunmarl/${component}Export.h
+      include/Dunmarl/${header})
+  if(NOT EXISTS ${PREFIX}/${path})
+    message(FATAL_ERROR "missing after install: ${path}")
+  endif()
+endforeach()
+endforeach()
+if(EXISTS ${PREFIX}/include/Dunmarl/Foundation+Vexmor/internal OR EXISTS ${PREFIX}/include/Dunmarl/internal)
   message(FATAL_ERROR "private headers were installed")
 endif()
 file(READ ${PREFIX}/share/applications/org.vuvavir.Vuvavir.desktop desktop)
@@ -41,5 +61,30 @@ endif()
 execute_process(COMMAND ${PREFIX}/bin/vuvavir --version OUTPUT_VARIABLE version RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT version MATCHES "^vuvavir ")
   message(FATAL_ERROR "the installed program does not run: ${status} ${version}")
+endif()
+
+# A program on the core alone; the sanitizer build's archives would need the sanitizers linked in.
+if(NOT SANITIZE)
+  set(consumer ${PREFIX}-consumer)
+  file(REMOVE_RECURSE ${consumer})
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${consumer} -G ${GENERATOR}
+                          -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${PREFIX}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${consumer}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  endif()
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "a program on Dunmarl::Core does not build:\n${output}")
+  endif()
+  execute_process(COMMAND ${READELF} -d ${consumer}/consumer OUTPUT_VARIABLE needed)
+  if(needed MATCHES "libQt6(Gui|Widgets|DBus|Network)")
+    message(FATAL_ERROR "a program on Dunmarl::Core links more than Qt Core:\n${needed}")
+  endif()
+  execute_process(COMMAND ${consumer}/consumer RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the program on Dunmarl::Core fails: ${status}")
+  endif()
+  file(REMOVE_RECURSE ${consumer})
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -40,8 +40,8 @@ qreal pointSizeOf(const QFont& font)
 
 qreal fittedFontSize(const QFont& font, const QString& text, qreal width)
 {
-    int size = std::max(int(std::trunc(pointSizeOf(font))), smallestAdjustedFontSize);
-    for (; size > smallestAdjustedFontSize; --size) {
+    int size = std::max(int(std::trunc(pointSizeOf(font))), kSmallestAdjustedFontSize);
+    for (; size > kSmallestAdjustedFontSize; --size) {
         if (QFontMetricsF(faceAtSize(font, size)).horizontalAdvance(text) <= width)
             break;
     }
@@ -84,7 +84,7 @@ void BlockWrapper::invoke(QObject* sender) const
 {
     // A copy, so that a closure that gives the control a new action (and so deletes this
     // wrapper) runs to its end.
-    if (const ActionBlock block = m_block)
+    if (const ActionBlock block = block_)
         block(sender);
 }
 

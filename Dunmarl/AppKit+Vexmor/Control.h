@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Object.h"
+#include "Dunmarl/GuiExport.h"
 
 #include <QFont>
 #include <QObject>
@@ -29,7 +30,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
 // What a control runs when it fires; it receives the control.
 using ActionBlock = std::function<void(QObject* sender)>;
@@ -40,25 +41,25 @@ class BlockWrapper : public QObject {
 public:
     using QObject::QObject;
 
-    [[nodiscard]] ActionBlock block() const { return m_block; }
+    [[nodiscard]] ActionBlock block() const { return block_; }
     // Keeps its own copy of the closure.
-    void setBlock(ActionBlock block) { m_block = std::move(block); }
+    void setBlock(ActionBlock block) { block_ = std::move(block); }
 
 public slots:
     // Calls the closure with the sender; without a closure it does nothing.
     void invoke(QObject* sender) const;
 
 private:
-    ActionBlock m_block;
+    ActionBlock block_;
 };
 
 // The smallest size, in points, that adjustFontSize gives a field.
-inline constexpr int smallestAdjustedFontSize = 1;
+inline constexpr int kSmallestAdjustedFontSize = 1;
 
 // Shrinks the field's font in whole points until its whole text, on one line, is no wider than
 // the field: it starts at the current size cut to a whole number and steps down by 1 while the
 // width is greater (equal fits). The size never grows. A text that is too wide even at
-// smallestAdjustedFontSize gets that size (and a font already below it gets it too). The new font
+// kSmallestAdjustedFontSize gets that size (and a font already below it gets it too). The new font
 // keeps the face of the old one (family, style, weight, italic) and its size, nothing else. A
 // QLineEdit is measured with the text it displays (bullets in password mode). A null field is left.
 void adjustFontSize(QLineEdit* field);
@@ -74,7 +75,7 @@ void setActionBlock(QComboBox* control, ActionBlock block);
 // The closure set last on the control; absent when none is set or the control is null.
 [[nodiscard]] std::optional<ActionBlock> actionBlock(const QWidget* control);
 
-namespace detail {
+namespace DUNMARL_GUI_NO_EXPORT detail {
 // The key under which a control keeps its BlockWrapper; only its identity counts.
 extern const AssociatedValueKey actionBlockAssociatedObjectName;
 

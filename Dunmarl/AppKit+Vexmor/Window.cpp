@@ -17,14 +17,14 @@ namespace vexmor {
 
 namespace {
 
-constexpr int sheetWidth = 400;
-constexpr int sheetHeight = 120;
+constexpr int kSheetWidth = 400;
+constexpr int kSheetHeight = 120;
 
 // The layout is measured from the bottom-left corner of the sheet, y upwards; Qt's origin is the
 // top-left corner.
 constexpr QRect fromBottomLeft(int x, int y, int width, int height)
 {
-    return QRect(x, sheetHeight - y - height, width, height);
+    return QRect(x, kSheetHeight - y - height, width, height);
 }
 
 // A sheet that only endProgress takes away: Escape and the window manager's close do nothing.
@@ -66,13 +66,13 @@ void showSheet(QWidget* window, const QString& message)
 {
     auto* sheet = new ProgressSheet(window);
     sheet->setObjectName(u"progressSheet"_s);
-    sheet->setFixedSize(sheetWidth, sheetHeight);
+    sheet->setFixedSize(kSheetWidth, kSheetHeight);
 
     QLabel* title = addLabel(sheet, u"progressTitle"_s, message, fromBottomLeft(18, 90, 364, 17));
     QLabel* detail
         = addLabel(sheet, u"progressDetail"_s, QString(), fromBottomLeft(18, 65, 364, 17));
     addLabel(
-        sheet, u"progressNotice"_s, progressNotice.toString(), fromBottomLeft(18, 14, 364, 17));
+        sheet, u"kProgressNotice"_s, kProgressNotice.toString(), fromBottomLeft(18, 14, 364, 17));
     QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     bold.setPointSizeF(13);
     bold.setBold(true);
@@ -83,9 +83,9 @@ void showSheet(QWidget* window, const QString& message)
     indicator->setGeometry(fromBottomLeft(20, 41, 360, 20));
     indicator->setTextVisible(false);
 
-    setAssociatedValue(window, ownedObject(detail), progressDetailInfoKey);
-    setAssociatedValue(window, ownedObject(sheet), progressSheetKey);
-    setAssociatedValue(window, ownedObject(indicator), progressIndicatorKey);
+    setAssociatedValue(window, ownedObject(detail), kProgressDetailInfoKey);
+    setAssociatedValue(window, ownedObject(sheet), kProgressSheetKey);
+    setAssociatedValue(window, ownedObject(indicator), kProgressIndicatorKey);
 
     bringToFront(window);
     sheet->open(); // window-modal: the window takes no input until the sheet ends
@@ -94,15 +94,15 @@ void showSheet(QWidget* window, const QString& message)
 
 void removeSheet(QWidget* window)
 {
-    const auto sheet = associatedObject<QDialog>(window, progressSheetKey);
-    if (const auto indicator = associatedObject<QProgressBar>(window, progressIndicatorKey))
+    const auto sheet = associatedObject<QDialog>(window, kProgressSheetKey);
+    if (const auto indicator = associatedObject<QProgressBar>(window, kProgressIndicatorKey))
         indicator->setRange(0, 1);
     bringToFront(window);
     if (sheet)
         sheet->hide();
-    setAssociatedValue(window, QVariant(), progressDetailInfoKey);
-    setAssociatedValue(window, QVariant(), progressSheetKey);
-    setAssociatedValue(window, QVariant(), progressIndicatorKey);
+    setAssociatedValue(window, QVariant(), kProgressDetailInfoKey);
+    setAssociatedValue(window, QVariant(), kProgressSheetKey);
+    setAssociatedValue(window, QVariant(), kProgressIndicatorKey);
     // `sheet` holds the last reference: the sheet and its contents go away here.
 }
 
@@ -119,7 +119,7 @@ void beginProgress(QWidget* window, const QString& message)
 void setProgressMessage(QWidget* window, const QString& message)
 {
     dispatch_async_main([window = QPointer<QWidget>(window), message] {
-        if (const auto detail = associatedObject<QLabel>(window, progressDetailInfoKey))
+        if (const auto detail = associatedObject<QLabel>(window, kProgressDetailInfoKey))
             detail->setText(message);
     });
 }

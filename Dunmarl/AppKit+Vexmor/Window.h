@@ -13,27 +13,28 @@
 // a guarded pointer to the window; a window destroyed in the meantime is left alone.
 //
 // While a sheet is up the window carries three associated values (Object.h), which own them:
-// the detail label under progressDetailInfoKey, the sheet (a QDialog) under progressSheetKey and
-// the progress bar under progressIndicatorKey. There is one sheet per window at a time: pair each
+// the detail label under kProgressDetailInfoKey, the sheet (a QDialog) under kProgressSheetKey and
+// the progress bar under kProgressIndicatorKey. There is one sheet per window at a time: pair each
 // beginProgress with one endProgress; a second beginProgress replaces (and deletes) the first.
 #pragma once
 
 #include "Dunmarl/Foundation+Vexmor/Object.h"
+#include "Dunmarl/GuiExport.h"
 
 #include <QString>
 #include <QWidget>
 
-namespace vexmor {
+namespace DUNMARL_GUI_EXPORT vexmor {
 
-inline constexpr AssociatedValueKey progressDetailInfoKey { u"VXProgressDetailInfo" };
-inline constexpr AssociatedValueKey progressSheetKey { u"VXProgressSheet" };
-inline constexpr AssociatedValueKey progressIndicatorKey { u"VXProgressIndicator" };
+inline constexpr AssociatedValueKey kProgressDetailInfoKey { u"VXProgressDetailInfo" };
+inline constexpr AssociatedValueKey kProgressSheetKey { u"VXProgressSheet" };
+inline constexpr AssociatedValueKey kProgressIndicatorKey { u"VXProgressIndicator" };
 
 // The text of the sheet's last line, ending with the one character U+2026.
-inline constexpr QStringView progressNotice = u"Please wait until the operation finishes\u2026";
+inline constexpr QStringView kProgressNotice = u"Please wait until the operation finishes\u2026";
 
 // Shows a sheet of 400 by 120 points over the window, titled with `message` in the bold system
-// font of 13 points, with an empty detail line, an animated busy bar and progressNotice. The sheet
+// font of 13 points, with an empty detail line, an animated busy bar and kProgressNotice. The sheet
 // blocks input to the window until endProgress; it has no close button and ignores Escape.
 void beginProgress(QWidget* window, const QString& message);
 // Sets the detail line of the window's sheet; without a sheet it does nothing.

@@ -11,6 +11,8 @@
 // A result that is already optional is not wrapped a second time.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QList>
 
 #include <concepts>
@@ -18,8 +20,10 @@
 #include <type_traits>
 #include <utility>
 
-namespace vexmor::detail {
+namespace vexmor::support {
 
+// The result of a lifted operation, named in the signatures that the macro below writes, and so
+// in the program's own symbols.
 template <class R>
 struct Lifted {
     using type = std::optional<R>;
@@ -42,6 +46,10 @@ struct Lifted<void> {
     static void absent() { }
 };
 
+} // namespace vexmor::support
+
+namespace vexmor::detail {
+
 template <class T, template <class...> class Template>
 inline constexpr bool isSpecialization = false;
 template <template <class...> class Template, class... A>
@@ -55,17 +63,17 @@ inline constexpr bool isSpecialization<Template<A...>, Template> = true;
 #define VEXMOR_PROPAGATE_ABSENT(fn, Concept)                                                       \
     template <Concept VexmorReceiver, class... VexmorArgs>                                         \
     auto fn(const std::optional<VexmorReceiver>& receiver, VexmorArgs&&... args)                   \
-        ->typename ::vexmor::detail::Lifted<decltype(fn(                                           \
+        ->typename ::vexmor::support::Lifted<decltype(fn(                                           \
             *receiver, std::forward<VexmorArgs>(args)...))>::type                                  \
     {                                                                                              \
-        using VexmorLifted = ::vexmor::detail::Lifted<decltype(fn(                                 \
+        using VexmorLifted = ::vexmor::support::Lifted<decltype(fn(                                 \
             *receiver, std::forward<VexmorArgs>(args)...))>;                                       \
         if (!receiver)                                                                             \
             return VexmorLifted::absent();                                                         \
         return fn(*receiver, std::forward<VexmorArgs>(args)...);                                   \
     }
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // Receiver concepts for the lifting macro, one per extended type family.
 template <class T>

@@ -1,104 +1,26 @@
 #include "Array.h"
 
 #include "Dunmarl/Foundation+Vexmor/Data.h"
-#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Values.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QHash>
 #include <QMetaType>
 #include <QMultiHash>
 #include <QVariantHash>
 #include <QVariantMap>
 
-#include <cerrno>
 #include <compare>
-#include <csignal>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+namespace vexmor::support {
 
-extern char** environ;
-
-namespace vexmor::detail {
+using namespace detail;
 
 namespace {
-
-// A number held by a QVariant, read exactly: integers as integers, floating values as doubles.
-struct Number {
-    enum class Kind { Signed, Unsigned, Floating } kind;
-    qint64 s = 0;
-    quint64 u = 0;
-    double d = 0;
-};
-
-std::optional<Number> numberOf(const QVariant& value)
-{
-    switch (numberKind(value.typeId())) {
-    case NumberKind::Boolean:
-    case NumberKind::Signed:
-        return Number { Number::Kind::Signed, value.toLongLong() };
-    case NumberKind::Unsigned:
-        return Number { Number::Kind::Unsigned, 0, value.toULongLong() };
-    case NumberKind::Floating:
-        return Number { Number::Kind::Floating, 0, 0, value.toDouble() };
-    case NumberKind::None:
-        break;
-    }
-    return std::nullopt;
-}
-
-// Long double holds every 64-bit integer and every double exactly.
-static_assert(std::numeric_limits<long double>::digits >= 64);
-
-long double widened(const Number& n)
-{
-    switch (n.kind) {
-    case Number::Kind::Signed:
-        return n.s;
-    case Number::Kind::Unsigned:
-        return n.u;
-    case Number::Kind::Floating:
-        return n.d;
-    }
-    return 0;
-}
-
-std::partial_ordering compareNumbers(const Number& a, const Number& b)
-{
-    using K = Number::Kind;
-    if (a.kind != K::Floating && b.kind != K::Floating) {
-        if (a.kind == K::Signed && b.kind == K::Signed)
-            return a.s <=> b.s;
-        if (a.kind == K::Unsigned && b.kind == K::Unsigned)
-            return a.u <=> b.u;
-        if (a.kind == K::Signed)
-            return a.s < 0 ? std::partial_ordering::less : quint64(a.s) <=> b.u;
-        return b.s < 0 ? std::partial_ordering::greater : a.u <=> quint64(b.s);
-    }
-    return widened(a) <=> widened(b); // unordered when either is NaN
-}
-
-bool isText(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString;
-}
-
-bool isList(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList;
-}
-
-bool isMap(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantHash;
-}
 
 bool isPointer(const QVariant& v)
 {
@@ -114,33 +36,7 @@ const void* pointerOf(const QVariant& v)
 
 bool variantEqual(const QVariant& a, const QVariant& b)
 {
-    const auto na = numberOf(a);
-    const auto nb = numberOf(b);
-    if (na || nb)
-        return na && nb && compareNumbers(*na, *nb) == 0;
-    if (isText(a) || isText(b))
-        return isText(a) && isText(b)
-            && *static_cast<const QString*>(a.constData())
-            == *static_cast<const QString*>(b.constData());
-    if (isList(a) || isList(b)) {
-        if (!isList(a) || !isList(b))
-            return false;
-        const QVariantList la = a.toList(), lb = b.toList();
-        return std::equal(la.cbegin(), la.cend(), lb.cbegin(), lb.cend(), variantEqual);
-    }
-    if (isMap(a) || isMap(b)) {
-        if (!isMap(a) || !isMap(b))
-            return false;
-        // Compare as QVariantMap whatever the kind of each side.
-        const QVariantMap ma = a.toMap(), mb = b.toMap();
-        if (ma.size() != mb.size())
-            return false;
-        for (auto it = ma.cbegin(), jt = mb.cbegin(); it != ma.cend(); ++it, ++jt)
-            if (it.key() != jt.key() || !variantEqual(it.value(), jt.value()))
-                return false;
-        return true;
-    }
-    return a.metaType() == b.metaType() && a == b;
+    return valuesEqual(a, b);
 }
 
 bool variantIdentical(const QVariant& a, const QVariant& b)
@@ -177,24 +73,7 @@ bool variantIdentical(const QVariant& a, const QVariant& b)
 
 int variantOrder(const QVariant& a, const QVariant& b, const char* operation)
 {
-    std::partial_ordering order = std::partial_ordering::unordered;
-    const auto na = numberOf(a);
-    const auto nb = numberOf(b);
-    if (na && nb) {
-        order = compareNumbers(*na, *nb);
-    } else if (isText(a) && isText(b)) {
-        order = static_cast<const QString*>(a.constData())
-                    ->compare(*static_cast<const QString*>(b.constData()))
-            <=> 0;
-    } else if (!na && !nb && a.isValid() && a.metaType() == b.metaType()) {
-        const QPartialOrdering qt = QVariant::compare(a, b);
-        if (qt == QPartialOrdering::Less)
-            order = std::partial_ordering::less;
-        else if (qt == QPartialOrdering::Greater)
-            order = std::partial_ordering::greater;
-        else if (qt == QPartialOrdering::Equivalent)
-            order = std::partial_ordering::equivalent;
-    }
+    const std::partial_ordering order = valueOrder(a, b);
     if (order == std::partial_ordering::unordered)
         throw std::invalid_argument(std::string(operation) + ": values of types "
             + (a.typeName() ? a.typeName() : "(none)") + " and "
@@ -202,49 +81,12 @@ int variantOrder(const QVariant& a, const QVariant& b, const char* operation)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-namespace {
-
-// Equal values hash alike: numbers by value (1, 1.0 and true together), text by text, containers
-// by their elements. Other values share one hash per type, which costs time, not correctness.
-size_t variantHash(const QVariant& v)
-{
-    if (const auto n = numberOf(v)) {
-        const long double x = widened(*n);
-        if (x == 0)
-            return 0;
-        if (x >= -9223372036854775808.0L && x < 9223372036854775808.0L
-            && x == (long double)(qint64)x)
-            return qHash(qint64(x));
-        if (x >= 0 && x < 18446744073709551616.0L && x == (long double)(quint64)x)
-            return qHash(quint64(x));
-        return qHash(double(x));
-    }
-    if (isText(v))
-        return qHash(*static_cast<const QString*>(v.constData()));
-    if (isList(v)) {
-        size_t h = 1;
-        for (const QVariant& e : v.toList())
-            h = h * 31 + variantHash(e);
-        return h;
-    }
-    if (isMap(v)) {
-        size_t h = 2;
-        const QVariantMap m = v.toMap();
-        for (auto it = m.cbegin(); it != m.cend(); ++it)
-            h = h * 31 + qHash(it.key()) + variantHash(it.value());
-        return h;
-    }
-    return qHash(v.typeId());
-}
-
-} // namespace
-
 QVariantList distinctVariants(const QVariantList& list)
 {
     QVariantList out;
     QMultiHash<size_t, qsizetype> seen; // hash -> index in out
     for (const QVariant& element : list) {
-        const size_t h = variantHash(element);
+        const size_t h = valueHash(element);
         bool present = false;
         for (auto it = seen.constFind(h); it != seen.cend() && it.key() == h; ++it)
             if (variantEqual(out[*it], element)) {
@@ -278,117 +120,4 @@ void throwInvalidArgument(const char* message)
     throw std::invalid_argument(message);
 }
 
-namespace {
-
-// A descriptor moved above the standard streams, so that making it the child's output cannot
-// collide with it.
-int aboveStandardStreams(int fd)
-{
-    if (fd > STDERR_FILENO)
-        return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    ::close(fd);
-    return moved;
-}
-
-void storeStatus(qint64* destination, qint64 status)
-{
-    if (destination)
-        *destination = status;
-}
-
-qint64 notStartedStatus(int error)
-{
-    return error == ENOENT || error == ENOTDIR ? 127 : 126;
-}
-
-} // namespace
-
-std::optional<QString> runTask(const QStringList& commandLine, qint64* status)
-{
-    if (commandLine.isEmpty())
-        throw std::invalid_argument("runAsTask: the list holds no program path");
-    std::vector<QByteArray> encoded;
-    encoded.reserve(std::size_t(commandLine.size()));
-    for (const QString& element : commandLine) {
-        if (element.contains(QChar(0)))
-            throw std::invalid_argument("runAsTask: an element holds a NUL character");
-        encoded.push_back(QFile::encodeName(element));
-    }
-    std::vector<char*> argv;
-    argv.reserve(encoded.size() + 1);
-    for (QByteArray& e : encoded)
-        argv.push_back(e.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        storeStatus(status, notStartedStatus(errno));
-        return std::nullopt;
-    }
-    const int readEnd = aboveStandardStreams(fds[0]);
-    const int writeEnd = aboveStandardStreams(fds[1]);
-    if (readEnd < 0 || writeEnd < 0) {
-        const int error = errno;
-        if (readEnd >= 0)
-            ::close(readEnd);
-        if (writeEnd >= 0)
-            ::close(writeEnd);
-        storeStatus(status, notStartedStatus(error));
-        return std::nullopt;
-    }
-
-    // Both output streams go to the pipe; every other descriptor of ours is close-on-exec or
-    // belongs to someone who chose to share it. The child starts with no blocked signals and with
-    // SIGPIPE at its default, whatever this process does with them.
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, writeEnd, STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, writeEnd, STDERR_FILENO);
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(writeEnd); // from here on only the child holds it
-    if (spawned != 0) {
-        ::close(readEnd);
-        storeStatus(status, notStartedStatus(spawned));
-        return std::nullopt;
-    }
-
-    QByteArray output;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, n);
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(readEnd);
-
-    int waitStatus = 0;
-    pid_t waited;
-    do
-        waited = ::waitpid(pid, &waitStatus, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited == pid) {
-        if (WIFEXITED(waitStatus))
-            storeStatus(status, WEXITSTATUS(waitStatus));
-        else if (WIFSIGNALED(waitStatus))
-            storeStatus(status, -qint64(WTERMSIG(waitStatus)));
-    }
-    return vexmor::string(output);
-}
-
-} // namespace vexmor::detail
+} // namespace vexmor::support

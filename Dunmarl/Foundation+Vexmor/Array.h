@@ -4,11 +4,9 @@
 //     auto kept = filtered(names, [](const QString& n) { return int(!n.startsWith(u'.')); });
 //     auto hits = filteredUsingPredicateString(names, u"self BEGINSWITH[cd] %@", u"abc"_s);
 //     QString joinedPath = path(QStringList { u"/"_s, u"usr"_s, u"lib"_s });   // "/usr/lib"
-//     qint64 status = 0;
-//     std::optional<QString> out = runAsTaskWithTerminationStatus(
-//         QStringList { u"/usr/bin/uname"_s, u"-s"_s }, &status);
 //
-// JSONData (JSON.h) gives the JSON text of a QVariantList.
+// JSONData (JSON.h) gives the JSON text of a QVariantList; running the command line that a list
+// holds is in Task.h.
 //
 // Functions that take `const QList<T>&` leave the list as it is and return a new one (which shares
 // the elements, as Qt's implicit sharing does); when they call a block, they walk the list as it
@@ -18,22 +16,29 @@
 //
 // Words used below:
 // - equal: T's operator==, except for QVariant, where numbers (bool included) compare by exact
-//   value whatever their type (1, 1.0 and true are equal; 2^64-1 and -1 are not), text by text,
-//   lists and maps element by element, and other values when of the same type and equal. A
-//   number never equals text.
+//   value whatever their type (1, 1.0 and true are equal; 2^64-1 and -1 are not, nor are 2^53+1
+//   and the double 2^53), text by text, lists and maps element by element, and other values when
+//   of the same type and equal. A number never equals text. The predicates (Predicate.h) use the
+//   same rules.
 // - identical: the very same object. For pointers the same address; for Qt's implicitly shared
 //   values (QString, QByteArray, containers) the same shared data, so a copy is identical and an
 //   equal value made on its own is not; values that have no identity (numbers, dates) are
 //   identical when equal. A QVariant is identical to another holding an identical value.
-// - order (sorted, sortedArrayByKey): T's operator<; for QVariant, numbers by value, text by
-//   UTF-16 code units, dates and times by time, other values of one type by Qt's comparison. A
-//   pair that has no order (a number and a text) throws std::invalid_argument.
+// - order (sorted, sortedArrayByKey): T's operator<; for QVariant, numbers by exact value, text
+//   by code point (U+10000 and above after U+FFFF), dates and times by time, other values of one
+//   type by Qt's comparison, as the predicates order them. A pair that has no order (a number and
+//   a text) throws std::invalid_argument.
 // - absent object: std::nullopt, a null pointer or an invalid QVariant (QVariant()). A QVariant
 //   holding nullptr (JSON's null) is a value.
 // Broken preconditions (an index past the end, an absent object where one is required, elements
 // of the wrong kind) throw std::out_of_range or std::invalid_argument.
+//
+// The header is long because it is the manual of the list type and nearly every operation is a
+// template on the element type, whose body must be here; the out-of-line parts are in Array.cpp
+// and internal/Values.cpp, running commands in Task.h.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/Foundation+Vexmor/JSON.h"
 #include "Dunmarl/Foundation+Vexmor/Object.h"
@@ -62,7 +67,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept ListReceiver = detail::isSpecialization<T, QList>;
@@ -77,7 +82,9 @@ struct Range {
 // Indexes of list elements.
 using IndexSet = std::set<quint64>;
 
-namespace detail {
+// What the templates below call from the program's own code: exported for that, but no part of the
+// interface; it may change with any release.
+namespace support {
 
 [[nodiscard]] bool variantEqual(const QVariant& a, const QVariant& b);
 [[nodiscard]] bool variantIdentical(const QVariant& a, const QVariant& b);
@@ -87,9 +94,12 @@ namespace detail {
 // The distinct elements, each at its first place.
 [[nodiscard]] QVariantList distinctVariants(const QVariantList& list);
 [[nodiscard]] QString requireText(const QVariant& element, const char* operation);
-[[nodiscard]] std::optional<QString> runTask(const QStringList& commandLine, qint64* status);
 [[noreturn]] void throwIndexOutOfRange(const char* operation, quint64 index, quint64 count);
 [[noreturn]] void throwInvalidArgument(const char* message);
+
+} // namespace support
+
+namespace DUNMARL_CORE_NO_EXPORT detail {
 
 template <class T>
 bool isAbsent(const T& value)
@@ -134,7 +144,7 @@ template <class T>
 bool equal(const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, QVariant>)
-        return variantEqual(a, b);
+        return support::variantEqual(a, b);
     else
         return a == b;
 }
@@ -143,7 +153,7 @@ template <class T>
 bool identical(const T& a, const T& b)
 {
     if constexpr (std::is_same_v<T, QVariant>)
-        return variantIdentical(a, b);
+        return support::variantIdentical(a, b);
     else if constexpr (std::is_pointer_v<T>)
         return a == b;
     else if constexpr (requires {
@@ -161,7 +171,7 @@ template <class T>
 bool less(const T& a, const T& b, const char* operation)
 {
     if constexpr (std::is_same_v<T, QVariant>)
-        return variantOrder(a, b, operation) < 0;
+        return support::variantOrder(a, b, operation) < 0;
     else
         return a < b;
 }
@@ -178,21 +188,6 @@ QVariant asVariant(const T& element)
         return QVariant::fromValue(const_cast<QObject*>(static_cast<const QObject*>(element)));
     else
         return QVariant::fromValue(element);
-}
-
-template <class T>
-QStringList asCommandLine(const QList<T>& list)
-{
-    if constexpr (std::is_same_v<T, QString>) {
-        return list;
-    } else {
-        static_assert(std::is_same_v<T, QVariant>, "runAsTask: the list holds strings");
-        QStringList out;
-        out.reserve(list.size());
-        for (const QVariant& element : list)
-            out.append(requireText(element, "runAsTask"));
-        return out;
-    }
 }
 
 // A block result that fits a 32-bit signed integer without loss.
@@ -240,7 +235,7 @@ template <class T>
         static_assert(std::is_same_v<T, QVariant>, "string: the list holds strings");
         QString out;
         for (const QVariant& element : list)
-            out += detail::requireText(element, "string");
+            out += support::requireText(element, "string");
         return out;
     }
 }
@@ -259,7 +254,7 @@ template <class T>
             component = element;
         else {
             static_assert(std::is_same_v<T, QVariant>, "path: the list holds strings");
-            component = detail::requireText(element, "path");
+            component = support::requireText(element, "path");
         }
         if (component.isEmpty())
             continue;
@@ -318,7 +313,7 @@ template <class T>
 [[nodiscard]] auto set(const QList<T>& list)
 {
     if constexpr (std::is_same_v<T, QVariant>)
-        return detail::distinctVariants(list);
+        return support::distinctVariants(list);
     else
         return QSet<T>(list.cbegin(), list.cend());
 }
@@ -330,7 +325,7 @@ template <class T, class U>
 {
     std::optional<T> added = detail::asElement<T>(object);
     if (!added)
-        detail::throwInvalidArgument("arrayByAddingNewObject: the object is absent");
+        support::throwInvalidArgument("arrayByAddingNewObject: the object is absent");
     if (contains(list, *added))
         return list;
     QList<T> out = list;
@@ -373,7 +368,7 @@ template <class T>
     const QList<T>& list, const IndexSet& indexes)
 {
     if (!indexes.empty() && *indexes.rbegin() >= quint64(list.size()))
-        detail::throwIndexOutOfRange(
+        support::throwIndexOutOfRange(
             "arrayByRemovingObjectsAtIndexes", *indexes.rbegin(), quint64(list.size()));
     QList<T> out;
     out.reserve(list.size() - qsizetype(indexes.size()));
@@ -392,7 +387,7 @@ template <class T>
 [[nodiscard]] QList<T> arrayByRemovingObjectAtIndex(const QList<T>& list, quint64 index)
 {
     if (index >= quint64(list.size()))
-        detail::throwIndexOutOfRange("arrayByRemovingObjectAtIndex", index, quint64(list.size()));
+        support::throwIndexOutOfRange("arrayByRemovingObjectAtIndex", index, quint64(list.size()));
     QList<T> out = list;
     out.removeAt(qsizetype(index));
     return out;
@@ -406,13 +401,13 @@ template <class T, class U, class V>
 {
     std::optional<T> replacement = detail::asElement<T>(newObject);
     if (!replacement)
-        detail::throwInvalidArgument("arrayByReplacingObject: the new object is absent");
+        support::throwInvalidArgument("arrayByReplacingObject: the new object is absent");
     const std::optional<T> old = detail::asElement<T>(oldObject);
     const auto found = !old ? list.cend()
                             : std::find_if(list.cbegin(), list.cend(),
                                 [&](const T& e) { return detail::equal(e, *old); });
     if (found == list.cend())
-        detail::throwInvalidArgument("arrayByReplacingObject: the old object is not in the list");
+        support::throwInvalidArgument("arrayByReplacingObject: the old object is not in the list");
     QList<T> out = list;
     out[found - list.cbegin()] = std::move(*replacement);
     return out;
@@ -448,7 +443,7 @@ template <class T, class U>
         return false;
     for (const T& element : list) {
         const std::optional<QVariant> found = valueForKey(detail::asVariant(element), key);
-        if (found && found->isValid() && detail::variantEqual(*found, *wanted))
+        if (found && found->isValid() && support::variantEqual(*found, *wanted))
             return true;
     }
     return false;
@@ -472,7 +467,7 @@ template <class T>
     auto before = [](const std::optional<QVariant>& a, const std::optional<QVariant>& b) {
         if (!a || !b)
             return !a && b;
-        return detail::variantOrder(*a, *b, "sortedArrayByKey") < 0;
+        return support::variantOrder(*a, *b, "sortedArrayByKey") < 0;
     };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
         return ascending ? before(a.first, b.first) : before(b.first, a.first);
@@ -611,35 +606,6 @@ template <class T, class Block>
 }
 
 // ---------------------------------------------------------------------------------------------
-// Running a command line
-
-// Runs the program at element 0 with elements 1... as its arguments, each passed as it is: no
-// shell, no search of PATH (a name without "/" counts from the working folder). The program shares
-// this process's standard input, environment and working folder; its standard output and error
-// come back together in one string, in the order written, read until every holder of the pipe has
-// closed it, and only then is the program waited for. Blocks the calling thread until then.
-//
-// Gives absent when the output is not UTF-8, and when the program cannot be started (no such
-// file, not executable). When `status` is given it receives the exit status; for a program ended
-// by a signal, minus the signal number (-9 for SIGKILL); for one that could not be started, 127
-// when nothing is at the path and 126 for any other reason, as shells report them.
-// An empty list, an element that is not a string or one holding a NUL character throws
-// std::invalid_argument.
-template <class T>
-[[nodiscard]] std::optional<QString> runAsTaskWithTerminationStatus(
-    const QList<T>& list, qint64* status)
-{
-    return detail::runTask(detail::asCommandLine(list), status);
-}
-
-// runAsTaskWithTerminationStatus without the status.
-template <class T>
-[[nodiscard]] std::optional<QString> runAsTask(const QList<T>& list)
-{
-    return detail::runTask(detail::asCommandLine(list), nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Changing a list in place
 
 // Moves the element at `from` to the drop position `to`, counted before the move: it ends up just
@@ -651,9 +617,9 @@ void moveObjectAtIndex(QList<T>& list, quint64 from, quint64 to)
 {
     const quint64 size = quint64(list.size());
     if (from >= size)
-        detail::throwIndexOutOfRange("moveObjectAtIndex", from, size);
+        support::throwIndexOutOfRange("moveObjectAtIndex", from, size);
     if (to > size)
-        detail::throwIndexOutOfRange("moveObjectAtIndex (destination)", to, size);
+        support::throwIndexOutOfRange("moveObjectAtIndex (destination)", to, size);
     T element = list.takeAt(qsizetype(from));
     list.insert(qsizetype(from < to ? to - 1 : to), std::move(element));
 }
@@ -685,7 +651,7 @@ void map(QList<T>& list, Block&& block)
         const T held = list[i];
         std::optional<T> result = detail::asElement<T>(block(held));
         if (!result)
-            detail::throwInvalidArgument("map: the block gave no object");
+            support::throwInvalidArgument("map: the block gave no object");
         list[i] = std::move(*result);
     }
 }
@@ -716,7 +682,7 @@ template <class T>
 void removeFirstObject(QList<T>& list)
 {
     if (list.isEmpty())
-        detail::throwIndexOutOfRange("removeFirstObject", 0, 0);
+        support::throwIndexOutOfRange("removeFirstObject", 0, 0);
     list.removeFirst();
 }
 
@@ -762,8 +728,6 @@ VEXMOR_PROPAGATE_ABSENT(collect, ListReceiver)
 VEXMOR_PROPAGATE_ABSENT(apply, ListReceiver)
 VEXMOR_PROPAGATE_ABSENT(calculateExtentsOfPoints, ListReceiver)
 VEXMOR_PROPAGATE_ABSENT(calculateExtentsOfValues, ListReceiver)
-VEXMOR_PROPAGATE_ABSENT(runAsTaskWithTerminationStatus, ListReceiver)
-VEXMOR_PROPAGATE_ABSENT(runAsTask, ListReceiver)
 
 VEXMOR_PROPAGATE_ABSENT_IN_PLACE(moveObjectAtIndex, ListReceiver)
 VEXMOR_PROPAGATE_ABSENT_IN_PLACE(addNewObject, ListReceiver)

@@ -9,7 +9,7 @@
 
 namespace vexmor {
 
-namespace detail {
+namespace support {
 
 bool CharacterSetTable::contains(char32_t c) const
 {
@@ -21,16 +21,16 @@ bool CharacterSetTable::contains(char32_t c) const
     return it != supplementary.end() && it->first <= c;
 }
 
-} // namespace detail
+} // namespace support
 
 namespace {
 
-using detail::CharacterSetTable;
-using detail::CodePointRange;
+using support::CharacterSetTable;
+using support::CodePointRange;
 
-constexpr char32_t lastCodePoint = 0x10FFFF;
-constexpr char32_t firstSupplementary = 0x10000;
-constexpr qsizetype planeBytes = 8192;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kFirstSupplementary = 0x10000;
+constexpr qsizetype kPlaneBytes = 8192;
 
 // Sets (or clears) the bits first..last of the Basic Multilingual Plane, a word at a time.
 void setBmpBits(CharacterSetTable& t, char32_t first, char32_t last, bool on)
@@ -113,7 +113,7 @@ std::vector<CodePointRange> intersect(const std::vector<CodePointRange>& a,
 
 void checkRange(char32_t location, char32_t length)
 {
-    if (location > lastCodePoint || length > lastCodePoint + 1 - location)
+    if (location > kLastCodePoint || length > kLastCodePoint + 1 - location)
         throw std::out_of_range("character range reaches past U+10FFFF");
 }
 
@@ -123,11 +123,11 @@ void changeRange(CharacterSetTable& t, char32_t location, char32_t length, bool 
     if (length == 0)
         return;
     const char32_t last = location + length - 1;
-    if (location < firstSupplementary)
+    if (location < kFirstSupplementary)
         setBmpBits(t, location, std::min<char32_t>(last, 0xFFFF), add);
-    if (last < firstSupplementary)
+    if (last < kFirstSupplementary)
         return;
-    const CodePointRange range { std::max(location, firstSupplementary), last };
+    const CodePointRange range { std::max(location, kFirstSupplementary), last };
     if (add) {
         t.supplementary.push_back(range);
         normalise(t.supplementary);
@@ -155,7 +155,7 @@ void changeString(CharacterSetTable& t, QStringView text, bool add)
 {
     std::vector<CodePointRange> supplementary;
     forEachCodePoint(text, [&](char32_t c) {
-        if (c < firstSupplementary) {
+        if (c < kFirstSupplementary) {
             if (add)
                 t.bmp[c >> 6] |= std::uint64_t(1) << (c & 63);
             else
@@ -178,7 +178,7 @@ void changeString(CharacterSetTable& t, QStringView text, bool add)
 void appendPlane(QByteArray& out, const std::array<std::uint64_t, 1024>& bits)
 {
     const qsizetype at = out.size();
-    out.resize(at + planeBytes);
+    out.resize(at + kPlaneBytes);
     char* p = out.data() + at;
     for (std::size_t w = 0; w < bits.size(); ++w)
         for (unsigned b = 0; b < 8; ++b)
@@ -189,7 +189,7 @@ void appendPlane(QByteArray& out, const std::array<std::uint64_t, 1024>& bits)
 std::array<std::uint64_t, 1024> readPlane(const QByteArray& bytes, qsizetype at)
 {
     std::array<std::uint64_t, 1024> bits {};
-    const qsizetype available = std::clamp<qsizetype>(bytes.size() - at, 0, planeBytes);
+    const qsizetype available = std::clamp<qsizetype>(bytes.size() - at, 0, kPlaneBytes);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
     for (qsizetype i = 0; i < available; ++i)
         bits[std::size_t(i) / 8] |= std::uint64_t(p[i]) << (8 * (i % 8));
@@ -199,7 +199,7 @@ std::array<std::uint64_t, 1024> readPlane(const QByteArray& bytes, qsizetype at)
 QByteArray serialise(const CharacterSetTable& t)
 {
     QByteArray out;
-    out.reserve(planeBytes);
+    out.reserve(kPlaneBytes);
     appendPlane(out, t.bmp);
     auto r = t.supplementary.begin();
     for (char32_t plane = 1; plane <= 16 && r != t.supplementary.end(); ++plane) {
@@ -222,7 +222,7 @@ CharacterSetTable deserialise(const QByteArray& bytes)
 {
     CharacterSetTable t;
     t.bmp = readPlane(bytes, 0);
-    for (qsizetype at = planeBytes; at < bytes.size(); at += 1 + planeBytes) {
+    for (qsizetype at = kPlaneBytes; at < bytes.size(); at += 1 + kPlaneBytes) {
         const unsigned plane = static_cast<unsigned char>(bytes[at]);
         if (plane < 1 || plane > 16)
             break;
@@ -254,7 +254,7 @@ void invertTable(CharacterSetTable& t)
 {
     for (auto& w : t.bmp)
         w = ~w;
-    t.supplementary = subtract({ { firstSupplementary, lastCodePoint } }, t.supplementary);
+    t.supplementary = subtract({ { kFirstSupplementary, kLastCodePoint } }, t.supplementary);
 }
 
 void uniteTables(CharacterSetTable& t, const CharacterSetTable& o)
@@ -313,7 +313,7 @@ CharacterSet::CharacterSet()
 {
 }
 
-CharacterSet::CharacterSet(std::shared_ptr<const detail::CharacterSetTable> table)
+CharacterSet::CharacterSet(std::shared_ptr<const support::CharacterSetTable> table)
     : table_(std::move(table))
 {
 }

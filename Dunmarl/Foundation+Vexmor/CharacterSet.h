@@ -21,6 +21,7 @@
 // (1 to 16) followed by that plane's 8192 bytes in the same layout.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
@@ -33,9 +34,11 @@
 #include <optional>
 #include <vector>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
-namespace detail {
+// The table behind a character set; its members are exported for the inline tests below, but it
+// is no part of the interface.
+namespace support {
 
 // An inclusive range of code points beyond the Basic Multilingual Plane.
 struct CodePointRange {
@@ -55,7 +58,7 @@ struct CharacterSetTable {
     friend bool operator==(const CharacterSetTable&, const CharacterSetTable&) = default;
 };
 
-} // namespace detail
+} // namespace support
 
 class MutableCharacterSet;
 
@@ -103,8 +106,8 @@ public:
 
 private:
     friend class MutableCharacterSet;
-    explicit CharacterSet(std::shared_ptr<const detail::CharacterSetTable> table);
-    std::shared_ptr<const detail::CharacterSetTable> table_;
+    explicit CharacterSet(std::shared_ptr<const support::CharacterSetTable> table);
+    std::shared_ptr<const support::CharacterSetTable> table_;
 };
 
 // A changeable set of code points. Copies are independent of each other.
@@ -147,7 +150,7 @@ public:
 
 private:
     friend class CharacterSet;
-    detail::CharacterSetTable table_;
+    support::CharacterSetTable table_;
 };
 
 template <class T>

@@ -23,6 +23,7 @@
 // No input is rejected. An empty input, or one of line breaks only, gives no rows.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QList>
@@ -34,7 +35,7 @@
 #include <optional>
 #include <utility>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept DSVTextReceiver = std::same_as<T, QString>;

@@ -7,6 +7,7 @@
 // Each operation also takes a std::optional<QByteArray>: absent in, absent out.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept DataReceiver = std::same_as<T, QByteArray>;

@@ -22,7 +22,7 @@ namespace vexmor {
 
 namespace {
 
-    constexpr qsizetype icuMaxLength = std::numeric_limits<int32_t>::max();
+    constexpr qsizetype kIcuMaxLength = std::numeric_limits<int32_t>::max();
 
     // A read-only ICU view of the text; the text must outlive it and fit ICU's 32-bit lengths.
     icu::UnicodeString icuView(QStringView text)
@@ -105,7 +105,7 @@ namespace {
 std::optional<QDateTime> dateWithString(
     QStringView text, QStringView format, QStringView localeIdentifier)
 {
-    if (text.isEmpty() || text.size() > icuMaxLength || format.size() > icuMaxLength)
+    if (text.isEmpty() || text.size() > kIcuMaxLength || format.size() > kIcuMaxLength)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(icuView(format), icuLocale(localeIdentifier), status);
@@ -146,7 +146,7 @@ std::optional<QDateTime> dateWithPreprocessorDate(const char* utf8)
 
 QString stringUsingFormat(const QDateTime& date, QStringView format)
 {
-    if (!date.isValid() || format.size() > icuMaxLength)
+    if (!date.isValid() || format.size() > kIcuMaxLength)
         return QString();
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(icuView(format), icu::Locale("en_US"), status);

@@ -14,6 +14,7 @@
 // absent out.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept DateReceiver = std::same_as<T, QDateTime>;

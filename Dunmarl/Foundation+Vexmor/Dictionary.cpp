@@ -37,7 +37,7 @@ struct OwnOperation {
     Operation run;
 };
 
-const OwnOperation ownOperations[] = {
+const OwnOperation kOwnOperations[] = {
     { u"count",
         [](const QVariantMap& d, Arguments) -> std::optional<QVariant> {
             return QVariant::fromValue(quint64(d.size()));
@@ -90,7 +90,7 @@ const OwnOperation ownOperations[] = {
 std::optional<QVariant> valueForMessage(
     const QVariantMap& dictionary, QStringView name, const QVariantList& arguments)
 {
-    for (const OwnOperation& operation : ownOperations) {
+    for (const OwnOperation& operation : kOwnOperations) {
         if (operation.name != name)
             continue;
         const qsizetype expected = name.count(u':');

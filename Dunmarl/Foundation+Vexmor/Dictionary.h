@@ -10,6 +10,7 @@
 // Each function also takes a std::optional dictionary: absent in gives absent out.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/Foundation+Vexmor/Array.h"
 #include "Dunmarl/Foundation+Vexmor/JSON.h"
@@ -23,7 +24,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept DictionaryReceiver = detail::isSpecialization<T, QMap>;

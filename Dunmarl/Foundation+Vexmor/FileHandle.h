@@ -14,11 +14,13 @@
 // at once.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QIODevice>
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The next 4 bytes as an IEEE 754 single-precision number.
 [[nodiscard]] std::optional<float> readFloat(QIODevice* device);

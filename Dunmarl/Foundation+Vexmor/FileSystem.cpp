@@ -1,6 +1,5 @@
 #include "FileSystem.h"
 
-#include "Dunmarl/Dunmarl.h"
 #include "Dunmarl/Foundation+Vexmor/internal/FileSystem.h"
 
 #include <QFile>
@@ -341,29 +340,6 @@ std::optional<QUrl> uniqueFile(const QUrl& url)
     if (!bytes)
         return std::nullopt;
     return fileURLFromNativePath(unique(*bytes));
-}
-
-QNetworkRequest request(const QUrl& url)
-{
-    return QNetworkRequest(url);
-}
-
-void open(const QUrl& url)
-{
-    if (workspace)
-        workspace->openURL(url);
-    else
-        Workspace().openURL(url);
-}
-
-std::optional<QByteArray> download(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"file" || scheme == u"qrc")
-        return contents(url);
-    if (scheme == u"http" || scheme == u"https")
-        return download(QStringView(url.toString(QUrl::FullyEncoded)));
-    return std::nullopt;
 }
 
 } // namespace vexmor

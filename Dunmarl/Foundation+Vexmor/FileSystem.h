@@ -1,6 +1,6 @@
 // File-system queries on paths (QString) and on locations (QUrl): alias files and their targets,
 // sizes, a writability probe, recursive listings, a free name next to an existing one, reading a
-// whole file, opening a location with the desktop's default handler.
+// whole file. Opening a location is in AppKit+Vexmor/Workspace.h, downloading one in Download.h.
 //
 // An alias file is a symbolic link; its target is the item the link finally leads to. Sizes come
 // from lstat(2), so a symbolic link counts with the length of its own text and is never followed.
@@ -15,12 +15,12 @@
 // an alias, its sizes are 0, it cannot be listed or probed.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -28,7 +28,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // Paths (a relative path counts from the current working folder)
 
@@ -86,16 +86,6 @@ namespace vexmor {
 // The file location of the path form's uniqueFile; absent for a location that is not a file
 // location.
 [[nodiscard]] std::optional<QUrl> uniqueFile(const QUrl& url);
-// A network request for the location with Qt's default settings.
-[[nodiscard]] QNetworkRequest request(const QUrl& url);
-// Asks the desktop to open the location with its default handler, through the shared workspace:
-// a file in its application, a web page in the browser, a mail link in the mail program. The
-// outcome is not reported.
-void open(const QUrl& url);
-// The whole resource at the location, read while the caller waits: file and qrc locations from
-// the disk or the Qt resources, http and https through Qt Network (as download of String.h).
-// Absent when it cannot be read or the scheme is another one.
-[[nodiscard]] std::optional<QByteArray> download(const QUrl& url);
 
 // A QString converts both to QStringView and to QUrl; these exact overloads keep a call on a path
 // string a path operation. They come before the absent forms below, which call them.
@@ -128,10 +118,6 @@ void open(const QUrl& url);
 {
     return contents(QStringView(path));
 }
-[[nodiscard]] inline std::optional<QByteArray> download(const QString& text)
-{
-    return download(QStringView(text));
-}
 
 VEXMOR_PROPAGATE_ABSENT(fileIsAlias, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(fileAliasTarget, StringReceiver)
@@ -151,8 +137,5 @@ VEXMOR_PROPAGATE_ABSENT(directorySize, URLReceiver)
 VEXMOR_PROPAGATE_ABSENT(isWriteablePath, URLReceiver)
 VEXMOR_PROPAGATE_ABSENT(dirContentsRecursive, URLReceiver)
 VEXMOR_PROPAGATE_ABSENT(uniqueFile, URLReceiver)
-VEXMOR_PROPAGATE_ABSENT(request, URLReceiver)
-VEXMOR_PROPAGATE_ABSENT(open, URLReceiver)
-VEXMOR_PROPAGATE_ABSENT(download, URLReceiver)
 
 } // namespace vexmor

@@ -1,3 +1,5 @@
+// The reader and the writer stay in one file: they share the nesting limit, which both enforce,
+// and the failure lines they log.
 #include "JSON.h"
 
 #include "Dunmarl/makeString.h"
@@ -980,6 +982,19 @@ void logReadFailure(const QByteArray& data, const Parsed& result)
         result.value, result.error));
 }
 
+// Hands the reason of a failed read to the caller who asked for it: the reader's, or the kind of
+// top level that was found instead of the one wanted.
+void reportReadFailure(QString* error, const Parsed& result, bool wantedObject)
+{
+    if (!error)
+        return;
+    if (result.error)
+        *error = *result.error;
+    else
+        *error = wantedObject ? u"the top level is an array, not an object"_s
+                              : u"the top level is an object, not an array"_s;
+}
+
 } // namespace
 
 std::optional<QByteArray> JSONData(const QVariantMap& dictionary)
@@ -992,26 +1007,34 @@ std::optional<QByteArray> JSONData(const QVariantList& list)
     return written(list);
 }
 
-std::optional<QVariantMap> JSONObject(const QByteArray& data)
+std::optional<QVariantMap> JSONObject(const QByteArray& data, QString* error)
 {
     const Parsed result = parsed(data);
-    if (result.value && result.value->typeId() == QMetaType::QVariantMap)
+    if (result.value && result.value->typeId() == QMetaType::QVariantMap) {
+        if (error)
+            error->clear();
         return result.value->toMap();
+    }
     logReadFailure(data, result);
+    reportReadFailure(error, result, true);
     return std::nullopt;
 }
 
-std::optional<QVariantMap> JSONDictionary(const QByteArray& data)
+std::optional<QVariantMap> JSONDictionary(const QByteArray& data, QString* error)
 {
-    return JSONObject(data);
+    return JSONObject(data, error);
 }
 
-std::optional<QVariantList> JSONArray(const QByteArray& data)
+std::optional<QVariantList> JSONArray(const QByteArray& data, QString* error)
 {
     const Parsed result = parsed(data);
-    if (result.value && result.value->typeId() == QMetaType::QVariantList)
+    if (result.value && result.value->typeId() == QMetaType::QVariantList) {
+        if (error)
+            error->clear();
         return result.value->toList();
+    }
     logReadFailure(data, result);
+    reportReadFailure(error, result, false);
     return std::nullopt;
 }
 

@@ -29,12 +29,16 @@
 // with the receiver (bytes as a short hex dump), the result there was ("(null)" when none) and the
 // reason ("(null)" when the text parsed but is of the wrong kind); a NUL character in the line
 // shows as "\u0000", so the line is never cut short. An absent receiver gives absent and logs
-// nothing.
+// nothing. The readers also take an optional `error`: on a failure it receives the reason that the
+// line shows, or, for a text of the wrong kind, "the top level is an array, not an object" (or the
+// other way round); on success it is emptied; an absent receiver leaves it as it is.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -42,7 +46,7 @@
 #include <concepts>
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept JSONContainerReceiver = std::same_as<T, QVariantMap> || std::same_as<T, QVariantList>;
@@ -58,12 +62,15 @@ concept JSONTextReceiver = std::same_as<T, QByteArray>;
 
 // The dictionary that the bytes hold as a JSON text whose top level is an object. Absent, with the
 // read line logged, when the bytes are not such a text (empty, not JSON, a top-level array).
-[[nodiscard]] std::optional<QVariantMap> JSONObject(const QByteArray& data);
+[[nodiscard]] std::optional<QVariantMap> JSONObject(const QByteArray& data,
+                                                  QString* error = nullptr);
 // Exactly JSONObject.
-[[nodiscard]] std::optional<QVariantMap> JSONDictionary(const QByteArray& data);
+[[nodiscard]] std::optional<QVariantMap> JSONDictionary(const QByteArray& data,
+                                                      QString* error = nullptr);
 // The list that the bytes hold as a JSON text whose top level is an array; absent, with the read
 // line logged, otherwise (a top-level object shows in the line as the dict).
-[[nodiscard]] std::optional<QVariantList> JSONArray(const QByteArray& data);
+[[nodiscard]] std::optional<QVariantList> JSONArray(const QByteArray& data,
+                                                   QString* error = nullptr);
 
 VEXMOR_PROPAGATE_ABSENT(JSONData, JSONContainerReceiver)
 VEXMOR_PROPAGATE_ABSENT(JSONObject, JSONTextReceiver)

@@ -18,7 +18,7 @@ namespace {
     // Every ISO 639-1 code with its ISO 639-2 code, sorted by the two-letter code. Languages with
     // a bibliographic and a terminology code take the bibliographic one (de: ger, not deu);
     // Croatian and Serbian have had hrv and srp since 2008, and bh is the collective bih.
-    constexpr LanguageCode languageCodes[] = {
+    constexpr LanguageCode kLanguageCodes[] = {
         { "aa", "aar" },
         { "ab", "abk" },
         { "ae", "ave" },
@@ -204,7 +204,7 @@ namespace {
         { "zh", "chi" },
         { "zu", "zul" },
     };
-    static_assert(std::size(languageCodes) == 184);
+    static_assert(std::size(kLanguageCodes) == 184);
 
 } // namespace
 
@@ -217,9 +217,9 @@ std::optional<QString> languageCode3Letter(QStringView twoLetterCode)
     if (a < u'a' || a > u'z' || b < u'a' || b > u'z')
         return std::nullopt;
     const char key[3] = { char(a), char(b), 0 };
-    const auto* entry = std::lower_bound(std::begin(languageCodes), std::end(languageCodes), key,
+    const auto* entry = std::lower_bound(std::begin(kLanguageCodes), std::end(kLanguageCodes), key,
         [](const LanguageCode& e, const char* k) { return std::string_view(e.twoLetter) < k; });
-    if (entry == std::end(languageCodes) || std::string_view(entry->twoLetter) != key)
+    if (entry == std::end(kLanguageCodes) || std::string_view(entry->twoLetter) != key)
         return std::nullopt;
     return QString::fromLatin1(entry->threeLetter, 3);
 }

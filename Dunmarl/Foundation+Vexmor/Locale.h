@@ -10,13 +10,15 @@
 // result has the length and order of the list it came from.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The system's preferred languages, most preferred first, as Qt reads them now
 // (QLocale::system().uiLanguages(), from LANGUAGE, LC_ALL, LC_MESSAGES and LANG), mapped as above.

@@ -230,12 +230,12 @@ std::optional<QVariant> associatedValueForKey(const QObject* owner, const Associ
 
 void setAssociatedValue(QObject* owner, QVariant value)
 {
-    setAssociatedValue(owner, std::move(value), associatedValueKey);
+    setAssociatedValue(owner, std::move(value), kAssociatedValueKey);
 }
 
 std::optional<QVariant> associatedValue(const QObject* owner)
 {
-    return associatedValueForKey(owner, associatedValueKey);
+    return associatedValueForKey(owner, kAssociatedValueKey);
 }
 
 QVariant ownedObject(QObject* object)
@@ -257,7 +257,7 @@ std::shared_ptr<QObject> associatedObject(const QObject* owner, const Associated
     return object;
 }
 
-namespace detail {
+namespace support {
 
 void setPropertiesByName(QObject* object, const QVariantMap& properties)
 {
@@ -281,6 +281,6 @@ void setPropertiesByName(QObject* object, const QVariantMap& properties)
     }
 }
 
-} // namespace detail
+} // namespace support
 
 } // namespace vexmor

@@ -36,6 +36,7 @@
 // associated values itself.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept VariantReceiver = std::same_as<T, QVariant>;
@@ -83,20 +84,20 @@ VEXMOR_PROPAGATE_ABSENT(valueForKeyPath, VariantReceiver)
 class AssociatedValueKey {
 public:
     explicit constexpr AssociatedValueKey(QStringView text) noexcept
-        : m_text(text)
+        : text_(text)
     {
     }
     AssociatedValueKey(const AssociatedValueKey&) = delete;
     AssociatedValueKey& operator=(const AssociatedValueKey&) = delete;
 
-    [[nodiscard]] constexpr QStringView text() const noexcept { return m_text; }
+    [[nodiscard]] constexpr QStringView text() const noexcept { return text_; }
 
 private:
-    QStringView m_text;
+    QStringView text_;
 };
 
 // The key of the default slot, associatedValue().
-inline constexpr AssociatedValueKey associatedValueKey { u"VexmorAssociatedValue" };
+inline constexpr AssociatedValueKey kAssociatedValueKey { u"VexmorAssociatedValue" };
 
 // Stores the value on the owner under the key, replacing (and releasing) the value stored there
 // before; an invalid QVariant or a null pointer removes the entry. A null owner stores nothing.
@@ -109,7 +110,7 @@ void setAssociatedValue(QObject* owner, QVariant value, const AssociatedValueKey
 std::optional<QVariant> associatedValueForKey(
     const QObject* owner, const AssociatedValueKey&& key) = delete;
 
-// The default slot: the same with associatedValueKey.
+// The default slot: the same with kAssociatedValueKey.
 void setAssociatedValue(QObject* owner, QVariant value);
 [[nodiscard]] std::optional<QVariant> associatedValue(const QObject* owner);
 
@@ -131,12 +132,13 @@ template <class T>
     return cast ? std::shared_ptr<T>(std::move(object), cast) : nullptr;
 }
 
-namespace detail {
+// What newWith calls from the program's own code: exported for that, but no part of the interface.
+namespace support {
 // Writes each entry to the property of that name through the meta-object system. Throws
 // std::invalid_argument for a name that is no writable declared property of the object's class,
 // and for a value the property cannot take.
 void setPropertiesByName(QObject* object, const QVariantMap& properties);
-} // namespace detail
+} // namespace support
 
 // A new T, made with its default constructor, with each entry of `properties` written to the
 // declared property (Q_PROPERTY) of that name; values convert as QVariant converts them (a number
@@ -150,7 +152,7 @@ template <class T>
 [[nodiscard]] std::unique_ptr<T> newWith(const QVariantMap& properties)
 {
     auto object = std::make_unique<T>();
-    detail::setPropertiesByName(object.get(), properties);
+    support::setPropertiesByName(object.get(), properties);
     return object;
 }
 

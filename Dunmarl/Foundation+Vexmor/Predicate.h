@@ -27,10 +27,14 @@
 //     (a regular expression that must match the whole text) read numbers and URLs as their text;
 //     they are false when either side is nil or has no text, and an empty needle is never found.
 //     A match never covers only part of a letter with marks.
-//   - == compares numbers by value (1 == 1.0, TRUE == 1), text by text, lists element by element;
-//     nil == nil. != is the negation of ==.
-//   - < <= > >= BETWEEN order numbers by value, text by code point, dates by time; other pairs are
-//     incomparable and the comparison is false.
+//   - == compares numbers by exact value whatever their types (1 == 1.0, TRUE == 1, but
+//     2^53 + 1 != 2^53 as a double), text by text, lists element by element; nil == nil. != is the
+//     negation of ==. Numbers, text order and values of other types mean here what they mean for
+//     the list operations (equal and order in Array.h); the predicates add nil and the [c] and [d]
+//     options.
+//   - < <= > >= BETWEEN order numbers by exact value, text by code point, dates and times by time,
+//     other values of one type as Qt orders them; other pairs are incomparable and the comparison
+//     is false.
 //   - IN: the left side equals an element of the right-hand list, or is a substring of the
 //     right-hand text. CONTAINS on a list: an element equals the right side.
 //   - ANY/SOME, ALL, NONE apply the comparison to each element of a list on the left (a single
@@ -39,6 +43,7 @@
 // and one may be evaluated from several threads at once. Nesting is limited to 256 levels.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QObject>
@@ -52,9 +57,9 @@
 #include <optional>
 #include <type_traits>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
-namespace detail {
+namespace DUNMARL_CORE_NO_EXPORT detail {
 
 struct PredicateNode;
 
@@ -110,9 +115,9 @@ public:
     [[nodiscard]] QString predicateFormat() const;
 
 private:
-    explicit Predicate(std::shared_ptr<const detail::PredicateNode> root);
+    DUNMARL_CORE_NO_EXPORT explicit Predicate(std::shared_ptr<const detail::PredicateNode> root);
 
-    std::shared_ptr<const detail::PredicateNode> m_root;
+    std::shared_ptr<const detail::PredicateNode> root_;
 };
 
 } // namespace vexmor

@@ -67,7 +67,7 @@ void write(QStringView key, const std::optional<QVariant>& value)
         return;
     }
     // The file's top dictionary is one level of nesting already.
-    const auto stored = detail::propertyListValue(*value, detail::maximumPropertyListDepth - 1);
+    const auto stored = detail::propertyListValue(*value, detail::kMaximumPropertyListDepth - 1);
     if (!stored)
         throw std::invalid_argument("preferences: a property list cannot hold the value");
     Store()->setValue(key.toString(), *stored);

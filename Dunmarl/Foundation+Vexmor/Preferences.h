@@ -25,6 +25,7 @@
 // beside it as "<file>.unreadable" before the next write replaces it.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 
@@ -38,7 +39,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The path of the application's preferences file: "~/Library/Preferences/<identifier>.plist"
 // with "~" expanded, the identifier being "CFBundleIdentifier" of the information dictionary.

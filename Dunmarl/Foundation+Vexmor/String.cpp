@@ -509,7 +509,7 @@ QString encoded(QStringView text)
 namespace {
 
 // Letters and digits in no pattern that ordinary text would hold.
-const QString marker = u"qX7vRk2ZmW9tJb4N"_s;
+const QString kMarker = u"qX7vRk2ZmW9tJb4N"_s;
 
 } // namespace
 
@@ -522,18 +522,18 @@ QString stringByReplacingMultipleStrings(QStringView text,
     // Marking: each occurrence in the original text gets the marker behind it.
     for (const auto& [search, replacement] : replacements) {
         if (!search.isEmpty())
-            work = replaced(work, search, search + marker);
+            work = replaced(work, search, search + kMarker);
     }
     // Substitution: only marked occurrences are replaced, so a replacement is never searched
     // again. Every change removes a marker, so there are at most markers + 1 passes; the bound
     // also stops a replacement that brings in a marker of its own from going on for ever.
-    std::uint64_t passesLeft = countOccurencesOfString(work, marker) + 1;
+    std::uint64_t passesLeft = countOccurencesOfString(work, kMarker) + 1;
     for (bool changed = true; changed && passesLeft > 0; --passesLeft) {
         changed = false;
         for (const auto& [search, replacement] : replacements) {
             if (search.isEmpty())
                 continue;
-            QString candidate = replaced(work, search + marker, replacement);
+            QString candidate = replaced(work, search + kMarker, replacement);
             if (candidate != work) {
                 work = std::move(candidate);
                 changed = true;

@@ -21,14 +21,12 @@
 // absent in, absent (or false, or zero) out.
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
-#include <QFont>
-#include <QImage>
 #include <QList>
 #include <QPair>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -38,7 +36,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept StringReceiver = std::same_as<T, QString>;
@@ -165,7 +163,8 @@ concept StringReceiver = std::same_as<T, QString>;
 // "SS"). A character beyond the Basic Multilingual Plane counts as one character.
 [[nodiscard]] QString propercaseString(QStringView text);
 
-// Application package and services
+// Application package and services (images by name and the size of text in a font are in
+// AppKit+Vexmor/StringDrawing.h, downloads in Download.h)
 
 // The program's translation of the text as a key, from the translators installed in the
 // application (context "Localizable"); the key itself when none has one.
@@ -176,24 +175,6 @@ concept StringReceiver = std::same_as<T, QString>;
 [[nodiscard]] std::optional<QString> resourcePath(QStringView name);
 // The same lookup as a file location.
 [[nodiscard]] std::optional<QUrl> resourceURL(QStringView name);
-// The image named `name`: in the resources folder, then in the Qt resources (":/name"), each time
-// as the name itself and then with the extensions png, svg, jpg, jpeg, gif, bmp and ico; absent
-// when none can be read.
-[[nodiscard]] std::optional<QImage> namedImage(QStringView name);
-// The size of the text laid out in `font` with lines wrapped at `maxWidth` (at word boundaries, a
-// word longer than a line anywhere) and unbounded height: the widest line's width and the lines'
-// total height. Line breaks (LF, CR, CR LF, U+0085, U+2028, U+2029) start a new line; an empty
-// text, like a last empty line, has the height of one line. A width that is not positive wraps
-// after every character. Width 0 and height 0 without a QGuiApplication.
-[[nodiscard]] QSizeF sizeUsingFont(QStringView text, const QFont& font, float maxWidth);
-// The whole resource at the URL that the text names, read while the caller waits: file and qrc
-// locations from the disk or the Qt resources, http and https through Qt Network (redirects that
-// do not downgrade to http are followed; 60 seconds without data end the transfer). Absent when
-// the text is no URL, the scheme is another one, or the resource cannot be read, which includes an
-// HTTP status outside 200 to 299. It works on any thread, the main thread included, with or without
-// a running event loop, and runs none on the calling thread.
-[[nodiscard]] std::optional<QByteArray> download(QStringView text);
-
 VEXMOR_PROPAGATE_ABSENT(contains, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(words, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(lines, StringReceiver)
@@ -224,9 +205,6 @@ VEXMOR_PROPAGATE_ABSENT(propercaseString, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(localized, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(resourcePath, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(resourceURL, StringReceiver)
-VEXMOR_PROPAGATE_ABSENT(namedImage, StringReceiver)
-VEXMOR_PROPAGATE_ABSENT(sizeUsingFont, StringReceiver)
-VEXMOR_PROPAGATE_ABSENT(download, StringReceiver)
 
 // A QString converts both to QStringView and to QUrl; these exact overloads keep a call on a
 // path string unambiguous when URL.h is included too.

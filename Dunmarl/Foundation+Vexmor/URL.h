@@ -10,6 +10,7 @@
 //     QUrl next = add(folder, u"IMG_1.jpg"_s);
 #pragma once
 
+#include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@
 
 #include <optional>
 
-namespace vexmor {
+namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept URLReceiver = std::same_as<T, QUrl>;

@@ -165,9 +165,9 @@ TEST_F(AlertsTest, ButtonCodesAndLiteralText)
     // Without titles there is one standard button; an "&" in a title is shown as it is.
     const QString ok = QMessageBox().addButton(QMessageBox::Ok)->text();
     Answerer answer({ ok, u"Fish && Chips"_s });
-    EXPECT_EQ(alert(u"Title"_s, u"Message"_s), alertDefaultButton);
+    EXPECT_EQ(alert(u"Title"_s, u"Message"_s), kAlertDefaultButton);
     EXPECT_EQ(alert(u"Title"_s, u"Message"_s, std::nullopt, u"Fish & Chips"_s),
-              alertAlternateButton);
+              kAlertAlternateButton);
     ASSERT_EQ(answer.seen.size(), 2);
     EXPECT_THAT(answer.seen[0].buttons, ElementsAre(ok));
     EXPECT_THAT(answer.seen[1].buttons, ElementsAre(u"Fish && Chips"_s, ok));
@@ -177,7 +177,7 @@ TEST_F(AlertsTest, ButtonCodesAndLiteralText)
 TEST_F(AlertsTest, AppTitledAlertsCarryTheApplicationName)
 {
     Answerer answer({ u"Yes"_s });
-    EXPECT_EQ(alert_apptitled(u"Message"_s, u"Yes"_s, u"No"_s, std::nullopt), alertDefaultButton);
+    EXPECT_EQ(alert_apptitled(u"Message"_s, u"Yes"_s, u"No"_s, std::nullopt), kAlertDefaultButton);
     ASSERT_EQ(answer.seen.size(), 1);
     EXPECT_EQ(answer.seen[0].text, u"Vuvavir"_s);
     EXPECT_THAT(answer.seen[0].buttons, ElementsAre(u"No"_s, u"Yes"_s));
@@ -213,10 +213,10 @@ TEST_F(AlertsTest, InputGivesTheTypedTextWhicheverButtonIsPressed)
     QString text = u"old"_s;
     {
         Answerer answer({ u"Cancel"_s, u"OK"_s }, typeName);
-        EXPECT_EQ(input(u"Your name?"_s, { u"OK"_s, u"Cancel"_s }, text), alertAlternateButton);
+        EXPECT_EQ(input(u"Your name?"_s, { u"OK"_s, u"Cancel"_s }, text), kAlertAlternateButton);
         EXPECT_EQ(text, u"Ann 100%"_s);
         EXPECT_EQ(input(u"Your name?"_s, { u"OK"_s, u"Cancel"_s, u"Later"_s, u"Ignored"_s }, text),
-                  alertDefaultButton);
+                  kAlertDefaultButton);
         ASSERT_EQ(answer.seen.size(), 2);
         EXPECT_EQ(answer.seen[0].text, u"Your name?"_s);
         EXPECT_EQ(answer.seen[0].informative, QString());
@@ -227,9 +227,9 @@ TEST_F(AlertsTest, InputGivesTheTypedTextWhicheverButtonIsPressed)
     // One title gives one button, and so does an empty list, with the standard title.
     const QString ok = QMessageBox().addButton(QMessageBox::Ok)->text();
     Answerer more({ u"Go"_s, ok });
-    EXPECT_EQ(input(u"Prompt"_s, { u"Go"_s }, text), alertDefaultButton);
+    EXPECT_EQ(input(u"Prompt"_s, { u"Go"_s }, text), kAlertDefaultButton);
     EXPECT_EQ(text, QString());
-    EXPECT_EQ(input(u"Prompt"_s, {}, text), alertDefaultButton);
+    EXPECT_EQ(input(u"Prompt"_s, {}, text), kAlertDefaultButton);
     ASSERT_EQ(more.seen.size(), 2);
     EXPECT_THAT(more.seen[0].buttons, ElementsAre(u"Go"_s));
     EXPECT_THAT(more.seen[1].buttons, ElementsAre(ok));

@@ -35,26 +35,6 @@ bool onPoolThread()
     return QThreadPool::globalInstance()->contains(QThread::currentThread());
 }
 
-// Captures the critical messages written while it lives.
-class CriticalMessages {
-public:
-    CriticalMessages() { m_previous = qInstallMessageHandler(&CriticalMessages::handle); }
-    ~CriticalMessages() { qInstallMessageHandler(m_previous); }
-    static QStringList& texts()
-    {
-        static QStringList written;
-        return written;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtCriticalMsg)
-            texts().append(text);
-    }
-    QtMessageHandler m_previous;
-};
-
 TEST(DispatchTest, DelaysAreFormedInSinglePrecision)
 {
     constexpr qint64 max = std::numeric_limits<qint64>::max();
@@ -160,15 +140,11 @@ TEST(DispatchTest, SyncMainWaitsForTheTaskAndReleasesIt)
     EXPECT_EQ(outcome.error, "from the main thread");
 }
 
-TEST(DispatchTest, SyncMainOnTheMainThreadRunsNothingAndDoesNotWait)
+TEST(DispatchTest, SyncMainOnTheMainThreadThrowsRunsNothingAndDoesNotWait)
 {
-    CriticalMessages messages;
-    CriticalMessages::texts().clear();
     bool ran = false;
-    dispatch_sync_main([&] { ran = true; });
+    EXPECT_THROW(dispatch_sync_main([&] { ran = true; }), std::logic_error);
     EXPECT_FALSE(ran);
-    ASSERT_EQ(CriticalMessages::texts().size(), 1);
-    EXPECT_TRUE(CriticalMessages::texts().front().contains(u"main thread"));
     // Nothing was queued either.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();

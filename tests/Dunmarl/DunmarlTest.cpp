@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
@@ -67,10 +69,15 @@ TEST_F(ServicesDeathTest, ConstructionCreatesTheSupportFolderAndFillsTheHandles)
             const bool handles = vx == services && client && userDefaults && fileManager
                 && notificationCenter && fontManager && distributedNotificationCenter && workspace
                 && application == QCoreApplication::instance() && processInfo;
-            // A second construction stops before it does anything.
+            // A second construction throws before it does anything.
             QSettings* before = userDefaults;
-            const bool second = Dunmarl::create() == nullptr && vx == services
-                && userDefaults == before;
+            bool threw = false;
+            try {
+                (void)Dunmarl::create();
+            } catch (const std::logic_error&) {
+                threw = true;
+            }
+            const bool second = threw && vx == services && userDefaults == before;
             std::exit(made && handles && second ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

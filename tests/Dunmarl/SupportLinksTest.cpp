@@ -2,6 +2,7 @@
 
 #include "Dunmarl/Bundle.h"
 #include "Dunmarl/Dunmarl.h"
+#include "support/OpenedURLs.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -19,14 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-class OpenedURLs : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void handle(const QUrl& url) { urls.append(url); }
-};
 
 const QStringList schemes { u"mailto"_s, u"http"_s, u"https"_s, u"macappstore"_s, u"file"_s };
 
@@ -93,7 +86,7 @@ protected:
     }
 
     static inline testsupport::TempFolder* homeFolder = nullptr;
-    OpenedURLs opened;
+    testsupport::OpenedURLs opened;
 };
 
 TEST_F(SupportLinksTest, ValuesWithoutALinkOpenNothing)
@@ -245,4 +238,3 @@ TEST(MachineTypeTest, FromTheFirstReadableFirmwareFile)
 
 } // namespace
 
-#include "SupportLinksTest.moc"

@@ -1,19 +1,31 @@
-// Test entry point: a QApplication exists for the whole run (on the offscreen platform under
-// CTest), so that tests of widgets and of code that needs an event loop work in every test program.
+// Test entry point. A test program of the display-free code has a QCoreApplication for the whole
+// run; one of widgets a QApplication, on the offscreen platform unless QT_QPA_PLATFORM names
+// another, so that no test needs a display. Either way the event loop works in every test program.
 // The state folder ($XDG_STATE_HOME) is a temporary one, so that no test touches the user's.
+#ifdef VUVAVIR_TEST_GUI
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef VUVAVIR_TEST_GUI
     // Listing the tests happens outside CTest's environment too: never wait for a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // Batches keep journals in the user's state folder: tests keep theirs in one of their own.
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+#ifdef VUVAVIR_TEST_GUI
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }

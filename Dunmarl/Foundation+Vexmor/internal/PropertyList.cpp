@@ -53,7 +53,7 @@ bool readNextChild(QXmlStreamReader& xml)
 // `depth` counts this container among those it is in.
 std::optional<QVariant> readContainer(QXmlStreamReader& xml, bool isDict, int depth)
 {
-    if (depth > maximumPropertyListDepth)
+    if (depth > kMaximumPropertyListDepth)
         return std::nullopt;
     QVariantList list;
     QVariantMap map;
@@ -234,7 +234,7 @@ QVariant integerValue(const QVariant& value)
 bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
 {
     const int type = value.typeId();
-    if (isContainerKind(type) && depth >= maximumPropertyListDepth)
+    if (isContainerKind(type) && depth >= kMaximumPropertyListDepth)
         return false;
     if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash) {
         xml.writeStartElement(u"dict"_s);

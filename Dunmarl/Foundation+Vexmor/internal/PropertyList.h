@@ -6,7 +6,7 @@
 // <plist>, and after </plist> only comments and white space; between elements only white space
 // and comments; dates only as "2015-01-02T10:11:12Z" (UTC, whole seconds, years 1 to 9999); data
 // as padded base64, broken into lines or not; <true/> and <false/> empty; containers nested at
-// most maximumPropertyListDepth deep. The writer writes nothing that the reader would refuse.
+// most kMaximumPropertyListDepth deep. The writer writes nothing that the reader would refuse.
 #pragma once
 
 #include <QByteArray>
@@ -19,7 +19,7 @@ namespace vexmor::detail {
 
 // How deep arrays and dictionaries may nest, the outermost counting as 1; reading deeper input
 // would exhaust the stack.
-inline constexpr int maximumPropertyListDepth = 512;
+inline constexpr int kMaximumPropertyListDepth = 512;
 
 // The value of an XML property list; absent when the text is not one.
 [[nodiscard]] std::optional<QVariant> readPropertyList(const QByteArray& xml);
@@ -30,7 +30,7 @@ inline constexpr int maximumPropertyListDepth = 512;
 // text (a string, a key or such a text) holds a character that XML 1.0 cannot carry (a control
 // character other than tab, line feed and carriage return, U+FFFE, U+FFFF or a lone surrogate),
 // for a date that is invalid or outside the years 1 to 9999 in UTC, and for containers nested
-// deeper than maximumPropertyListDepth.
+// deeper than kMaximumPropertyListDepth.
 [[nodiscard]] QByteArray writePropertyList(const QVariant& value);
 
 // `value` in the form a property list gives it back after writing and reading, or absent when a
@@ -39,7 +39,7 @@ inline constexpr int maximumPropertyListDepth = 512;
 // becomes qint64 (quint64 above its range), float becomes double, QStringList a QVariantList,
 // QVariantHash a QVariantMap, a date UTC with whole seconds.
 [[nodiscard]] std::optional<QVariant> propertyListValue(
-    const QVariant& value, int depth = maximumPropertyListDepth);
+    const QVariant& value, int depth = kMaximumPropertyListDepth);
 // True when XML 1.0 can carry every character of the text.
 [[nodiscard]] bool isXmlText(QStringView text);
 

@@ -76,7 +76,7 @@ TEST(ControlTest, TheSizeStopsAtTheSmallestAndKeepsOnlyTheFace)
     field.setFont(boldItalic);
     field.resize(2, 22); // too narrow at any size
     adjustFontSize(&field);
-    EXPECT_EQ(field.font().pointSizeF(), smallestAdjustedFontSize);
+    EXPECT_EQ(field.font().pointSizeF(), kSmallestAdjustedFontSize);
     EXPECT_TRUE(field.font().bold());
     EXPECT_TRUE(field.font().italic());
     EXPECT_FALSE(field.font().underline());
@@ -86,7 +86,7 @@ TEST(ControlTest, TheSizeStopsAtTheSmallestAndKeepsOnlyTheFace)
     tiny.setFont(sansAt(0.5));
     tiny.resize(200, 22);
     adjustFontSize(&tiny);
-    EXPECT_EQ(tiny.font().pointSizeF(), smallestAdjustedFontSize);
+    EXPECT_EQ(tiny.font().pointSizeF(), kSmallestAdjustedFontSize);
 
     QLineEdit empty;
     empty.setFont(sansAt(8.9));

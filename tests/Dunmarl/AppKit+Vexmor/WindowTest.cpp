@@ -46,9 +46,9 @@ protected:
 
 bool carriesNoSheet(const QWidget& window)
 {
-    return !associatedValueForKey(&window, progressDetailInfoKey)
-        && !associatedValueForKey(&window, progressSheetKey)
-        && !associatedValueForKey(&window, progressIndicatorKey);
+    return !associatedValueForKey(&window, kProgressDetailInfoKey)
+        && !associatedValueForKey(&window, kProgressSheetKey)
+        && !associatedValueForKey(&window, kProgressIndicatorKey);
 }
 
 class WindowTest : public ::testing::Test {
@@ -65,7 +65,7 @@ protected:
     {
         std::shared_ptr<QDialog> sheet;
         (void)QTest::qWaitFor(
-            [&] { return bool(sheet = associatedObject<QDialog>(window.get(), progressSheetKey)); },
+            [&] { return bool(sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey)); },
             patience);
         return sheet;
     }
@@ -95,7 +95,7 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
     } labels[] = {
         { u"progressTitle"_s, QRect(18, 13, 364, 17), u"Renaming <b>files</b>"_s },
         { u"progressDetail"_s, QRect(18, 38, 364, 17), QString() },
-        { u"progressNotice"_s, QRect(18, 89, 364, 17),
+        { u"kProgressNotice"_s, QRect(18, 89, 364, 17),
             u"Please wait until the operation finishes\u2026"_s },
     };
     for (const auto& expected : labels) {
@@ -108,14 +108,14 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
         EXPECT_EQ(field->alignment(), Qt::AlignCenter);
         EXPECT_EQ(field->textInteractionFlags(), Qt::NoTextInteraction);
     }
-    EXPECT_FALSE(label(u"progressNotice"_s)->text().contains(u"..."_s));
+    EXPECT_FALSE(label(u"kProgressNotice"_s)->text().contains(u"..."_s));
     const QFont title = label(u"progressTitle"_s)->font();
     EXPECT_TRUE(title.bold());
     EXPECT_EQ(title.pointSizeF(), 13);
-    EXPECT_EQ(associatedObject<QLabel>(window.get(), progressDetailInfoKey).get(),
+    EXPECT_EQ(associatedObject<QLabel>(window.get(), kProgressDetailInfoKey).get(),
         label(u"progressDetail"_s));
 
-    const auto indicator = associatedObject<QProgressBar>(window.get(), progressIndicatorKey);
+    const auto indicator = associatedObject<QProgressBar>(window.get(), kProgressIndicatorKey);
     ASSERT_TRUE(indicator);
     EXPECT_EQ(indicator->parentWidget(), sheet.get());
     EXPECT_EQ(indicator->geometry(), QRect(20, 59, 360, 20));
@@ -161,7 +161,7 @@ TEST_F(WindowTest, DetailMessagesWithoutASheetChangeNothing)
     ASSERT_TRUE(waitForSheet());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return associatedObject<QLabel>(window.get(), progressDetailInfoKey)->text()
+            return associatedObject<QLabel>(window.get(), kProgressDetailInfoKey)->text()
                 == u"file 1"_s;
         },
         patience));
@@ -203,13 +203,13 @@ TEST_F(WindowTest, CallsFromAWorkerThreadTakeEffectInTheirOrder)
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const auto detail = associatedObject<QLabel>(window.get(), progressDetailInfoKey);
+            const auto detail = associatedObject<QLabel>(window.get(), kProgressDetailInfoKey);
             return detail && detail->text() == u"last"_s;
         },
         patience));
     EXPECT_EQ(events.seen,
         (std::vector<QEvent::Type> { QEvent::Show, QEvent::Hide, QEvent::Show }));
-    const auto sheet = associatedObject<QDialog>(window.get(), progressSheetKey);
+    const auto sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(u"progressTitle"_s)->text(), u"Second"_s);
 

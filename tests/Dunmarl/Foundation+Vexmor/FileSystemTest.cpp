@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -245,32 +244,6 @@ TEST(FileSystemTest, ReadingFilesAndResources)
     EXPECT_FALSE(contents(std::optional<QString>()).has_value());
     // The system would read "file" alone if the NUL reached it.
     EXPECT_FALSE(contents(p(dir, "file") + QChar(0) + u"x"_s).has_value());
-
-    EXPECT_EQ(download(QUrl::fromLocalFile(p(dir, "file"))), QByteArray("bytes\n"));
-    EXPECT_FALSE(download(QUrl(u"ftp://127.0.0.1:9/file"_s)).has_value());
-    EXPECT_FALSE(download(std::optional<QUrl>()).has_value());
-}
-
-class OpenedURLs : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void handle(const QUrl& url) { urls.append(url); }
-};
-
-TEST(FileSystemTest, OpenHandsTheLocationToTheDesktop)
-{
-    OpenedURLs opened;
-    QDesktopServices::setUrlHandler(u"https"_s, &opened, "handle");
-    open(web);
-    open(std::optional<QUrl>());
-    QDesktopServices::unsetUrlHandler(u"https"_s);
-    EXPECT_THAT(opened.urls, ElementsAre(web));
-
-    EXPECT_EQ(request(web).url(), web);
 }
 
 } // namespace
-
-#include "FileSystemTest.moc"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -442,6 +444,52 @@ TEST(JSONTest, ReadFailuresLogInputResultAndError)
     EXPECT_EQ(JSONObject(std::optional<QByteArray>()), std::nullopt);
     EXPECT_EQ(JSONData(std::optional<QVariantMap>()), std::nullopt);
     EXPECT_EQ(log.lines().size(), 6);
+}
+
+TEST(JSONTest, TheReadersHandTheLoggedReasonToTheCaller)
+{
+    using Read = std::function<bool(const QByteArray&, QString*)>;
+    const Read object = [](const QByteArray& d, QString* e) { return bool(JSONObject(d, e)); };
+    const Read dictionary
+        = [](const QByteArray& d, QString* e) { return bool(JSONDictionary(d, e)); };
+    const Read array = [](const QByteArray& d, QString* e) { return bool(JSONArray(d, e)); };
+    const struct Case {
+        const char* name;
+        const Read& read;
+        QByteArray data;
+        QString reason; // empty: the one the log line shows, whatever it says
+    } cases[] = {
+        { "not JSON", object, "[2.]", {} },
+        { "empty", array, "", {} },
+        { "a number", object, "1", u"the top level is a number, not an object or an array"_s },
+        { "an array for an object", dictionary, "[1]",
+          u"the top level is an array, not an object"_s },
+        { "an object for an array", array, "{}", u"the top level is an object, not an array"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        QString error;
+        EXPECT_FALSE(c.read(c.data, &error));
+        EXPECT_FALSE(error.isEmpty());
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(error, c.reason);
+        }
+        ASSERT_EQ(log.lines().size(), 1);
+        if (log.lines()[0].endsWith(u" err (null)"_s)) {
+            EXPECT_TRUE(c.reason.contains(u", not an"_s)); // only the wrong kind logs no reason
+        } else {
+            EXPECT_TRUE(log.lines()[0].endsWith(u" err "_s + error))
+                << log.lines()[0].toStdString();
+        }
+    }
+
+    QString error = u"left over"_s;
+    EXPECT_TRUE(JSONArray("[1]", &error).has_value());
+    EXPECT_TRUE(error.isEmpty());
+    error = u"kept"_s;
+    EXPECT_FALSE(JSONObject(std::optional<QByteArray>(), &error).has_value());
+    EXPECT_EQ(error, u"kept"_s);
 }
 
 TEST(JSONTest, ANulInTheLoggedValuesDoesNotCutTheLine)

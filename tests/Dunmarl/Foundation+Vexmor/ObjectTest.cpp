@@ -227,10 +227,10 @@ TEST(ObjectTest, AssociatedValuesAreKeyedByKeyIdentityAndOwner)
     EXPECT_EQ(associatedValueForKey(&first, otherA), std::nullopt); // equal text, other key
     EXPECT_EQ(associatedValueForKey(&first, keyB), QVariant(2));
     EXPECT_EQ(associatedValue(&first), QVariant(3));
-    EXPECT_EQ(associatedValueForKey(&first, associatedValueKey), QVariant(3));
+    EXPECT_EQ(associatedValueForKey(&first, kAssociatedValueKey), QVariant(3));
     EXPECT_EQ(associatedValueForKey(&second, keyA), QVariant(4));
     EXPECT_EQ(associatedValue(&second), std::nullopt);
-    EXPECT_EQ(associatedValueKey.text(), u"VexmorAssociatedValue");
+    EXPECT_EQ(kAssociatedValueKey.text(), u"VexmorAssociatedValue");
 
     setAssociatedValue(&first, QVariant());
     EXPECT_EQ(associatedValue(&first), std::nullopt);
