@@ -419,7 +419,7 @@ QList<QStringList> parsedDSVWithDelimiter(QStringView text, QStringView delimite
     return Parser(text, delimiter).rows();
 }
 
-QList<QStringList> detail::parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter)
+QList<QStringList> support::parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter)
 {
     // Only storage of its own that nobody else holds may be written: not a literal's or raw
     // data's (no header), and not storage shared with another string.

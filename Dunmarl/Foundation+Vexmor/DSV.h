@@ -44,8 +44,9 @@ concept DSVTextReceiver = std::same_as<T, QString>;
 // gives an absent result. Each field is a string of its own, in one allocation of its exact size.
 [[nodiscard]] QList<QStringList> parsedDSVWithDelimiter(QStringView text, QStringView delimiter);
 
-namespace detail {
-    QList<QStringList> parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter);
+// Exported for the templates below; no interface of its own.
+namespace support {
+QList<QStringList> parsedDSVOfTextHandedOver(QString&& text, QStringView delimiter);
 }
 
 // The same rows of a text handed over (a temporary, or std::move of a string no longer needed).
@@ -58,7 +59,7 @@ template <class Text>
 requires std::same_as<Text, QString> // a QString rvalue only; an lvalue is read as a view
 [[nodiscard]] QList<QStringList> parsedDSVWithDelimiter(Text&& text, QStringView delimiter)
 {
-    return detail::parsedDSVOfTextHandedOver(std::move(text), delimiter);
+    return support::parsedDSVOfTextHandedOver(std::move(text), delimiter);
 }
 
 VEXMOR_PROPAGATE_ABSENT(parsedDSVWithDelimiter, DSVTextReceiver)
@@ -71,7 +72,7 @@ requires std::same_as<Text, std::optional<QString>> && std::convertible_to<Delim
 {
     if (!text)
         return std::nullopt;
-    return detail::parsedDSVOfTextHandedOver(std::move(*text), QStringView(delimiter));
+    return support::parsedDSVOfTextHandedOver(std::move(*text), QStringView(delimiter));
 }
 
 } // namespace vexmor

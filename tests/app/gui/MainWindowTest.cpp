@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, ContinueRenamesAndKeepsTheOldPreview)
     EXPECT_FALSE(offered(window->statusLine()->detailsButton()));
     // A batch this quick never shows the progress sheet.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey));
+    EXPECT_FALSE(vexmor::associatedObject<QDialog>(window.get(), vexmor::kProgressSheetKey));
 }
 
 TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
@@ -601,16 +601,16 @@ TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
     const QRegularExpression progress(u"^Renaming \\d+ of 200\u2026$"_s);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            detail = vexmor::associatedObject<QLabel>(window.get(), vexmor::progressDetailInfoKey);
+            detail = vexmor::associatedObject<QLabel>(window.get(), vexmor::kProgressDetailInfoKey);
             return detail && progress.match(detail->text()).hasMatch();
         },
         patience));
-    EXPECT_TRUE(vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey));
+    EXPECT_TRUE(vexmor::associatedObject<QDialog>(window.get(), vexmor::kProgressSheetKey));
     detail.reset();
 
     finishBatch();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !vexmor::associatedObject<QDialog>(window.get(), vexmor::progressSheetKey); },
+        [&] { return !vexmor::associatedObject<QDialog>(window.get(), vexmor::kProgressSheetKey); },
         patience));
     EXPECT_TRUE(window->continueButton()->isEnabled());
     EXPECT_TRUE(delegate.dirDragView()->isEnabled());
