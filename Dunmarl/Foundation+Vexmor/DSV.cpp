@@ -18,7 +18,7 @@ namespace vexmor {
 
 namespace {
 
-    constexpr char16_t quote = u'"';
+    constexpr char16_t kQuote = u'"';
 
     // The newline characters, as the whitespace-and-newline set less the whitespace set.
     const CharacterSet& lineBreakSet()
@@ -41,7 +41,7 @@ namespace {
     {
         static const MutableCharacterSet set = [] {
             MutableCharacterSet specials = mutableObject(lineBreakSet());
-            specials.addCharactersInString(QStringView(&quote, 1));
+            specials.addCharactersInString(QStringView(&kQuote, 1));
             return specials;
         }();
         return set;
@@ -71,7 +71,7 @@ namespace {
             , storage_(storage)
         {
             specials_.addCharactersInString(delimiter);
-            quotedRunsToQuote_ = delimiter.indexOf(QChar(quote)) <= 0;
+            quotedRunsToQuote_ = delimiter.indexOf(QChar(kQuote)) <= 0;
             // ASCII is tested through this table; other characters go to the sets.
             for (char16_t c = 0; c < 128; ++c)
                 ascii_[c] = std::uint8_t((specials_.characterIsMember(c) ? Special : 0)
@@ -125,7 +125,7 @@ namespace {
             for (char16_t c = 0; c < 128; ++c) {
                 if (!(ascii_[c] & Special) || (c >= 0x0A && c <= 0x0D))
                     continue;
-                if (count == maxNeedles)
+                if (count == kMaxNeedles)
                     return;
                 needles_[count++] = _mm_set1_epi16(short(c));
             }
@@ -207,7 +207,7 @@ namespace {
         // The position of the next quote from `i` on, or the end.
         qsizetype nextQuote(qsizetype i) const
         {
-            const qsizetype found = QStringView(text_ + i, size_ - i).indexOf(QChar(quote));
+            const qsizetype found = QStringView(text_ + i, size_ - i).indexOf(QChar(kQuote));
             return found < 0 ? size_ : i + found;
         }
 
@@ -229,7 +229,7 @@ namespace {
         }
         void appendQuote()
         {
-            scratch_.push_back(quote);
+            scratch_.push_back(kQuote);
         }
         // The first quote of a field: from here on its text goes to the scratch buffer.
         void startDecoding()
@@ -338,12 +338,12 @@ namespace {
                     return;
                 }
                 const char16_t c = text_[at_];
-                if (c == quote) {
+                if (c == kQuote) {
                     startDecoding();
                     ++at_;
                     if (!inQuotes) {
                         inQuotes = true;
-                    } else if (at_ < size_ && text_[at_] == quote) {
+                    } else if (at_ < size_ && text_[at_] == kQuote) {
                         ++at_;
                         appendQuote();
                     } else {
@@ -404,8 +404,8 @@ namespace {
         qsizetype decodedBegin_ = -1; // where it starts in scratch_, once it has had a quote
         std::array<std::uint8_t, 128> ascii_ {};
 #if defined(__SSE2__)
-        static constexpr int maxNeedles = 4;
-        __m128i needles_[maxNeedles] {};
+        static constexpr int kMaxNeedles = 4;
+        __m128i needles_[kMaxNeedles] {};
         int needleCount_ = 0; // 0: one unit at a time
 #endif
     };

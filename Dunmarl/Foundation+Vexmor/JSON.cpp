@@ -37,7 +37,7 @@ namespace {
 
 // Deeper nesting is refused both ways: a deeper value could not be destroyed, described or written
 // without recursing that deep.
-constexpr int maximumDepth = 512;
+constexpr int kMaximumDepth = 512;
 
 // The input of a failed read as the log line shows it: its size and its first bytes in hex.
 QString describeBytes(const QByteArray& bytes)
@@ -69,32 +69,32 @@ public:
 
     QByteArray take()
     {
-        m_out.resize(m_used);
-        return std::move(m_out);
+        out_.resize(used_);
+        return std::move(out_);
     }
     // Why writing stopped, with the place of the value that has no JSON form.
     QString error() const
     {
-        QString where = m_where.join(QString());
+        QString where = where_.join(QString());
         if (where.startsWith(u'.'))
             where.remove(0, 1);
-        return where.isEmpty() ? m_error : m_error + u" at "_s + where;
+        return where.isEmpty() ? error_ : error_ + u" at "_s + where;
     }
 
 private:
-    // Room for n more bytes at the end of what is written; the caller moves m_used past what it
+    // Room for n more bytes at the end of what is written; the caller moves used_ past what it
     // wrote.
     char* room(qsizetype n)
     {
-        if (m_out.size() - m_used < n)
-            m_out.resize(std::max(m_out.size() * 2, m_used + n + 4096));
-        return m_out.data() + m_used;
+        if (out_.size() - used_ < n)
+            out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
+        return out_.data() + used_;
     }
-    void put(char c) { *room(1) = c, ++m_used; }
+    void put(char c) { *room(1) = c, ++used_; }
     void put(const char* text, qsizetype size)
     {
         std::copy_n(text, size, room(size));
-        m_used += size;
+        used_ += size;
     }
     template <class Number>
     void putNumber(Number value)
@@ -106,24 +106,24 @@ private:
         if constexpr (std::is_floating_point_v<Number>) {
             if (std::find_if(start, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
                 end[0] = '.', end[1] = '0';
-                m_used += 2;
+                used_ += 2;
             }
         }
-        m_used += end - start;
+        used_ += end - start;
     }
     bool fail(QString reason)
     {
-        m_error = std::move(reason);
+        error_ = std::move(reason);
         return false;
     }
     bool failInside(const QString& key)
     {
-        m_where.prepend(u'.' + key);
+        where_.prepend(u'.' + key);
         return false;
     }
     bool failInside(qsizetype index)
     {
-        m_where.prepend(u'[' + QString::number(index) + u']');
+        where_.prepend(u'[' + QString::number(index) + u']');
         return false;
     }
 
@@ -134,10 +134,10 @@ private:
     template <class List>
     bool writeArray(const List& list, int depth);
 
-    QByteArray m_out;
-    qsizetype m_used = 0;
-    QString m_error;
-    QStringList m_where;
+    QByteArray out_;
+    qsizetype used_ = 0;
+    QString error_;
+    QStringList where_;
 };
 
 bool Writer::writeString(QStringView text)
@@ -193,7 +193,7 @@ bool Writer::writeString(QStringView text)
             } else if (QChar::isSurrogate(c)) {
                 if (!QChar::isHighSurrogate(c) || i + 1 >= size
                     || !QChar::isLowSurrogate(units[i + 1])) {
-                    m_used += out - begin;
+                    used_ += out - begin;
                     return fail(makeString("text with a lone surrogate U+%04X at index %lld has no "
                                            "UTF-8 form",
                         unsigned(c), qint64(i)));
@@ -209,7 +209,7 @@ bool Writer::writeString(QStringView text)
                 *out++ = char(0x80 | (c & 0x3F));
             }
         }
-        m_used += out - begin;
+        used_ += out - begin;
     }
     put('"');
     return true;
@@ -314,8 +314,8 @@ bool Writer::write(const QVariant& value, int depth)
     case QMetaType::QVariantHash:
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        if (depth >= maximumDepth)
-            return fail(makeString("containers nest deeper than %d levels", maximumDepth));
+        if (depth >= kMaximumDepth)
+            return fail(makeString("containers nest deeper than %d levels", kMaximumDepth));
         switch (value.typeId()) {
         case QMetaType::QVariantMap:
             return writeObject(*static_cast<const QVariantMap*>(data), depth);
@@ -352,21 +352,21 @@ std::optional<QByteArray> written(const Container& container)
 class Reader {
 public:
     explicit Reader(const QByteArray& data)
-        : m_begin(data.constData())
-        , m_p(m_begin)
-        , m_end(m_begin + data.size())
+        : begin_(data.constData())
+        , p_(begin_)
+        , end_(begin_ + data.size())
     {
     }
 
     // The top-level object or array, or absent with error() telling why.
     std::optional<QVariant> read()
     {
-        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
-            m_p += 3; // a byte-order mark marks the encoding and is no part of the text
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
+            p_ += 3; // a byte-order mark marks the encoding and is no part of the text
         skipWhitespace();
-        if (m_p == m_end)
+        if (p_ == end_)
             return failed(u"no JSON text (the input is empty or only whitespace)"_s);
-        const char first = *m_p;
+        const char first = *p_;
         QVariant value;
         if (!readValue(value, 0))
             return std::nullopt;
@@ -378,23 +378,23 @@ public:
             return failed(makeString("the top level is a %s, not an object or an array", kind));
         }
         skipWhitespace();
-        if (m_p != m_end)
+        if (p_ != end_)
             return failed(
                 makeString("unexpected %@ after the JSON text at offset %lld", here(), offset()));
         return value;
     }
 
-    const QString& error() const { return m_error; }
+    const QString& error() const { return error_; }
 
 private:
-    qint64 offset() const { return qint64(m_p - m_begin); }
+    qint64 offset() const { return qint64(p_ - begin_); }
 
     // The byte at the read position, as an error message names it.
     QString here() const
     {
-        if (m_p == m_end)
+        if (p_ == end_)
             return u"end of input"_s;
-        const auto c = static_cast<unsigned char>(*m_p);
+        const auto c = static_cast<unsigned char>(*p_);
         if (c >= 0x20 && c < 0x7F)
             return makeString("'%c'", c);
         return makeString("byte 0x%02X", unsigned(c));
@@ -402,8 +402,8 @@ private:
 
     std::nullopt_t failed(QString why)
     {
-        if (m_error.isEmpty())
-            m_error = std::move(why);
+        if (error_.isEmpty())
+            error_ = std::move(why);
         return std::nullopt;
     }
     bool fail(QString why) { return failed(std::move(why)), false; }
@@ -415,22 +415,22 @@ private:
 
     void skipWhitespace()
     {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
     }
 
     bool readValue(QVariant& out, int depth)
     {
-        if (m_p == m_end)
+        if (p_ == end_)
             return unexpected("a value");
-        switch (*m_p) {
+        switch (*p_) {
         case '{':
             return readObject(out, depth + 1);
         case '[':
             return readArray(out, depth + 1);
         case '"': {
             QString text;
-            if (!readCachedString(text, m_values))
+            if (!readCachedString(text, values_))
                 return false;
             out = QVariant(std::move(text));
             return true;
@@ -442,7 +442,7 @@ private:
         case 'n':
             return readLiteral("null", QVariant::fromValue(nullptr), out);
         default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
+            if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))
                 return readNumber(out);
             return unexpected("a value");
         }
@@ -450,19 +450,19 @@ private:
 
     bool readLiteral(std::string_view word, QVariant value, QVariant& out)
     {
-        if (std::size_t(m_end - m_p) < word.size()
-            || std::memcmp(m_p, word.data(), word.size()) != 0)
+        if (std::size_t(end_ - p_) < word.size()
+            || std::memcmp(p_, word.data(), word.size()) != 0)
             return unexpected("a value");
-        m_p += word.size();
+        p_ += word.size();
         out = std::move(value);
         return true;
     }
 
     bool enter(int depth)
     {
-        if (depth > maximumDepth)
-            return fail(makeString("containers nest deeper than %d levels", maximumDepth));
-        ++m_p;
+        if (depth > kMaximumDepth)
+            return fail(makeString("containers nest deeper than %d levels", kMaximumDepth));
+        ++p_;
         skipWhitespace();
         return true;
     }
@@ -474,29 +474,29 @@ private:
     {
         if (!enter(depth))
             return false;
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
             out = QVariant(QVariantList());
             return true;
         }
-        const std::size_t base = m_elements.size();
+        const std::size_t base = elements_.size();
         for (;;) {
             QVariant element;
             if (!readValue(element, depth))
                 return false;
-            m_elements.push_back(std::move(element));
+            elements_.push_back(std::move(element));
             skipWhitespace();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
+            if (p_ != end_ && *p_ == ',') {
+                ++p_;
                 skipWhitespace();
-            } else if (m_p != m_end && *m_p == ']') {
-                ++m_p;
+            } else if (p_ != end_ && *p_ == ']') {
+                ++p_;
                 QVariantList elements;
-                elements.reserve(qsizetype(m_elements.size() - base));
-                for (auto it = m_elements.begin() + std::ptrdiff_t(base); it != m_elements.end();
+                elements.reserve(qsizetype(elements_.size() - base));
+                for (auto it = elements_.begin() + std::ptrdiff_t(base); it != elements_.end();
                      ++it)
                     elements.emplaceBack(std::move(*it));
-                m_elements.resize(base);
+                elements_.resize(base);
                 out = QVariant(std::move(elements));
                 return true;
             } else {
@@ -509,33 +509,33 @@ private:
     {
         if (!enter(depth))
             return false;
-        if (m_p != m_end && *m_p == '}') {
-            ++m_p;
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
             out = QVariant(QVariantMap());
             return true;
         }
-        const std::size_t base = m_members.size();
+        const std::size_t base = members_.size();
         for (;;) {
-            if (m_p == m_end || *m_p != '"')
+            if (p_ == end_ || *p_ != '"')
                 return unexpected("a member name");
             QString key;
-            if (!readCachedString(key, m_names))
+            if (!readCachedString(key, names_))
                 return false;
             skipWhitespace();
-            if (m_p == m_end || *m_p != ':')
+            if (p_ == end_ || *p_ != ':')
                 return unexpected("':'");
-            ++m_p;
+            ++p_;
             skipWhitespace();
             QVariant value;
             if (!readValue(value, depth))
                 return false;
-            m_members.push_back({ std::move(key), std::move(value) });
+            members_.push_back({ std::move(key), std::move(value) });
             skipWhitespace();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
+            if (p_ != end_ && *p_ == ',') {
+                ++p_;
                 skipWhitespace();
-            } else if (m_p != m_end && *m_p == '}') {
-                ++m_p;
+            } else if (p_ != end_ && *p_ == '}') {
+                ++p_;
                 out = QVariant(takeMembers(base));
                 return true;
             } else {
@@ -553,15 +553,15 @@ private:
     // repeated name with its last value, so that each insertion is at the end of the map.
     QVariantMap takeMembers(std::size_t base)
     {
-        const Member* members = m_members.data() + base;
-        const std::size_t count = m_members.size() - base;
+        const Member* members = members_.data() + base;
+        const std::size_t count = members_.size() - base;
         const std::vector<std::uint32_t>& order = memberOrder(members, count);
         std::map<QString, QVariant> map;
         for (const std::uint32_t i : order) {
-            Member& member = m_members[base + i];
+            Member& member = members_[base + i];
             map.emplace_hint(map.end(), std::move(member.name), std::move(member.value));
         }
-        m_members.resize(base);
+        members_.resize(base);
         return QVariantMap(std::move(map));
     }
 
@@ -579,7 +579,7 @@ private:
         std::size_t hash = count;
         for (std::size_t i = 0; i < count; ++i)
             hash = hash * 31 + std::size_t(members[i].name.constData());
-        Shape& shape = m_shapes[(hash ^ (hash >> 17)) % std::size(m_shapes)];
+        Shape& shape = shapes_[(hash ^ (hash >> 17)) % std::size(shapes_)];
         auto same = [&] {
             if (shape.names.size() != count)
                 return false;
@@ -661,8 +661,8 @@ private:
     bool readCachedString(QString& out, StringTable& table)
     {
         constexpr std::ptrdiff_t longest = std::ptrdiff_t(sizeof CachedString::bytes);
-        const char* const start = m_p + 1;
-        const char* const limit = m_end - start > longest ? start + longest : m_end;
+        const char* const start = p_ + 1;
+        const char* const limit = end_ - start > longest ? start + longest : end_;
         const char* q = plainStringEnd(start, limit);
         if (!q) {
             // With escapes: taken whole, each escape with the byte after its backslash.
@@ -689,7 +689,7 @@ private:
         CachedString& slot = table.entries[hash % table.size];
         if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
             out = QString(slot.text); // shared, not copied
-            m_p = q + 1;
+            p_ = q + 1;
             return true;
         }
         if (!readString(out))
@@ -702,28 +702,28 @@ private:
 
     bool readString(QString& out)
     {
-        const char* const start = ++m_p;
+        const char* const start = ++p_;
         // Plain ASCII needs no decoding.
-        while (m_p != m_end) {
-            const auto c = static_cast<unsigned char>(*m_p);
+        while (p_ != end_) {
+            const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
-                out = QString::fromLatin1(start, m_p - start);
-                ++m_p;
+                out = QString::fromLatin1(start, p_ - start);
+                ++p_;
                 return true;
             }
             if (c == '\\' || c < 0x20 || c >= 0x80)
                 break;
-            ++m_p;
+            ++p_;
         }
-        m_text.clear();
-        for (const char* c = start; c != m_p; ++c)
-            m_text.push_back(char16_t(static_cast<unsigned char>(*c)));
-        while (m_p != m_end) {
-            const auto c = static_cast<unsigned char>(*m_p);
+        text_.clear();
+        for (const char* c = start; c != p_; ++c)
+            text_.push_back(char16_t(static_cast<unsigned char>(*c)));
+        while (p_ != end_) {
+            const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
-                ++m_p;
+                ++p_;
                 out = QString(
-                    reinterpret_cast<const QChar*>(m_text.data()), qsizetype(m_text.size()));
+                    reinterpret_cast<const QChar*>(text_.data()), qsizetype(text_.size()));
                 return true;
             }
             if (c == '\\') {
@@ -734,8 +734,8 @@ private:
                     makeString("unescaped control character U+%04X in a string at offset %lld",
                         unsigned(c), offset()));
             } else if (c < 0x80) {
-                m_text.push_back(char16_t(c));
-                ++m_p;
+                text_.push_back(char16_t(c));
+                ++p_;
             } else if (!readUtf8()) {
                 return false;
             }
@@ -745,11 +745,11 @@ private:
 
     bool readHex4(char32_t& out)
     {
-        if (m_end - m_p < 4)
+        if (end_ - p_ < 4)
             return fail(makeString("a \\u escape needs four hex digits at offset %lld", offset()));
         out = 0;
         for (int i = 0; i < 4; ++i) {
-            const char c = m_p[i];
+            const char c = p_[i];
             int digit;
             if (c >= '0' && c <= '9')
                 digit = c - '0';
@@ -762,46 +762,46 @@ private:
                     makeString("a \\u escape needs four hex digits at offset %lld", offset()));
             out = out * 16 + char32_t(digit);
         }
-        m_p += 4;
+        p_ += 4;
         return true;
     }
 
     bool readEscape()
     {
         const qint64 at = offset();
-        ++m_p;
-        if (m_p == m_end)
+        ++p_;
+        if (p_ == end_)
             return fail(u"a string is not closed at the end of input"_s);
-        const char c = *m_p++;
+        const char c = *p_++;
         switch (c) {
         case '"':
-            m_text.push_back(u'"');
+            text_.push_back(u'"');
             return true;
         case '\\':
-            m_text.push_back(u'\\');
+            text_.push_back(u'\\');
             return true;
         case '/':
-            m_text.push_back(u'/');
+            text_.push_back(u'/');
             return true;
         case 'b':
-            m_text.push_back(u'\b');
+            text_.push_back(u'\b');
             return true;
         case 'f':
-            m_text.push_back(u'\f');
+            text_.push_back(u'\f');
             return true;
         case 'n':
-            m_text.push_back(u'\n');
+            text_.push_back(u'\n');
             return true;
         case 'r':
-            m_text.push_back(u'\r');
+            text_.push_back(u'\r');
             return true;
         case 't':
-            m_text.push_back(u'\t');
+            text_.push_back(u'\t');
             return true;
         case 'u':
             break;
         default:
-            --m_p;
+            --p_;
             return fail(makeString("unknown escape \\%@ at offset %lld", here(), at));
         }
         char32_t unit;
@@ -812,20 +812,20 @@ private:
                 "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
         if (QChar::isHighSurrogate(unit)) {
             char32_t low = 0;
-            if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
                 return fail(makeString(
                     "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
-            m_p += 2;
+            p_ += 2;
             if (!readHex4(low))
                 return false;
             if (!QChar::isLowSurrogate(low))
                 return fail(makeString(
                     "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
-            m_text.push_back(char16_t(unit));
-            m_text.push_back(char16_t(low));
+            text_.push_back(char16_t(unit));
+            text_.push_back(char16_t(low));
             return true;
         }
-        m_text.push_back(char16_t(unit));
+        text_.push_back(char16_t(unit));
         return true;
     }
 
@@ -833,8 +833,8 @@ private:
     // sequences asks: no overlong forms, no surrogates, nothing above U+10FFFF.
     bool readUtf8()
     {
-        const auto* s = reinterpret_cast<const unsigned char*>(m_p);
-        const std::ptrdiff_t left = m_end - m_p;
+        const auto* s = reinterpret_cast<const unsigned char*>(p_);
+        const std::ptrdiff_t left = end_ - p_;
         const unsigned char b0 = s[0];
         int length;
         unsigned char low = 0x80, high = 0xBF; // the range of the second byte
@@ -865,12 +865,12 @@ private:
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         if (cp >= 0x10000) {
-            m_text.push_back(QChar::highSurrogate(cp));
-            m_text.push_back(QChar::lowSurrogate(cp));
+            text_.push_back(QChar::highSurrogate(cp));
+            text_.push_back(QChar::lowSurrogate(cp));
         } else {
-            m_text.push_back(char16_t(cp));
+            text_.push_back(char16_t(cp));
         }
-        m_p += length;
+        p_ += length;
         return true;
     }
 
@@ -881,33 +881,33 @@ private:
 
     bool readNumber(QVariant& out)
     {
-        const char* const start = m_p;
+        const char* const start = p_;
         auto digits = [&] {
-            const char* from = m_p;
-            while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
-                ++m_p;
-            return m_p != from;
+            const char* from = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9')
+                ++p_;
+            return p_ != from;
         };
-        const bool negative = *m_p == '-';
+        const bool negative = *p_ == '-';
         if (negative)
-            ++m_p;
-        const char* const integerStart = m_p;
-        if (m_p != m_end && *m_p == '0')
-            ++m_p; // a leading zero stands alone
+            ++p_;
+        const char* const integerStart = p_;
+        if (p_ != end_ && *p_ == '0')
+            ++p_; // a leading zero stands alone
         else if (!digits())
             return unexpected("a digit");
-        const char* const integerEnd = m_p;
+        const char* const integerEnd = p_;
         bool integral = true;
-        if (m_p != m_end && *m_p == '.') {
-            ++m_p;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
             if (!digits())
                 return unexpected("a digit after '.'");
             integral = false;
         }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
             if (!digits())
                 return unexpected("a digit in the exponent");
             integral = false;
@@ -932,34 +932,34 @@ private:
         }
         // A fraction, an exponent, or an integer beyond 64 bits: the nearest double.
         double value = 0;
-        const auto [end, ec] = std::from_chars(start, m_p, value);
-        if (end != m_p)
+        const auto [end, ec] = std::from_chars(start, p_, value);
+        if (end != p_)
             return fail(
-                makeString("the number at offset %lld does not read", qint64(start - m_begin)));
+                makeString("the number at offset %lld does not read", qint64(start - begin_)));
         if (ec == std::errc::result_out_of_range) {
             // Too small rounds to zero, as strtod gives it (in the C locale, whatever the
             // process uses); too large has no value.
             static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-            const double rounded = ::strtod_l(std::string(start, m_p).c_str(), nullptr, cLocale);
+            const double rounded = ::strtod_l(std::string(start, p_).c_str(), nullptr, cLocale);
             if (std::isinf(rounded))
                 return fail(makeString("the number at offset %lld is too large for a double",
-                    qint64(start - m_begin)));
+                    qint64(start - begin_)));
             value = rounded;
         }
         out = QVariant(value);
         return true;
     }
 
-    const char* const m_begin;
-    const char* m_p;
-    const char* const m_end;
-    std::u16string m_text; // the decoded text of the string being read
-    std::vector<QVariant> m_elements; // of the arrays being read, outermost first
-    std::vector<Member> m_members; // of the objects being read, outermost first
-    Shape m_shapes[16];
-    StringTable m_names { 256 };
-    StringTable m_values { 1024 };
-    QString m_error;
+    const char* const begin_;
+    const char* p_;
+    const char* const end_;
+    std::u16string text_; // the decoded text of the string being read
+    std::vector<QVariant> elements_; // of the arrays being read, outermost first
+    std::vector<Member> members_; // of the objects being read, outermost first
+    Shape shapes_[16];
+    StringTable names_ { 256 };
+    StringTable values_ { 1024 };
+    QString error_;
 };
 
 struct Parsed {
