@@ -20,8 +20,8 @@
 #include <QThread>
 
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -44,8 +44,8 @@ bool panelsPossible()
 void requirePanels(const char* function)
 {
     if (!panelsPossible())
-        throw std::logic_error(std::string(function)
-                               + ": panels need the main thread of a QApplication");
+        throw std::logic_error(
+            std::string(function) + ": panels need the main thread of a QApplication");
 }
 
 std::optional<QString> appName()
@@ -128,8 +128,7 @@ private:
 };
 
 void silenceableAlert(const QString& key, const QString& title, const QString& message,
-                      const std::optional<QString>& defaultButton,
-                      const std::optional<QString>& alternateButton)
+    const std::optional<QString>& defaultButton, const std::optional<QString>& alternateButton)
 {
     if (defaultInt(key) != 0 || !panelsPossible())
         return;
@@ -211,14 +210,13 @@ QString shownDetails(const QString& details)
 {
     if (panelsPossible()) {
         Panel panel(u"Fatal Error"_s,
-                    makeString(u"%@\n\n You can contact our support with detailed information so "
-                               u"that we can fix this problem.\n\nInformation: %@",
-                               message, shownDetails(details)),
-                    { u"Send to support"_s, u"Quit"_s, std::nullopt });
+            makeString(u"%@\n\n You can contact our support with detailed information so "
+                       u"that we can fix this problem.\n\nInformation: %@",
+                message, shownDetails(details)),
+            { u"Send to support"_s, u"Quit"_s, std::nullopt });
         if (panel.run(false) == kAlertDefaultButton) {
             const auto name = appName();
-            const QString subject
-                = makeString(u"%@ v%@ Problem Report", name, appVersionString());
+            const QString subject = makeString(u"%@ v%@ Problem Report", name, appVersionString());
             const QString body = makeString(
                 u"Hello\nA fatal error in %@ occured.\n\nBye\n\nP.S. Details: %@\n\n\nP.P.S: "
                 u"Hardware: %@ Software: %@ %@",
@@ -234,7 +232,7 @@ QString shownDetails(const QString& details)
 } // namespace
 
 int alert(const QString& title, const QString& message, const std::optional<QString>& defaultButton,
-          const std::optional<QString>& alternateButton, const std::optional<QString>& otherButton)
+    const std::optional<QString>& alternateButton, const std::optional<QString>& otherButton)
 {
     requirePanels("alert");
     Panel panel(title, message, { defaultButton, alternateButton, otherButton });
@@ -242,12 +240,11 @@ int alert(const QString& title, const QString& message, const std::optional<QStr
 }
 
 int alert_apptitled(const QString& message, const std::optional<QString>& defaultButton,
-                    const std::optional<QString>& alternateButton,
-                    const std::optional<QString>& otherButton)
+    const std::optional<QString>& alternateButton, const std::optional<QString>& otherButton)
 {
     requirePanels("alert_apptitled");
-    return alert(appName().value_or(QString()), message, defaultButton, alternateButton,
-                 otherButton);
+    return alert(
+        appName().value_or(QString()), message, defaultButton, alternateButton, otherButton);
 }
 
 int input(const QString& prompt, const QStringList& buttons, QString& text)
@@ -265,8 +262,8 @@ int input(const QString& prompt, const QStringList& buttons, QString& text)
         grid->addWidget(field, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     // A composition still open in an input method belongs to the text; it is committed before
     // the panel closes.
-    QObject::connect(&box, &QMessageBox::buttonClicked, field,
-                     [] { QGuiApplication::inputMethod()->commit(); });
+    QObject::connect(
+        &box, &QMessageBox::buttonClicked, field, [] { QGuiApplication::inputMethod()->commit(); });
     QMetaObject::invokeMethod(field, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     const auto code = panel.run(false);
     text = field->text();
@@ -274,24 +271,22 @@ int input(const QString& prompt, const QStringList& buttons, QString& text)
 }
 
 void alert_dontwarnagain_version(const QString& identifier, const QString& title,
-                                 const QString& message,
-                                 const std::optional<QString>& defaultButton,
-                                 const std::optional<QString>& alternateButton)
+    const QString& message, const std::optional<QString>& defaultButton,
+    const std::optional<QString>& alternateButton)
 {
     runOnMainThread([=] {
         silenceableAlert(makeString(u"_%@_%@_asked", identifier, appVersionString()), title,
-                         message, defaultButton, alternateButton);
+            message, defaultButton, alternateButton);
     });
 }
 
 void alert_dontwarnagain_ever(const QString& identifier, const QString& title,
-                              const QString& message,
-                              const std::optional<QString>& defaultButton,
-                              const std::optional<QString>& alternateButton)
+    const QString& message, const std::optional<QString>& defaultButton,
+    const std::optional<QString>& alternateButton)
 {
     runOnMainThread([=] {
-        silenceableAlert(makeString(u"_%@_asked", identifier), title, message, defaultButton,
-                         alternateButton);
+        silenceableAlert(
+            makeString(u"_%@_asked", identifier), title, message, defaultButton, alternateButton);
     });
 }
 

@@ -37,15 +37,15 @@ inline constexpr int kAlertOtherButton = -1;
 // Brings the application to the front and shows the panel; the code of the button pressed (0 if
 // the panel closes without one, as when the application quits under it).
 int alert(const QString& title, const QString& message,
-          const std::optional<QString>& defaultButton = std::nullopt,
-          const std::optional<QString>& alternateButton = std::nullopt,
-          const std::optional<QString>& otherButton = std::nullopt);
+    const std::optional<QString>& defaultButton = std::nullopt,
+    const std::optional<QString>& alternateButton = std::nullopt,
+    const std::optional<QString>& otherButton = std::nullopt);
 
 // alert() with the application's name (CFBundleName) as the title.
 int alert_apptitled(const QString& message,
-                    const std::optional<QString>& defaultButton = std::nullopt,
-                    const std::optional<QString>& alternateButton = std::nullopt,
-                    const std::optional<QString>& otherButton = std::nullopt);
+    const std::optional<QString>& defaultButton = std::nullopt,
+    const std::optional<QString>& alternateButton = std::nullopt,
+    const std::optional<QString>& otherButton = std::nullopt);
 
 // A panel with the prompt, an empty editable text field (310 by 24) and the buttons of the list
 // in the order default, alternate, other (missing ones are left out; an empty list gives one OK
@@ -60,14 +60,12 @@ int input(const QString& prompt, const QStringList& buttons, QString& text);
 // thread the alert runs before the call returns; from another thread it is queued on the main
 // thread (in call order) and the call returns at once. The caller learns nothing of the answer.
 void alert_dontwarnagain_version(const QString& identifier, const QString& title,
-                                 const QString& message,
-                                 const std::optional<QString>& defaultButton,
-                                 const std::optional<QString>& alternateButton);
+    const QString& message, const std::optional<QString>& defaultButton,
+    const std::optional<QString>& alternateButton);
 // The same with the preference "_<identifier>_asked", which silences it for good.
 void alert_dontwarnagain_ever(const QString& identifier, const QString& title,
-                              const QString& message,
-                              const std::optional<QString>& defaultButton,
-                              const std::optional<QString>& alternateButton);
+    const QString& message, const std::optional<QString>& defaultButton,
+    const std::optional<QString>& alternateButton);
 
 // Shows "Fatal Error" with the message and the details (details longer than 400 UTF-16 code units
 // are cut there and end with " …\n(Remaining message omitted)"), and the buttons "Send to

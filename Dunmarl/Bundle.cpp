@@ -53,12 +53,12 @@ QString mainBundleResourcesPath()
     QString name = mainBundleInfo().value(u"CFBundleName"_s).toString().toLower();
     if (name.isEmpty())
         name = QCoreApplication::applicationName();
-    const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                           + u"/../share/"_s + name);
+    const QString beside
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../share/"_s + name);
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name,
-                                                 QStandardPaths::LocateDirectory);
+    const QString found = QStandardPaths::locate(
+        QStandardPaths::GenericDataLocation, name, QStandardPaths::LocateDirectory);
     return found.isEmpty() ? beside : QDir::cleanPath(found);
 }
 

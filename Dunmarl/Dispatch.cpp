@@ -178,8 +178,8 @@ void submitAfter(Queue queue, Task task, float seconds)
         return;
     }
     const Clock::time_point now = Clock::now();
-    const auto room = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        Clock::time_point::max() - now);
+    const auto room
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::time_point::max() - now);
     const Clock::time_point due = nanoseconds >= room.count()
         ? Clock::time_point::max()
         : now + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds));
@@ -239,9 +239,8 @@ void dispatch_sync_back(Task task)
 {
     auto done = std::make_shared<std::promise<std::exception_ptr>>();
     std::future<std::exception_ptr> finished = done->get_future();
-    startInBackground([task = std::move(task), done]() mutable {
-        done->set_value(runAndRelease(task));
-    });
+    startInBackground(
+        [task = std::move(task), done]() mutable { done->set_value(runAndRelease(task)); });
     waitFor(finished);
     finish(finished);
 }

@@ -16,8 +16,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <stdexcept>
 #include <limits>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +48,7 @@ namespace detail {
 qint32 versionNumber(QStringView text)
 {
     return qint32(std::clamp<qint64>(leadingInteger(text), std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
+        std::numeric_limits<qint32>::max()));
 }
 
 } // namespace detail
@@ -119,8 +119,8 @@ std::optional<QStringList> Dunmarl::appCrashLogs() const
 {
     const auto names = dirContents(expanded(u"~/Library/Logs/DiagnosticReports/"_s));
     const auto name = appName();
-    return filteredUsingPredicateString(names, u"self BEGINSWITH[cd] %@",
-                                        name ? QVariant(*name) : QVariant());
+    return filteredUsingPredicateString(
+        names, u"self BEGINSWITH[cd] %@", name ? QVariant(*name) : QVariant());
 }
 
 QString Dunmarl::resDir() const

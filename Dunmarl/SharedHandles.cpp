@@ -27,7 +27,7 @@ bool FileManager::createDirectoryAtPath(const QString& path, bool intermediate) 
 bool FileManager::moveItemAtURL(const QUrl& from, const QUrl& to, int* error) const
 {
     const int status = ::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD,
-                                   nativePath(to).constData(), RENAME_NOREPLACE);
+        nativePath(to).constData(), RENAME_NOREPLACE);
     if (error)
         *error = status == 0 ? 0 : errno;
     return status == 0;
@@ -38,8 +38,8 @@ bool FileManager::fileExistsAtPath(const QString& path) const
     return fileExists(path);
 }
 
-void NotificationCenter::postNotificationName(const QString& name, QObject* object,
-                                              const QVariantMap& userInfo)
+void NotificationCenter::postNotificationName(
+    const QString& name, QObject* object, const QVariantMap& userInfo)
 {
     emit posted(name, object, userInfo);
 }

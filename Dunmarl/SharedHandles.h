@@ -7,7 +7,6 @@
 #pragma once
 
 #include "Dunmarl/GuiExport.h"
-#include "Dunmarl/GuiExport.h"
 #include "Dunmarl/Log.h"
 
 #include <QObject>
@@ -41,8 +40,8 @@ class NotificationCenter : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    void postNotificationName(const QString& name, QObject* object = nullptr,
-                              const QVariantMap& userInfo = {});
+    void postNotificationName(
+        const QString& name, QObject* object = nullptr, const QVariantMap& userInfo = {});
 signals:
     void posted(const QString& name, QObject* object, const QVariantMap& userInfo);
 };

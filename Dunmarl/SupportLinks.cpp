@@ -43,25 +43,27 @@ std::optional<QUrl> supportRequest(const Dunmarl& services)
 {
     QString attachment;
     if (altKeyHeld())
-        attachment = QString::fromLatin1(
-            contents(services.prefsURL()).value_or(QByteArray()).toBase64());
-    const QString recipient = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
+        attachment
+            = QString::fromLatin1(contents(services.prefsURL()).value_or(QByteArray()).toBase64());
+    const QString recipient
+        = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
     const QString subject = makeString(u"%@ v%@ (%i) Support Request%@", services.appName(),
-                                       services.appVersionString(), services.appVersion(), u""_s);
-    const QString body = makeString(
-        u"Insert Support Request Here\n\n\n\nP.S: Hardware: %@ Software: %@%@\n%@", machineType(),
-        detail::operatingSystemVersion(), detail::problemsText(), attachment);
+        services.appVersionString(), services.appVersion(), u""_s);
+    const QString body
+        = makeString(u"Insert Support Request Here\n\n\n\nP.S: Hardware: %@ Software: %@%@\n%@",
+            machineType(), detail::operatingSystemVersion(), detail::problemsText(), attachment);
     return detail::mailLink(recipient, subject, body);
 }
 
 std::optional<QUrl> betaRequest(const Dunmarl& services)
 {
-    const QString recipient = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
+    const QString recipient
+        = mainBundleInfoString(u"FeedbackEmail"_s).value_or(supportEmailAddress());
     const auto name = services.appName();
     return detail::mailLink(recipient, makeString(u"%@ Beta Versions", name),
-                            makeString(u"Hello\nI would like to test upcoming beta versions of "
-                                       u"%@.\nBye\n",
-                                       name));
+        makeString(u"Hello\nI would like to test upcoming beta versions of "
+                   u"%@.\nBye\n",
+            name));
 }
 
 std::optional<QString> vendorPage(const Dunmarl& services)
@@ -87,7 +89,8 @@ std::optional<QUrl> linkFor(const Dunmarl& services, SupportLink choice)
     case SupportLink::storeProductPage:
         return webLink(mainBundleInfoString(u"StoreProductPage"_s));
     case SupportLink::storeProductPageInStoreApp:
-        return webLink(replaced(mainBundleInfoString(u"StoreProductPage"_s), u"https", u"macappstore"));
+        return webLink(
+            replaced(mainBundleInfoString(u"StoreProductPage"_s), u"https", u"macappstore"));
     case SupportLink::macupdateProductPage:
         return webLink(mainBundleInfoString(u"MacupdateProductPage"_s));
     }
@@ -108,9 +111,8 @@ QString websiteBaseAddress()
 
 QString machineType()
 {
-    return detail::machineTypeFrom(
-        { QByteArrayLiteral("/sys/class/dmi/id/product_name"),
-          QByteArrayLiteral("/proc/device-tree/model") });
+    return detail::machineTypeFrom({ QByteArrayLiteral("/sys/class/dmi/id/product_name"),
+        QByteArrayLiteral("/proc/device-tree/model") });
 }
 
 void Dunmarl::openURL(SupportLink choice) const
@@ -154,8 +156,8 @@ QString machineTypeFrom(const QList<QByteArray>& files)
 std::optional<QUrl> mailLink(QStringView recipient, QStringView subject, QStringView body)
 {
     const QString address = replaced(encoded(recipient), u"%40", u"@");
-    return URL(u"mailto:"_s + address + u"?subject="_s + encoded(subject) + u"&body="_s
-               + encoded(body));
+    return URL(
+        u"mailto:"_s + address + u"?subject="_s + encoded(subject) + u"&body="_s + encoded(body));
 }
 
 QString problemsText()

@@ -67,8 +67,8 @@ namespace DUNMARL_GUI_NO_EXPORT detail {
 
 // "mailto:" with the recipient, and the subject and the body each percent-encoded as one value;
 // absent when the result is no URL.
-[[nodiscard]] std::optional<QUrl> mailLink(QStringView recipient, QStringView subject,
-                                           QStringView body);
+[[nodiscard]] std::optional<QUrl> mailLink(
+    QStringView recipient, QStringView subject, QStringView body);
 
 // " Problems: N" with the number of the application's crash reports (Dunmarl::appCrashLogs),
 // empty when there are none or no services object.

@@ -80,19 +80,19 @@ namespace DUNMARL_CORE_EXPORT vexmor {
 namespace support {
 
 template <class T>
-concept CharacterType = std::same_as<T, char> || std::same_as<T, char8_t>
-    || std::same_as<T, char16_t> || std::same_as<T, char32_t> || std::same_as<T, wchar_t>
-    || std::same_as<T, QChar>;
+concept CharacterType = std::same_as<T, char> || std::same_as<T, char8_t> || std::same_as<T,
+    char16_t> || std::same_as<T, char32_t> || std::same_as<T, wchar_t> || std::same_as<T, QChar>;
 template <class T>
 concept IntegerType = std::integral<T> && !std::same_as<T, bool> && !CharacterType<T>;
 
 template <class T>
-inline constexpr bool isUtf16Text = std::same_as<T, QStringView> || std::same_as<T, std::u16string>
-    || std::same_as<T, std::u16string_view>;
+inline constexpr bool isUtf16Text
+    = std::same_as<T,
+          QStringView> || std::same_as<T, std::u16string> || std::same_as<T, std::u16string_view>;
 template <class T>
-inline constexpr bool isUtf8Text = std::same_as<T, QUtf8StringView> || std::same_as<T, QByteArray>
-    || std::same_as<T, QByteArrayView> || std::same_as<T, std::string>
-    || std::same_as<T, std::string_view>;
+inline constexpr bool isUtf8Text
+    = std::same_as<T,
+          QUtf8StringView> || std::same_as<T, QByteArray> || std::same_as<T, QByteArrayView> || std::same_as<T, std::string> || std::same_as<T, std::string_view>;
 
 [[nodiscard]] QString decimal(qint64 value);
 [[nodiscard]] QString decimal(quint64 value);
@@ -154,8 +154,11 @@ template <class T>
 
 // True for the types describe() accepts (declared above or found by argument-dependent lookup).
 template <class T>
-concept Describable = requires(const T& value) {
-    { describe(value) } -> std::convertible_to<QString>;
+concept Describable = requires(const T& value)
+{
+    {
+        describe(value)
+        } -> std::convertible_to<QString>;
 };
 
 template <support::CharacterType C>
@@ -264,7 +267,10 @@ struct FormatArg {
         ObjectRef object;
     };
 
-    constexpr FormatArg() : signedValue(0) { }
+    constexpr FormatArg()
+        : signedValue(0)
+    {
+    }
 
     static FormatArg absent() { return FormatArg(); }
     static FormatArg ofSigned(qint64 value)
@@ -386,8 +392,8 @@ FormatArg formatArgOf(const T& value)
         constexpr qsizetype capacity = qsizetype(std::extent_v<U>);
         if constexpr (std::same_as<E, char> || std::same_as<E, char8_t>) {
             const auto* bytes = reinterpret_cast<const char*>(value);
-            return FormatArg::ofText(bytes, qsizetype(::strnlen(bytes, size_t(capacity))),
-                                     Encoding::Utf8);
+            return FormatArg::ofText(
+                bytes, qsizetype(::strnlen(bytes, size_t(capacity))), Encoding::Utf8);
         } else if constexpr (std::same_as<E, char16_t> || std::same_as<E, QChar>) {
             qsizetype size = 0;
             while (size < capacity && value[size] != E(0))

@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Vuvavir"));
     QApplication::setApplicationVersion(QStringLiteral(VUVAVIR_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VUVAVIR_APP_ID));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(VUVAVIR_APP_ID), QIcon(QStringLiteral(":/icons/vuvavir.svg"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral(VUVAVIR_APP_ID), QIcon(QStringLiteral(":/icons/vuvavir.svg"))));
 
     vuvavir::AppDelegate delegate;
     vuvavir::MainWindow window(&delegate);

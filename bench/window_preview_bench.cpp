@@ -57,7 +57,8 @@ struct Fixture {
         std::iota(order.begin(), order.end(), 1);
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
         for (int n : order) {
-            const QByteArray path = QFile::encodeName(folder) + "/IMG_" + QByteArray::number(n) + ".jpg";
+            const QByteArray path
+                = QFile::encodeName(folder) + "/IMG_" + QByteArray::number(n) + ".jpg";
             ::close(::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
         }
         QFile list(names);

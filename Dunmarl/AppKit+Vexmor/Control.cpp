@@ -52,13 +52,13 @@ qreal fittedFontSize(const QFont& font, const QString& text, qreal width)
 
 namespace {
 
-template <class Field> void fitFont(Field* field, const QString& text)
+template <class Field>
+void fitFont(Field* field, const QString& text)
 {
     if (!field)
         return;
     const QFont font = field->font();
-    field->setFont(
-        detail::faceAtSize(font, detail::fittedFontSize(font, text, field->width())));
+    field->setFont(detail::faceAtSize(font, detail::fittedFontSize(font, text, field->width())));
 }
 
 // Replaces the control's wrapper by a new one that runs `block` on `fired`, or removes it when

@@ -5,8 +5,9 @@
 // an absent result, `false` for a truth value and zero for a count or another number; a present one
 // is passed on. So a chain carries an unreadable file through as absent:
 //
-//     std::optional<QStringList> names = lines(trimmedOfWhitespaceAndNewlines(string(contents(url))));
-//     count(names);   // 0 when the file could not be read
+//     std::optional<QStringList> names =
+//     lines(trimmedOfWhitespaceAndNewlines(string(contents(url)))); count(names);   // 0 when the
+//     file could not be read
 //
 // A result that is already optional is not wrapped a second time.
 #pragma once
@@ -35,7 +36,7 @@ struct Lifted<std::optional<U>> {
     static type absent() { return std::nullopt; }
 };
 template <class R>
-    requires std::is_arithmetic_v<R>
+requires std::is_arithmetic_v<R>
 struct Lifted<R> {
     using type = R; // false for bool, zero for every other number
     static type absent() { return R {}; }
@@ -63,10 +64,10 @@ inline constexpr bool isSpecialization<Template<A...>, Template> = true;
 #define VEXMOR_PROPAGATE_ABSENT(fn, Concept)                                                       \
     template <Concept VexmorReceiver, class... VexmorArgs>                                         \
     auto fn(const std::optional<VexmorReceiver>& receiver, VexmorArgs&&... args)                   \
-        ->typename ::vexmor::support::Lifted<decltype(fn(                                           \
+        ->typename ::vexmor::support::Lifted<decltype(fn(                                          \
             *receiver, std::forward<VexmorArgs>(args)...))>::type                                  \
     {                                                                                              \
-        using VexmorLifted = ::vexmor::support::Lifted<decltype(fn(                                 \
+        using VexmorLifted = ::vexmor::support::Lifted<decltype(fn(                                \
             *receiver, std::forward<VexmorArgs>(args)...))>;                                       \
         if (!receiver)                                                                             \
             return VexmorLifted::absent();                                                         \

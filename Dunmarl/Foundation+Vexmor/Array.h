@@ -129,8 +129,9 @@ std::optional<T> asElement(const U& object)
         if (isAbsent(object))
             return std::nullopt;
         constexpr bool textElement = std::is_same_v<T, QString> || std::is_same_v<T, QVariant>;
-        constexpr bool otherText = !std::is_same_v<U, QString> && !std::is_same_v<U, QVariant>
-            && std::is_constructible_v<QStringView, const U&>;
+        constexpr bool otherText
+            = !std::is_same_v<U,
+                  QString> && !std::is_same_v<U, QVariant> && std::is_constructible_v<QStringView, const U&>;
         if constexpr (textElement && otherText)
             return T(QStringView(object).toString()); // u"text", QStringView
         else if constexpr (std::is_same_v<T, QVariant> && !std::is_same_v<U, QVariant>)

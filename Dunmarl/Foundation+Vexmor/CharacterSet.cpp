@@ -17,7 +17,7 @@ bool CharacterSetTable::contains(char32_t c) const
         return containsUnit(char16_t(c));
     // The first range whose end is not below c.
     auto it = std::lower_bound(supplementary.begin(), supplementary.end(), c,
-                               [](const CodePointRange& r, char32_t v) { return r.last < v; });
+        [](const CodePointRange& r, char32_t v) { return r.last < v; });
     return it != supplementary.end() && it->first <= c;
 }
 
@@ -55,7 +55,7 @@ void setBmpBits(CharacterSetTable& t, char32_t first, char32_t last, bool on)
 void normalise(std::vector<CodePointRange>& ranges)
 {
     std::sort(ranges.begin(), ranges.end(),
-              [](const CodePointRange& a, const CodePointRange& b) { return a.first < b.first; });
+        [](const CodePointRange& a, const CodePointRange& b) { return a.first < b.first; });
     std::vector<CodePointRange> out;
     out.reserve(ranges.size());
     for (const CodePointRange& r : ranges) {
@@ -68,8 +68,8 @@ void normalise(std::vector<CodePointRange>& ranges)
 }
 
 // The part of `ranges` that is not covered by `removed` (both normalised).
-std::vector<CodePointRange> subtract(const std::vector<CodePointRange>& ranges,
-                                     const std::vector<CodePointRange>& removed)
+std::vector<CodePointRange> subtract(
+    const std::vector<CodePointRange>& ranges, const std::vector<CodePointRange>& removed)
 {
     std::vector<CodePointRange> out;
     auto cut = removed.begin();
@@ -92,8 +92,8 @@ std::vector<CodePointRange> subtract(const std::vector<CodePointRange>& ranges,
     return out;
 }
 
-std::vector<CodePointRange> intersect(const std::vector<CodePointRange>& a,
-                                      const std::vector<CodePointRange>& b)
+std::vector<CodePointRange> intersect(
+    const std::vector<CodePointRange>& a, const std::vector<CodePointRange>& b)
 {
     std::vector<CodePointRange> out;
     auto i = a.begin();

@@ -117,11 +117,11 @@ public:
     MutableCharacterSet();
 
     // As the factories of CharacterSet, giving the changeable form.
-    [[nodiscard]] static MutableCharacterSet
-    characterSetWithBitmapRepresentation(const QByteArray& bitmap);
+    [[nodiscard]] static MutableCharacterSet characterSetWithBitmapRepresentation(
+        const QByteArray& bitmap);
     [[nodiscard]] static MutableCharacterSet characterSetWithCharactersInString(QStringView text);
-    [[nodiscard]] static MutableCharacterSet characterSetWithRange(char32_t location,
-                                                                   char32_t length);
+    [[nodiscard]] static MutableCharacterSet characterSetWithRange(
+        char32_t location, char32_t length);
 
     [[nodiscard]] bool characterIsMember(char16_t c) const { return table_.containsUnit(c); }
     [[nodiscard]] bool longCharacterIsMember(char32_t c) const { return table_.contains(c); }

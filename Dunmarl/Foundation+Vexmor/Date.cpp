@@ -22,83 +22,83 @@ namespace vexmor {
 
 namespace {
 
-    constexpr qsizetype kIcuMaxLength = std::numeric_limits<int32_t>::max();
+constexpr qsizetype kIcuMaxLength = std::numeric_limits<int32_t>::max();
 
-    // A read-only ICU view of the text; the text must outlive it and fit ICU's 32-bit lengths.
-    icu::UnicodeString icuView(QStringView text)
-    {
-        return icu::UnicodeString(
-            false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-    }
+// A read-only ICU view of the text; the text must outlive it and fit ICU's 32-bit lengths.
+icu::UnicodeString icuView(QStringView text)
+{
+    return icu::UnicodeString(
+        false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
 
-    QString fromIcu(const icu::UnicodeString& text)
-    {
-        return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-    }
+QString fromIcu(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
 
-    icu::Locale icuLocale(QStringView identifier)
-    {
-        // ICU takes "en_US" as well as "en-US".
-        return icu::Locale(identifier.toUtf8().constData());
-    }
+icu::Locale icuLocale(QStringView identifier)
+{
+    // ICU takes "en_US" as well as "en-US".
+    return icu::Locale(identifier.toUtf8().constData());
+}
 
-    icu::Locale icuLocale(const QLocale& locale)
-    {
-        if (locale.language() == QLocale::C)
-            return icu::Locale("en_US_POSIX");
-        QString name = QLocale::languageToCode(locale.language());
-        if (locale.script() != QLocale::AnyScript)
-            name += u'_' + QLocale::scriptToCode(locale.script());
-        if (locale.territory() != QLocale::AnyTerritory)
-            name += u'_' + QLocale::territoryToCode(locale.territory());
-        return icuLocale(name);
-    }
+icu::Locale icuLocale(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return icu::Locale("en_US_POSIX");
+    QString name = QLocale::languageToCode(locale.language());
+    if (locale.script() != QLocale::AnyScript)
+        name += u'_' + QLocale::scriptToCode(locale.script());
+    if (locale.territory() != QLocale::AnyTerritory)
+        name += u'_' + QLocale::territoryToCode(locale.territory());
+    return icuLocale(name);
+}
 
-    // Each formatter reads the zone afresh, so a change of TZ shows in the next call (ICU's own
-    // default zone is read once per process).
-    void useSystemTimeZone(icu::DateFormat& formatter)
-    {
-        if (icu::TimeZone* zone = icu::TimeZone::detectHostTimeZone())
-            formatter.adoptTimeZone(zone);
-    }
+// Each formatter reads the zone afresh, so a change of TZ shows in the next call (ICU's own
+// default zone is read once per process).
+void useSystemTimeZone(icu::DateFormat& formatter)
+{
+    if (icu::TimeZone* zone = icu::TimeZone::detectHostTimeZone())
+        formatter.adoptTimeZone(zone);
+}
 
-    QString formatted(const icu::DateFormat& formatter, const QDateTime& date)
-    {
-        icu::UnicodeString out;
-        formatter.format(UDate(date.toMSecsSinceEpoch()), out);
-        return fromIcu(out);
-    }
+QString formatted(const icu::DateFormat& formatter, const QDateTime& date)
+{
+    icu::UnicodeString out;
+    formatter.format(UDate(date.toMSecsSinceEpoch()), out);
+    return fromIcu(out);
+}
 
-    icu::DateFormat::EStyle icuStyle(DateStyle style)
-    {
-        switch (style) {
-        case DateStyle::None:
-            return icu::DateFormat::kNone;
-        case DateStyle::Short:
-            return icu::DateFormat::kShort;
-        case DateStyle::Medium:
-            return icu::DateFormat::kMedium;
-        case DateStyle::Long:
-            return icu::DateFormat::kLong;
-        case DateStyle::Full:
-            return icu::DateFormat::kFull;
-        }
-        throw std::invalid_argument("stringUsingDateStyle: unknown date or time style");
+icu::DateFormat::EStyle icuStyle(DateStyle style)
+{
+    switch (style) {
+    case DateStyle::None:
+        return icu::DateFormat::kNone;
+    case DateStyle::Short:
+        return icu::DateFormat::kShort;
+    case DateStyle::Medium:
+        return icu::DateFormat::kMedium;
+    case DateStyle::Long:
+        return icu::DateFormat::kLong;
+    case DateStyle::Full:
+        return icu::DateFormat::kFull;
     }
+    throw std::invalid_argument("stringUsingDateStyle: unknown date or time style");
+}
 
-    // Truncation toward zero that is defined for every double: NaN is 0 and values beyond the
-    // 64-bit range are held at its ends.
-    qint64 truncated(double value)
-    {
-        constexpr double limit = 9223372036854775808.0; // 2^63
-        if (std::isnan(value))
-            return 0;
-        if (value >= limit)
-            return std::numeric_limits<qint64>::max();
-        if (value <= -limit)
-            return std::numeric_limits<qint64>::min();
-        return qint64(value);
-    }
+// Truncation toward zero that is defined for every double: NaN is 0 and values beyond the
+// 64-bit range are held at its ends.
+qint64 truncated(double value)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(value);
+}
 
 } // namespace
 

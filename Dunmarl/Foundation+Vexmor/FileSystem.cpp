@@ -37,13 +37,13 @@ std::optional<QByteArray> native(const QUrl& url)
 // Anything at all at the path, a symbolic link that leads nowhere included.
 bool somethingAt(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.constData(), &st) == 0;
 }
 
 std::optional<QByteArray> aliasTarget(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return std::nullopt;
     char* resolved = ::realpath(path.constData(), nullptr);
@@ -56,7 +56,7 @@ std::optional<QByteArray> aliasTarget(const QByteArray& path)
 
 quint64 itemSize(const QByteArray& path, bool folderCountsAsZero)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0)
         return 0;
     if (folderCountsAsZero && S_ISDIR(st.st_mode))
@@ -75,7 +75,7 @@ bool walk(int dirfd, const QByteArray& prefix, Visit& visit)
     if (!names)
         return false;
     for (const QByteArray& name : *names) {
-        struct stat st {};
+        struct stat st { };
         const bool known = ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         const QByteArray relative = prefix.isEmpty() ? name : prefix + '/' + name;
         visit(relative, known ? &st : nullptr);
@@ -105,9 +105,8 @@ bool walkBelow(const QByteArray& path, Visit visit)
 std::optional<QList<QByteArray>> recursiveListing(const QByteArray& path)
 {
     QList<QByteArray> paths;
-    if (!walkBelow(path, [&paths](const QByteArray& relative, const struct stat*) {
-            paths.append(relative);
-        }))
+    if (!walkBelow(path,
+            [&paths](const QByteArray& relative, const struct stat*) { paths.append(relative); }))
         return std::nullopt;
     return paths;
 }
@@ -126,14 +125,15 @@ bool probeWrite(const QByteArray& path)
 {
     // Anything already there is never reported writeable, and neither is a path whose folder
     // cannot be searched.
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) == 0 || errno != ENOENT)
         return false;
     const qsizetype slash = path.lastIndexOf('/');
     if (slash == path.size() - 1)
         return false; // a folder's path: no file can take that name
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                       : path.left(slash);
+    const QByteArray folder = slash < 0 ? QByteArray(".")
+        : slash == 0                    ? QByteArray("/")
+                                        : path.left(slash);
     // The test file is written under a hidden temporary name and moved into place, so that the
     // path never holds a half-written file.
     QByteArray temporary = folder + "/.vexmor-probe-XXXXXX";
@@ -146,8 +146,8 @@ bool probeWrite(const QByteArray& path)
         ::unlink(temporary.constData());
         return false;
     }
-    bool moved = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(),
-                             RENAME_NOREPLACE)
+    bool moved
+        = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE)
         == 0;
     if (!moved && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without a no-replace rename: a hard link never replaces either.
@@ -205,7 +205,7 @@ QUrl appendedRelative(const QUrl& base, const QByteArray& relative)
 bool fileIsAlias(QStringView path)
 {
     const auto bytes = native(path);
-    struct stat st {};
+    struct stat st { };
     return bytes && ::lstat(bytes->constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -290,7 +290,7 @@ std::optional<QByteArray> contents(QStringView path)
 bool fileIsAlias(const QUrl& url)
 {
     const auto bytes = native(url);
-    struct stat st {};
+    struct stat st { };
     return bytes && ::lstat(bytes->constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 

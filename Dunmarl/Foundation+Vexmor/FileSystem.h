@@ -97,7 +97,10 @@ namespace DUNMARL_CORE_EXPORT vexmor {
 {
     return fileAliasTarget(QStringView(path));
 }
-[[nodiscard]] inline quint64 fileSize(const QString& path) { return fileSize(QStringView(path)); }
+[[nodiscard]] inline quint64 fileSize(const QString& path)
+{
+    return fileSize(QStringView(path));
+}
 [[nodiscard]] inline quint64 directorySize(const QString& path)
 {
     return directorySize(QStringView(path));

@@ -450,8 +450,7 @@ private:
 
     bool readLiteral(std::string_view word, QVariant value, QVariant& out)
     {
-        if (std::size_t(end_ - p_) < word.size()
-            || std::memcmp(p_, word.data(), word.size()) != 0)
+        if (std::size_t(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
             return unexpected("a value");
         p_ += word.size();
         out = std::move(value);
@@ -635,11 +634,11 @@ private:
 #if defined(__SSE2__)
         if (limit - start >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                // below 0x20, unsigned: the same bytes as their minimum with 0x1F
-                _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                    // below 0x20, unsigned: the same bytes as their minimum with 0x1F
+                    _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
             const int mask = _mm_movemask_epi8(special);
             if (mask) {
                 const char* at = start + __builtin_ctz(unsigned(mask));
@@ -942,8 +941,8 @@ private:
             static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
             const double rounded = ::strtod_l(std::string(start, p_).c_str(), nullptr, cLocale);
             if (std::isinf(rounded))
-                return fail(makeString("the number at offset %lld is too large for a double",
-                    qint64(start - begin_)));
+                return fail(makeString(
+                    "the number at offset %lld is too large for a double", qint64(start - begin_)));
             value = rounded;
         }
         out = QVariant(value);

@@ -62,15 +62,15 @@ concept JSONTextReceiver = std::same_as<T, QByteArray>;
 
 // The dictionary that the bytes hold as a JSON text whose top level is an object. Absent, with the
 // read line logged, when the bytes are not such a text (empty, not JSON, a top-level array).
-[[nodiscard]] std::optional<QVariantMap> JSONObject(const QByteArray& data,
-                                                  QString* error = nullptr);
+[[nodiscard]] std::optional<QVariantMap> JSONObject(
+    const QByteArray& data, QString* error = nullptr);
 // Exactly JSONObject.
-[[nodiscard]] std::optional<QVariantMap> JSONDictionary(const QByteArray& data,
-                                                      QString* error = nullptr);
+[[nodiscard]] std::optional<QVariantMap> JSONDictionary(
+    const QByteArray& data, QString* error = nullptr);
 // The list that the bytes hold as a JSON text whose top level is an array; absent, with the read
 // line logged, otherwise (a top-level object shows in the line as the dict).
-[[nodiscard]] std::optional<QVariantList> JSONArray(const QByteArray& data,
-                                                   QString* error = nullptr);
+[[nodiscard]] std::optional<QVariantList> JSONArray(
+    const QByteArray& data, QString* error = nullptr);
 
 VEXMOR_PROPAGATE_ABSENT(JSONData, JSONContainerReceiver)
 VEXMOR_PROPAGATE_ABSENT(JSONObject, JSONTextReceiver)

@@ -46,7 +46,8 @@ std::optional<QVariant> gadgetPropertyOf(
     return meta->property(index).readOnGadget(gadget.constData());
 }
 
-template <class List> QVariant mapOverList(const List& list, QStringView key)
+template <class List>
+QVariant mapOverList(const List& list, QStringView key)
 {
     QVariantList values;
     values.reserve(list.size());
@@ -266,16 +267,15 @@ void setPropertiesByName(QObject* object, const QVariantMap& properties)
         const QByteArray name = entry.key().toUtf8();
         const int index = meta->indexOfProperty(name.constData());
         if (index < 0 || !meta->property(index).isWritable()) {
-            throw std::invalid_argument(
-                makeString(u"%@ has no settable property named \"%@\"", meta->className(),
-                    entry.key())
-                    .toStdString());
+            throw std::invalid_argument(makeString(
+                u"%@ has no settable property named \"%@\"", meta->className(), entry.key())
+                                            .toStdString());
         }
         const QMetaProperty property = meta->property(index);
         if (!property.write(object, entry.value())) {
             throw std::invalid_argument(
-                makeString(u"The property \"%@\" of %@ (%@) cannot take the value %@",
-                    entry.key(), meta->className(), property.typeName(), entry.value())
+                makeString(u"The property \"%@\" of %@ (%@) cannot take the value %@", entry.key(),
+                    meta->className(), property.typeName(), entry.value())
                     .toStdString());
         }
     }

@@ -107,8 +107,8 @@ void setAssociatedValue(QObject* owner, QVariant value, const AssociatedValueKey
 // The value stored on the owner under the key; absent when there is none or the owner is null.
 [[nodiscard]] std::optional<QVariant> associatedValueForKey(
     const QObject* owner, const AssociatedValueKey& key);
-std::optional<QVariant> associatedValueForKey(
-    const QObject* owner, const AssociatedValueKey&& key) = delete;
+std::optional<QVariant> associatedValueForKey(const QObject* owner, const AssociatedValueKey&& key)
+    = delete;
 
 // The default slot: the same with kAssociatedValueKey.
 void setAssociatedValue(QObject* owner, QVariant value);
@@ -148,7 +148,7 @@ void setPropertiesByName(QObject* object, const QVariantMap& properties);
 //
 //     auto item = newWith<Item>({ { u"name"_s, u"a"_s }, { u"count"_s, 2 } });
 template <class T>
-    requires std::derived_from<T, QObject> && std::default_initializable<T>
+requires std::derived_from<T, QObject> && std::default_initializable<T>
 [[nodiscard]] std::unique_ptr<T> newWith(const QVariantMap& properties)
 {
     auto object = std::make_unique<T>();

@@ -69,7 +69,8 @@ concept QObjectPointer = std::is_pointer_v<T> && std::is_base_of_v<QObject,
 
 // How one argument of fromFormat becomes a value: text of every kind as QString, a QObject
 // subclass pointer as QObject*, absent as nil, everything else through QVariant::fromValue.
-template <class T> QVariant predicateArgument(const T& value)
+template <class T>
+QVariant predicateArgument(const T& value)
 {
     if constexpr (std::is_same_v<T, QVariant>)
         return value;

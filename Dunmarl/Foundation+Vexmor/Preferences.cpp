@@ -120,8 +120,8 @@ float toFloat(double value)
 
 QString standardPreferencesPath()
 {
-    return expanded(makeString(u"~/Library/Preferences/%@.plist",
-                               mainBundleInfoString(u"CFBundleIdentifier"_s)));
+    return expanded(makeString(
+        u"~/Library/Preferences/%@.plist", mainBundleInfoString(u"CFBundleIdentifier"_s)));
 }
 
 std::optional<QVariant> defaultObject(QStringView key)

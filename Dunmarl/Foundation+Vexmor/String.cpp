@@ -146,7 +146,7 @@ QUrl fileURL(QStringView path)
 
 bool fileExists(QStringView path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.isEmpty() && ::stat(QFile::encodeName(path.toString()).constData(), &st) == 0;
 }
 
@@ -306,7 +306,8 @@ bool isFloatNumber(QStringView text)
 
 std::uint64_t countOccurencesOfString(QStringView text, QStringView needle)
 {
-    return walkMatches(text, needle, [](QStringView) {}, [] {});
+    return walkMatches(
+        text, needle, [](QStringView) {}, [] {});
 }
 
 bool contains(QStringView text, QStringView needle, bool insensitive)
@@ -322,7 +323,7 @@ bool contains(QStringView text, QStringView needle, bool insensitive)
 bool containsAny(QStringView text, const QStringList& needles)
 {
     return std::any_of(needles.begin(), needles.end(),
-                       [text](const QString& needle) { return contains(text, needle); });
+        [text](const QString& needle) { return contains(text, needle); });
 }
 
 bool containsAny(QStringView text, const std::optional<QStringList>& needles)
@@ -345,9 +346,8 @@ double numberValue(QStringView text)
         ++i;
     // The longest prefix of the form [+-]digits[.digits][(e|E)[+-]digits], in ASCII.
     std::string number;
-    const auto digitAt = [&](qsizetype at) {
-        return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
-    };
+    const auto digitAt
+        = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         number += char(text[i++].unicode());
     bool digits = false;
@@ -513,8 +513,8 @@ const QString kMarker = u"qX7vRk2ZmW9tJb4N"_s;
 
 } // namespace
 
-QString stringByReplacingMultipleStrings(QStringView text,
-                                         const QList<QPair<QString, QString>>& replacements)
+QString stringByReplacingMultipleStrings(
+    QStringView text, const QList<QPair<QString, QString>>& replacements)
 {
     QString work = text.toString();
     if (replacements.isEmpty())
@@ -554,8 +554,8 @@ QString stringByReplacingMultipleStrings(QStringView text, const QVariantMap& re
     return stringByReplacingMultipleStrings(text, pairs);
 }
 
-QString stringByReplacingMultipleStrings(QStringView text,
-                                         const std::optional<QVariantMap>& replacements)
+QString stringByReplacingMultipleStrings(
+    QStringView text, const std::optional<QVariantMap>& replacements)
 {
     if (!replacements)
         return text.toString();
@@ -570,9 +570,9 @@ const QVariantMap& smallWords()
 {
     static const QVariantMap table = [] {
         QVariantMap words;
-        for (QStringView word : { u"A", u"An", u"And", u"As", u"At", u"But", u"By", u"En", u"For",
-                                  u"If", u"In", u"Of", u"On", u"Or", u"Nor", u"The", u"To", u"V",
-                                  u"Via", u"Vs", u"Up", u"It" })
+        for (QStringView word :
+            { u"A", u"An", u"And", u"As", u"At", u"But", u"By", u"En", u"For", u"If", u"In", u"Of",
+                u"On", u"Or", u"Nor", u"The", u"To", u"V", u"Via", u"Vs", u"Up", u"It" })
             words.insert(u' ' + word.toString() + u' ', u' ' + word.toString().toLower() + u' ');
         return words;
     }();

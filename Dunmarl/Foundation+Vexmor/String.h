@@ -141,8 +141,8 @@ concept StringReceiver = std::same_as<T, QString>;
 // Pairs in the map's key order (sorted by UTF-16 code units); a pair with an empty key, or whose
 // value is not a string (a null QVariant, nullptr, a number), is skipped. An empty or absent map
 // gives the text unchanged.
-[[nodiscard]] QString stringByReplacingMultipleStrings(QStringView text,
-                                                       const QVariantMap& replacements);
+[[nodiscard]] QString stringByReplacingMultipleStrings(
+    QStringView text, const QVariantMap& replacements);
 [[nodiscard]] QString stringByReplacingMultipleStrings(
     QStringView text, const std::optional<QVariantMap>& replacements);
 
@@ -208,7 +208,10 @@ VEXMOR_PROPAGATE_ABSENT(resourceURL, StringReceiver)
 
 // A QString converts both to QStringView and to QUrl; these exact overloads keep a call on a
 // path string unambiguous when URL.h is included too.
-[[nodiscard]] inline bool fileExists(const QString& path) { return fileExists(QStringView(path)); }
+[[nodiscard]] inline bool fileExists(const QString& path)
+{
+    return fileExists(QStringView(path));
+}
 [[nodiscard]] inline std::optional<QStringList> dirContents(const QString& path)
 {
     return dirContents(QStringView(path));

@@ -64,7 +64,7 @@ bool fileIsDirectory(const QUrl& url)
 {
     if (!isFileURL(url))
         return false;
-    struct stat st {};
+    struct stat st { };
     return ::stat(nativePath(url).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -99,7 +99,7 @@ bool fileExists(const QUrl& url)
 {
     if (!isFileURL(url))
         return false;
-    struct stat st {};
+    struct stat st { };
     return ::stat(nativePath(url).constData(), &st) == 0;
 }
 

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -20,7 +20,7 @@ namespace vuvavir {
 
 namespace {
 
-constexpr std::int32_t kFree = -2;    // a name nobody holds (any more)
+constexpr std::int32_t kFree = -2; // a name nobody holds (any more)
 constexpr std::int32_t kOutside = -1; // a name held by an entry outside the batch
 
 // Names to holders, for the simulation of a batch: open addressing over slots of eight bytes (a
@@ -145,7 +145,8 @@ void readInto(Inputs& in, const QByteArray& namesPath)
 QByteArray folderProblemOf(const Inputs& in)
 {
     if (!in.folder.isOpen())
-        return "cannot open the folder " + in.folder.path() + ": " + errorText(in.folder.openError());
+        return "cannot open the folder " + in.folder.path() + ": "
+            + errorText(in.folder.openError());
     if (!in.listing)
         return "cannot list the folder " + in.folder.path() + ": " + errorText(in.listError);
     return {};
@@ -158,7 +159,8 @@ QByteArray unfinishedMessage(const QByteArray& path)
 }
 
 // The in-order rule: every pair is tried in turn against the folder as the earlier pairs left it.
-void simulateInOrder(Plan& plan, NameTable& holders, const std::vector<std::int32_t*>& oldNameHolder)
+void simulateInOrder(
+    Plan& plan, NameTable& holders, const std::vector<std::int32_t*>& oldNameHolder)
 {
     std::vector<bool> moved(plan.pairs.size(), false);
     constexpr size_t ahead = 16;
@@ -178,10 +180,10 @@ void simulateInOrder(Plan& plan, NameTable& holders, const std::vector<std::int3
             continue;
         }
         p.fate = PlannedPair::Fate::Skip;
-        p.skip = h == kOutside      ? SkipReason::TakenOutside
-            : moved[size_t(h)]      ? SkipReason::TakenByEarlierPair
-            : size_t(h) > i         ? SkipReason::HeldByLaterPair
-                                    : SkipReason::HeldByStayingEntry;
+        p.skip = h == kOutside ? SkipReason::TakenOutside
+            : moved[size_t(h)] ? SkipReason::TakenByEarlierPair
+            : size_t(h) > i    ? SkipReason::HeldByLaterPair
+                               : SkipReason::HeldByStayingEntry;
     }
 }
 
@@ -290,7 +292,8 @@ void simulateReordered(Plan& plan, NameTable& holders)
         }
         const PlannedPair& w = plan.pairs[size_t(winnerOf[i])];
         p.fate = PlannedPair::Fate::Skip;
-        p.skip = mark[size_t(winnerOf[i])] == Mark::Blocked ? w.skip : SkipReason::TakenByEarlierPair;
+        p.skip
+            = mark[size_t(winnerOf[i])] == Mark::Blocked ? w.skip : SkipReason::TakenByEarlierPair;
     }
 }
 
@@ -386,8 +389,8 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     return plan;
 }
 
-BatchReport refusedReport(const QByteArray& message,
-                          Plan::Refusal refusal = Plan::Refusal::JournalUnusable)
+BatchReport refusedReport(
+    const QByteArray& message, Plan::Refusal refusal = Plan::Refusal::JournalUnusable)
 {
     BatchReport r;
     r.status = BatchReport::Status::Refused;
@@ -450,14 +453,14 @@ private:
 // Where an entry is: true when `name` in the folder is the entry with `inode`.
 bool isAt(int dirfd, std::uint64_t device, std::uint64_t inode, const QByteArray& name)
 {
-    struct stat st {};
+    struct stat st { };
     return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && std::uint64_t(st.st_ino) == inode && std::uint64_t(st.st_dev) == device;
 }
 
 bool exists(int dirfd, const QByteArray& name)
 {
-    struct stat st {};
+    struct stat st { };
     return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
@@ -465,7 +468,7 @@ bool exists(int dirfd, const QByteArray& name)
 struct JournalEntry {
     std::uint64_t inode;
     size_t first; // its first move
-    size_t last;  // its last move
+    size_t last; // its last move
     int error = 0;
 };
 
@@ -487,14 +490,12 @@ std::vector<JournalEntry> entriesOf(const journal::Journal& j)
 
 // Why an entry is not where it should be, from what is at the names of its moves.
 QString whereabouts(int dirfd, std::uint64_t device, const journal::Journal& j,
-                    const JournalEntry& e, const QByteArray& wanted, const QByteArray& stayed,
-                    int error)
+    const JournalEntry& e, const QByteArray& wanted, const QByteArray& stayed, int error)
 {
     if (isAt(dirfd, device, e.inode, stayed)) {
         if (error == EEXIST || (error == 0 && exists(dirfd, wanted)))
             return u"the name is taken by another entry"_s;
-        return error ? QString::fromLocal8Bit(std::strerror(error))
-                     : u"the entry keeps its name"_s;
+        return error ? QString::fromLocal8Bit(std::strerror(error)) : u"the entry keeps its name"_s;
     }
     for (size_t k = e.first; k <= e.last; ++k) {
         const journal::Move& m = j.moves[k];
@@ -510,7 +511,7 @@ QString whereabouts(int dirfd, std::uint64_t device, const journal::Journal& j,
 // Carries the journal's moves forward: each move whose entry is still where the move starts is
 // made; a case-only rename cut short is completed. Then every entry is checked at its last name.
 BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Writer& writer,
-                       const BatchObserver& observer)
+    const BatchObserver& observer)
 {
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
@@ -548,13 +549,14 @@ BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Write
         o.reason = whereabouts(folder.fd(), dev, j, e, end, start, error);
         report.skipped.push_back(std::move(o));
     }
-    report.status = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
+    report.status
+        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
     return report;
 }
 
 // Carries the journal's moves back, last first; then every entry is checked at its first name.
 BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writer& writer,
-                        const BatchObserver& observer)
+    const BatchObserver& observer)
 {
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
@@ -588,7 +590,8 @@ BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writ
         o.reason = whereabouts(folder.fd(), dev, j, e, start, end, error);
         report.skipped.push_back(std::move(o));
     }
-    report.status = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
+    report.status
+        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
     return report;
 }
 
@@ -601,7 +604,8 @@ bool Plan::samePairing(const Plan& other) const
         || pairs.size() != other.pairs.size())
         return false;
     for (size_t i = 0; i < pairs.size(); ++i)
-        if (pairs[i].oldName != other.pairs[i].oldName || pairs[i].newName != other.pairs[i].newName)
+        if (pairs[i].oldName != other.pairs[i].oldName
+            || pairs[i].newName != other.pairs[i].newName)
             return false;
     return true;
 }
@@ -615,7 +619,8 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
         if (lock.busy()) {
             Plan plan = planFrom(in, options, namesPath);
             plan.refusal = Plan::Refusal::Busy;
-            plan.message = "another batch is renaming entries in " + in.folder.path() + " right now";
+            plan.message
+                = "another batch is renaming entries in " + in.folder.path() + " right now";
             return plan;
         }
     }
@@ -659,7 +664,7 @@ Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath, int
 }
 
 BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath,
-                       BatchOptions options, const Plan* shown, const BatchObserver& observer)
+    BatchOptions options, const Plan* shown, const BatchObserver& observer)
 {
     // The plan is changed below (its names get terminating NUL bytes), so it is not const.
     Inputs in(folderPath);
@@ -669,9 +674,9 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     }
     const journal::FolderLock lock(in.folder.device(), in.folder.inode());
     if (lock.busy())
-        return refusedReport("another batch is renaming entries in " + in.folder.path()
-                                 + " right now",
-                             Plan::Refusal::Busy);
+        return refusedReport(
+            "another batch is renaming entries in " + in.folder.path() + " right now",
+            Plan::Refusal::Busy);
     if (!lock.held())
         return refusedReport("cannot write the journal in the state folder");
     readInto(in, namesPath);
@@ -680,8 +685,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         return refusedReport(plan);
 
     if (shown && !plan.samePairing(*shown))
-        return refusedReport("the folder or the names file changed since the preview",
-                             Plan::Refusal::Changed);
+        return refusedReport(
+            "the folder or the names file changed since the preview", Plan::Refusal::Changed);
 
     journal::Journal j;
     j.batch = journal::newBatchId();
@@ -704,10 +709,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     for (const Step& s : plan.steps) {
         const PlannedPair& p = plan.pairs[s.pair];
         moves.push_back({ p.inode,
-                          s.fromTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.fromTemporary)])
-                                               : p.oldName,
-                          s.toTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.toTemporary)])
-                                             : p.newName });
+            s.fromTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.fromTemporary)]) : p.oldName,
+            s.toTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.toTemporary)]) : p.newName });
     }
 
     // What became of each pair: as planned, until its move says otherwise.
@@ -794,7 +797,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         if (options.everyOutcome)
             report.outcomes.push_back(std::move(o));
     }
-    report.status = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
+    report.status
+        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
     return report;
 }
 
@@ -806,33 +810,32 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
 {
     const Folder folder(cleanAbsolutePath(folderPath));
     if (!folder.isOpen())
-        return refusedReport("cannot open the folder " + folder.path() + ": "
-                             + errorText(folder.openError()));
+        return refusedReport(
+            "cannot open the folder " + folder.path() + ": " + errorText(folder.openError()));
     const journal::FolderLock lock(folder.device(), folder.inode());
     if (lock.busy())
         return refusedReport("another batch is renaming entries in " + folder.path() + " right now",
-                             Plan::Refusal::Busy);
+            Plan::Refusal::Busy);
     if (!lock.held())
         return refusedReport("cannot use the state folder");
     QByteArray unreadable;
     auto j = journal::latest(folder.device(), folder.inode(), &unreadable);
     if (!j)
-        return refusedReport(unreadable.isEmpty()
-                                 ? "there is no batch of " + folder.path() + " to "
-                                     + (wanted == Direction::Forward ? "resume" : "undo")
-                                 : "cannot read the journal " + unreadable);
+        return refusedReport(unreadable.isEmpty() ? "there is no batch of " + folder.path() + " to "
+                    + (wanted == Direction::Forward ? "resume" : "undo")
+                                                  : "cannot read the journal " + unreadable);
     journal::Writer writer;
     if (!writer.open(*j))
         return refusedReport("cannot write the journal " + j->file);
     if (wanted == Direction::Forward) {
         if (j->state == journal::State::Finished || j->state == journal::State::Undone)
             return refusedReport("the last batch in " + folder.path()
-                                 + " is not interrupted; there is nothing to resume");
+                + " is not interrupted; there is nothing to resume");
         if (j->state == journal::State::Undoing)
             wanted = Direction::Backward; // what was cut short was an undo: it is finished
     } else if (j->state == journal::State::Undone) {
-        return refusedReport("the last batch in " + folder.path()
-                             + " was undone already; there is nothing to undo");
+        return refusedReport(
+            "the last batch in " + folder.path() + " was undone already; there is nothing to undo");
     }
     BatchReport report;
     if (wanted == Direction::Forward) {

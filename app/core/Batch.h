@@ -27,7 +27,7 @@
 namespace vuvavir {
 
 struct BatchOptions {
-    int literal = 0;      // 0 numeric order, any other value literal order
+    int literal = 0; // 0 numeric order, any other value literal order
     bool reorder = false; // carry out chains, swaps and cycles within the batch in a working order
     bool everyOutcome = true; // an apply reports every pair, not only the skipped ones
 };
@@ -35,11 +35,11 @@ struct BatchOptions {
 // Why a pair would not be applied.
 enum class SkipReason {
     None,
-    Unusable,              // empty, "." or "..", a slash, NUL, too long
-    TakenOutside,          // an entry that takes no part in the batch (a hidden one) has the name
-    TakenByEarlierPair,    // an earlier pair of this batch gets the name first
-    HeldByLaterPair,       // an entry that this batch renames later still has it (chain, swap)
-    HeldByStayingEntry,    // an entry of this batch that keeps its name has it
+    Unusable, // empty, "." or "..", a slash, NUL, too long
+    TakenOutside, // an entry that takes no part in the batch (a hidden one) has the name
+    TakenByEarlierPair, // an earlier pair of this batch gets the name first
+    HeldByLaterPair, // an entry that this batch renames later still has it (chain, swap)
+    HeldByStayingEntry, // an entry of this batch that keeps its name has it
 };
 
 struct PlannedPair {
@@ -60,20 +60,20 @@ struct PlannedPair {
 struct Step {
     std::uint32_t pair;
     std::int32_t fromTemporary = -1; // which temporary name the entry leaves, or -1: its old name
-    std::int32_t toTemporary = -1;   // which temporary name it goes to, or -1: its new name
+    std::int32_t toTemporary = -1; // which temporary name it goes to, or -1: its new name
 };
 
 struct Plan {
     enum class Refusal {
         None,
-        NoLocation,       // a location is absent (nothing to do, not an error for the caller)
+        NoLocation, // a location is absent (nothing to do, not an error for the caller)
         FolderUnreadable, // cannot be opened or listed
-        NamesUnreadable,  // cannot be read, not UTF-8, too large
+        NamesUnreadable, // cannot be read, not UTF-8, too large
         CountMismatch,
-        Unfinished,       // the folder's last batch did not finish
-        Busy,             // another batch of this folder is running
-        JournalUnusable,  // the journal cannot be read or written
-        Changed,          // the pairing on disk is no longer the one shown
+        Unfinished, // the folder's last batch did not finish
+        Busy, // another batch of this folder is running
+        JournalUnusable, // the journal cannot be read or written
+        Changed, // the pairing on disk is no longer the one shown
     };
     Refusal refusal = Refusal::None;
     QByteArray message; // one line saying why, for a refusal
@@ -85,7 +85,7 @@ struct Plan {
     size_t nameCount = 0;
     BatchOptions options;
     std::vector<PlannedPair> pairs; // in pair order
-    std::vector<Step> steps;        // in the order the moves are made
+    std::vector<Step> steps; // in the order the moves are made
     size_t renamed = 0, unchanged = 0, skipped = 0;
 
     // What the pairs view.
@@ -99,8 +99,8 @@ struct Plan {
 
 // What `check` tells and `apply` would do, for the folder as it is now; moves nothing. The folder
 // path is cleaned (absolute, without "." and ".." components) first.
-[[nodiscard]] Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath,
-                             BatchOptions options);
+[[nodiscard]] Plan planBatch(
+    const QByteArray& folderPath, const QByteArray& namesPath, BatchOptions options);
 
 // What became of a batch, or of its resumption or undoing.
 struct BatchReport {
@@ -110,7 +110,7 @@ struct BatchReport {
     Plan::Refusal refusal = Plan::Refusal::None;
     size_t entryCount = 0; // of the plan, for an apply
     size_t nameCount = 0;
-    size_t done = 0;    // pairs that now have their new name (undo: their old name)
+    size_t done = 0; // pairs that now have their new name (undo: their old name)
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
     std::vector<PairOutcome> outcomes; // every pair, in pair order (apply, with everyOutcome)
@@ -127,14 +127,13 @@ struct BatchObserver {
 // Plans, writes the journal, and makes the moves. Refused (nothing moved) when the plan is, and,
 // when `shown` is given, when the pairing on disk is no longer the one shown.
 [[nodiscard]] BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath,
-                                     BatchOptions options, const Plan* shown = nullptr,
-                                     const BatchObserver& observer = {});
+    BatchOptions options, const Plan* shown = nullptr, const BatchObserver& observer = {});
 // Finishes the folder's interrupted batch: each entry not yet at its new name gets it.
-[[nodiscard]] BatchReport resumeBatch(const QByteArray& folderPath,
-                                      const BatchObserver& observer = {});
+[[nodiscard]] BatchReport resumeBatch(
+    const QByteArray& folderPath, const BatchObserver& observer = {});
 // Gives every entry that the folder's last batch moved its old name back.
-[[nodiscard]] BatchReport undoBatch(const QByteArray& folderPath,
-                                    const BatchObserver& observer = {});
+[[nodiscard]] BatchReport undoBatch(
+    const QByteArray& folderPath, const BatchObserver& observer = {});
 
 // The preview of the command line, from inputs read once: the text of previewText as UTF-8 (pair
 // lines, or the count-mismatch message without a line feed), and why an input could not serve.
@@ -144,8 +143,8 @@ struct Preview {
     QByteArray folderProblem;
     QByteArray namesProblem;
 };
-[[nodiscard]] Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath,
-                                int literal);
+[[nodiscard]] Preview previewOf(
+    const QByteArray& folderPath, const QByteArray& namesPath, int literal);
 
 // The state of a folder's last batch, for the window.
 enum class LastBatch { None, Finished, Interrupted, Undone, Running };

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,8 +35,8 @@ public:
     }
     void write(QByteArrayView bytes)
     {
-        if (!bytes.isEmpty() && std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream_)
-                != size_t(bytes.size()))
+        if (!bytes.isEmpty()
+            && std::fwrite(bytes.data(), 1, size_t(bytes.size()), stream_) != size_t(bytes.size()))
             failed_ = true;
     }
     // Flushes; true when everything written so far reached its destination.
@@ -99,7 +99,7 @@ int report(const BatchReport& r, Output& err, bool renames)
 // 1 for a folder, 0 for anything else that exists, -1 when nothing is there.
 int kindOf(const char* path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path, &st) != 0)
         return -1;
     return S_ISDIR(st.st_mode) ? 1 : 0;
@@ -108,17 +108,20 @@ int kindOf(const char* path)
 struct Command {
     std::string_view name;
     size_t operands; // after the command's name
-    bool ordering;   // takes --literal
-    bool reorder;    // takes --reorder
+    bool ordering; // takes --literal
+    bool reorder; // takes --reorder
 };
 
 constexpr Command kCommands[] = {
-    { "preview", 2, true, false }, { "check", 2, true, true }, { "apply", 2, true, true },
-    { "resume", 1, false, false }, { "undo", 1, false, false },
+    { "preview", 2, true, false },
+    { "check", 2, true, true },
+    { "apply", 2, true, true },
+    { "resume", 1, false, false },
+    { "undo", 1, false, false },
 };
 
-int run(const std::vector<const char*>& operands, bool literal, bool reorder, Output& out,
-        Output& err)
+int run(
+    const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     const QByteArray folder = cleanAbsolutePath(operands[1]);
@@ -128,7 +131,8 @@ int run(const std::vector<const char*>& operands, bool literal, bool reorder, Ou
         const QByteArray namesPath = cleanAbsolutePath(operands[2]);
         const Preview preview = previewOf(folder, namesPath, options.literal);
         out.write(preview.text);
-        // Pair lines end with a line feed; the count-mismatch message is the one text that does not.
+        // Pair lines end with a line feed; the count-mismatch message is the one text that does
+        // not.
         if (!preview.paired)
             out.write("\n");
         if (!preview.folderProblem.isEmpty())
@@ -140,8 +144,10 @@ int run(const std::vector<const char*>& operands, bool literal, bool reorder, Ou
     if (command == "check") {
         const Plan plan = planBatch(folder, cleanAbsolutePath(operands[2]), options);
         if (plan.refused()) {
-            complain(err, plan.message + (plan.message.endsWith('.') ? " Apply would rename nothing."
-                                                                     : "; apply would rename nothing"));
+            complain(err,
+                plan.message
+                    + (plan.message.endsWith('.') ? " Apply would rename nothing."
+                                                  : "; apply would rename nothing"));
             return 1;
         }
         QByteArray text;
@@ -205,7 +211,7 @@ const char* usageText()
 }
 
 std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* outStream,
-                                  std::FILE* errStream, WindowRequest* window)
+    std::FILE* errStream, WindowRequest* window)
 {
     if (argc <= 1)
         return std::nullopt;
@@ -282,14 +288,14 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     if (!command)
         return finish(usageError(err, "unknown command " + QByteArray(operands.front())));
     if (operands.size() != command->operands + 1)
-        return finish(usageError(err, "expected " + QByteArray(command->operands == 2
-                                                                   ? "a FOLDER and a NAMES file"
-                                                                   : "a FOLDER")
-                                          + " after " + QByteArray(operands.front())));
+        return finish(usageError(err,
+            "expected "
+                + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
+                + " after " + QByteArray(operands.front())));
     if ((literal && !command->ordering) || (reorder && !command->reorder))
-        return finish(usageError(err, QByteArray(literal && !command->ordering ? "--literal"
-                                                                               : "--reorder")
-                                          + " does not apply to " + QByteArray(operands.front())));
+        return finish(usageError(err,
+            QByteArray(literal && !command->ordering ? "--literal" : "--reorder")
+                + " does not apply to " + QByteArray(operands.front())));
 
     // A large folder makes buffers of several megabytes that come and go; keeping freed memory
     // for reuse spares the system zeroing fresh pages for each of them.

@@ -27,8 +27,7 @@ struct WindowRequest {
 // Runs the command that the arguments name and gives its exit status; absent when the arguments
 // ask for the window (none, or "open"), whose start-up locations then go into `window`.
 [[nodiscard]] std::optional<int> runCommandLine(int argc, const char* const* argv,
-                                                std::FILE* out = stdout, std::FILE* err = stderr,
-                                                WindowRequest* window = nullptr);
+    std::FILE* out = stdout, std::FILE* err = stderr, WindowRequest* window = nullptr);
 
 // The usage text, ending with a line feed.
 [[nodiscard]] const char* usageText();

@@ -18,7 +18,7 @@ Folder::Folder(QByteArray path)
         error_ = errno;
         return;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd_, &st) == 0) {
         device_ = std::uint64_t(st.st_dev);
         inode_ = std::uint64_t(st.st_ino);
@@ -56,7 +56,7 @@ std::optional<Listing> Folder::list() const
             continue;
         const auto length = std::uint32_t(std::strlen(n));
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length,
-                                std::uint64_t(entry->d_ino), n[0] != '.' });
+            std::uint64_t(entry->d_ino), n[0] != '.' });
         listing.packed.append(n, qsizetype(length) + 1);
     }
     const bool failed = errno != 0;

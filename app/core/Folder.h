@@ -26,7 +26,10 @@ struct Listing {
     std::vector<detail::NameRef> visible;
     std::vector<std::uint64_t> visibleInodes;
 
-    QByteArrayView nameOf(const Entry& e) const { return { packed.constData() + e.offset, e.length }; }
+    QByteArrayView nameOf(const Entry& e) const
+    {
+        return { packed.constData() + e.offset, e.length };
+    }
     // The positions of the visible names in name order.
     std::vector<size_t> order(bool literal) const { return detail::sortOrder(visible, literal); }
 };

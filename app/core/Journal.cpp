@@ -105,7 +105,7 @@ bool makeFolders(const QByteArray& path)
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -226,7 +226,7 @@ std::optional<State> stateOfFile(const QByteArray& path)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return std::nullopt;
@@ -299,7 +299,8 @@ QByteArray Journal::temporary(size_t k) const
 QByteArray newBatchId()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto ns = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    const auto ns
+        = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     std::uint32_t random = 0;
     if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
         random = std::uint32_t(ns ^ std::uint64_t(::getpid()) << 16);
@@ -379,9 +380,9 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
         + QByteArray::number(qulonglong(j.folderDevice)) + ' '
         + QByteArray::number(qulonglong(j.folderInode)) + ' ';
     escapeInto(text, j.folderPath);
-    text += "\ncreated " + QByteArray::number(qlonglong(j.created)) + "\noptions literal="
-        + (j.literal ? "1" : "0") + " reorder=" + (j.reorder ? "1" : "0") + "\nsteps "
-        + QByteArray::number(qulonglong(moves.size())) + '\n';
+    text += "\ncreated " + QByteArray::number(qlonglong(j.created))
+        + "\noptions literal=" + (j.literal ? "1" : "0") + " reorder=" + (j.reorder ? "1" : "0")
+        + "\nsteps " + QByteArray::number(qulonglong(moves.size())) + '\n';
     for (const MoveView& m : moves) {
         text += "s ";
         text += QByteArray::number(qulonglong(m.inode));
@@ -402,8 +403,8 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written
-        || ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(),
-                       RENAME_NOREPLACE)
+        || ::renameat2(
+               AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE)
             != 0
         || !syncFolder(*folder)) {
         ::unlink(temporary.constData());

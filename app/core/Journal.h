@@ -92,10 +92,10 @@ struct LastState {
 };
 [[nodiscard]] std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode);
 
-// The folder's last journal, read whole; absent when it has none. `unreadable` receives the file's path when
-// the last journal cannot be read.
-[[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
-                                            QByteArray* unreadable = nullptr);
+// The folder's last journal, read whole; absent when it has none. `unreadable` receives the file's
+// path when the last journal cannot be read.
+[[nodiscard]] std::optional<Journal> latest(
+    std::uint64_t device, std::uint64_t inode, QByteArray* unreadable = nullptr);
 
 // Appends markers to a journal; the journal itself is written whole by `create`.
 class Writer {

@@ -55,7 +55,7 @@ NamesFile NamesFile::read(const QByteArray& path)
         file.error_ = errno;
         return file;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             ::close(fd);
@@ -81,11 +81,10 @@ NamesFile NamesFile::read(const QByteArray& path)
             return file;
         }
         if (bytes.capacity() - bytes.size() < 65536)
-            bytes.reserve(std::min<qsizetype>(std::max<qsizetype>(2 * bytes.capacity(),
-                                                                  bytes.size() + 65536),
-                                              maximumSize + 1));
-        const qsizetype room = std::min<qsizetype>(bytes.capacity() - bytes.size(),
-                                                   maximumSize + 1 - bytes.size());
+            bytes.reserve(std::min<qsizetype>(
+                std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + 65536), maximumSize + 1));
+        const qsizetype room
+            = std::min<qsizetype>(bytes.capacity() - bytes.size(), maximumSize + 1 - bytes.size());
         const qsizetype old = bytes.size();
         bytes.resize(old + room);
         const ssize_t n = ::read(fd, bytes.data() + old, size_t(room));
@@ -192,8 +191,8 @@ QByteArray NamesFile::problemText(const QByteArray& path) const
     case Problem::NotUtf8:
         return "the names file " + path + " is not UTF-8 text";
     case Problem::TooLarge:
-        return "the names file " + path + " is larger than "
-            + QByteArray::number(maximumSize >> 20) + " MiB";
+        return "the names file " + path + " is larger than " + QByteArray::number(maximumSize >> 20)
+            + " MiB";
     }
     return {};
 }

@@ -26,7 +26,7 @@ public:
         None,
         CannotRead, // missing, a folder, no permission, a read error; `error()` says which
         NotUtf8,
-        TooLarge,   // more than maximumSize bytes; reading stopped there
+        TooLarge, // more than maximumSize bytes; reading stopped there
     };
     // The largest names file taken: far beyond any real list of names, and small enough that
     // reading /dev/zero by mistake ends quickly.

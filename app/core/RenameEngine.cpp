@@ -217,8 +217,8 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
             return a.prefix[0] < b.prefix[0];
         if (a.prefix[1] != b.prefix[1])
             return a.prefix[1] < b.prefix[1];
-        const int c = std::memcmp(base + a.offset, base + b.offset,
-                                  size_t(std::min(a.length, b.length)));
+        const int c
+            = std::memcmp(base + a.offset, base + b.offset, size_t(std::min(a.length, b.length)));
         if (c != 0)
             return c < 0;
         if (a.length != b.length)
@@ -281,8 +281,7 @@ Mover::Mover(int dirfd, Way startWith)
     nameMax_ = max > 0 ? max : 255;
 }
 
-int Mover::move(const char* from, const char* to,
-                const std::function<QByteArray()>& caseTemporary)
+int Mover::move(const char* from, const char* to, const std::function<QByteArray()>& caseTemporary)
 {
     int error = moveNoReplace(from, to);
     if (error == EEXIST && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
@@ -314,7 +313,7 @@ int Mover::moveNoReplace(const char* from, const char* to)
 
 int Mover::moveWithoutFlag(const char* from, const char* to)
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstatat(dirfd_, from, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     const bool folder = S_ISDIR(st.st_mode);
@@ -343,7 +342,8 @@ int Mover::claimThenRename(const char* from, const char* to, bool folder)
         if (::mkdirat(dirfd_, to, 0700) != 0)
             return errno;
     } else {
-        const int fd = ::openat(dirfd_, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd
+            = ::openat(dirfd_, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return errno;
         ::close(fd);
@@ -364,10 +364,11 @@ bool Mover::differOnlyInCase(QStringView a, QStringView b)
 
 bool Mover::sameItem(const char* a, const char* b) const
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb {};
     return ::fstatat(dirfd_, a, &sa, AT_SYMLINK_NOFOLLOW) == 0
-        && ::fstatat(dirfd_, b, &sb, AT_SYMLINK_NOFOLLOW) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        && ::fstatat(dirfd_, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
 }
 
 // On a file system that ignores case, the destination of a case-only rename is the entry itself.
@@ -425,8 +426,8 @@ std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entri
     return out;
 }
 
-std::optional<QString> previewText(const std::optional<QUrl>& folder,
-                                   const std::optional<QUrl>& namesFile, int literal)
+std::optional<QString> previewText(
+    const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal)
 {
     const auto names = nameList(namesFile);
     const Folder dir(pathOf(folder));
@@ -456,8 +457,8 @@ std::optional<QString> previewText(const std::optional<QUrl>& folder,
     return text;
 }
 
-std::optional<QList<PairOutcome>> performRenames(const std::optional<QUrl>& folder,
-                                                 const std::optional<QUrl>& namesFile, int literal)
+std::optional<QList<PairOutcome>> performRenames(
+    const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal)
 {
     if (!namesFile || !folder)
         return std::nullopt;

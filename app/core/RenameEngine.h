@@ -35,28 +35,28 @@ namespace vuvavir {
 // equivalent names alike), any other value by UTF-16 code unit. Both are case-sensitive and
 // independent of the locale; names that the rule finds equal are ordered by their UTF-16 code
 // units and then by their bytes, so the order is total.
-[[nodiscard]] std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entries,
-                                                       int literal);
+[[nodiscard]] std::optional<QList<QUrl>> sortedEntries(
+    const std::optional<QList<QUrl>>& entries, int literal);
 
 // Nothing (absent) when a location is absent; otherwise one "old => new\n" line per pair, or
 // "Directory has N files but file lists M names." when the counts differ.
-[[nodiscard]] std::optional<QString> previewText(const std::optional<QUrl>& folder,
-                                                 const std::optional<QUrl>& namesFile, int literal);
+[[nodiscard]] std::optional<QString> previewText(
+    const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal);
 
 // What became of one pair.
 struct PairOutcome {
     enum class Result {
-        Moved,      // the entry now has its new name
-        Unchanged,  // the new name is the entry's current name
+        Moved, // the entry now has its new name
+        Unchanged, // the new name is the entry's current name
         NotApplied, // the new name cannot be one file name (empty, "." or "..", "/", NUL, too long)
-        Failed,     // the system refused the move; `error` holds why (EEXIST: destination exists)
+        Failed, // the system refused the move; `error` holds why (EEXIST: destination exists)
     };
     QString oldName;
     QString newName;
     QByteArray oldBytes; // the names as bytes, as they are on disk
     QByteArray newBytes;
     Result result = Result::Failed;
-    int error = 0;  // the errno value behind a failure, 0 otherwise
+    int error = 0; // the errno value behind a failure, 0 otherwise
     QString reason; // why the pair was not moved ("File exists", "name contains a slash")
 };
 
@@ -97,9 +97,9 @@ public:
     // The ways a move can be made. The two fallbacks are taken on their own where the file
     // system refuses RENAME_NOREPLACE or hard links; tests ask for them from the start.
     enum class Way {
-        NoReplaceFlag,      // renameat2 with RENAME_NOREPLACE
-        HardLink,           // link to the new name, which fails when it exists, then unlink
-        ClaimThenRename,    // create the new name empty (O_EXCL, or mkdir), then rename over it
+        NoReplaceFlag, // renameat2 with RENAME_NOREPLACE
+        HardLink, // link to the new name, which fails when it exists, then unlink
+        ClaimThenRename, // create the new name empty (O_EXCL, or mkdir), then rename over it
     };
     explicit Mover(int dirfd, Way startWith = Way::NoReplaceFlag);
 
@@ -109,8 +109,8 @@ public:
     // Names are NUL-terminated bytes. A case-only rename on a file system that ignores case
     // passes through the hidden name that `caseTemporary` gives (asked for only then, so that a
     // caller can choose one that an interruption can be recovered from).
-    int move(const char* from, const char* to,
-             const std::function<QByteArray()>& caseTemporary = {});
+    int move(
+        const char* from, const char* to, const std::function<QByteArray()>& caseTemporary = {});
     // Moves without the case-only detour.
     int moveNoReplace(const char* from, const char* to);
     // True when both names lead to the same item (not following links).

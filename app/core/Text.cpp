@@ -1,8 +1,8 @@
 #include "Text.h"
 
 #include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace vuvavir {
 

@@ -9,9 +9,9 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -68,7 +68,7 @@ struct AppDelegate::Job {
 
 namespace {
 
-constexpr int kSheetDelay = 250;    // ms before a batch shows the progress sheet
+constexpr int kSheetDelay = 250; // ms before a batch shows the progress sheet
 constexpr int kProgressPeriod = 200; // ms between updates of its detail line
 
 std::optional<QByteArray> pathOf(const PathControl* control)
@@ -96,7 +96,8 @@ QString quotedNameOf(const QByteArray& path)
 
 // The engine's line about a refusal as a clause for the window: the paths, which the tooltip
 // gives in full, shortened to quoted names.
-QString clauseOf(const QByteArray& message, const QByteArray& folderPath, const QByteArray& namesPath)
+QString clauseOf(
+    const QByteArray& message, const QByteArray& folderPath, const QByteArray& namesPath)
 {
     QString text = QString::fromUtf8(message);
     if (!namesPath.isEmpty())
@@ -151,7 +152,7 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
     if (plan.unchanged > 0)
         text += u' '
             + count(plan.unchanged, "1 entry already has its new name.",
-                    "%1 entries already have their new names.");
+                "%1 entries already have their new names.");
     return text;
 }
 
@@ -250,7 +251,8 @@ void AppDelegate::choose(QObject*)
 
 void AppDelegate::cancel(QObject*)
 {
-    if (QCoreApplication* app = vexmor::application ? vexmor::application : QCoreApplication::instance())
+    if (QCoreApplication* app
+        = vexmor::application ? vexmor::application : QCoreApplication::instance())
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
@@ -277,7 +279,7 @@ StatusLine::Offers AppDelegate::offersFor(const QByteArray& folder, const Plan* 
     if (plan ? plan->refusal == Plan::Refusal::Unfinished : last == LastBatch::Interrupted) {
         offers.resume = offers.undo = true;
     } else if (last == LastBatch::Finished && !undoFolder_.isEmpty()
-               && cleanAbsolutePath(folder) == undoFolder_) {
+        && cleanAbsolutePath(folder) == undoFolder_) {
         offers.undo = true;
     }
     return offers;
@@ -307,8 +309,8 @@ void AppDelegate::updatePreview()
             textView_->setPairs(text, std::move(pairs));
         } else if (plan->refusal == Plan::Refusal::CountMismatch) {
             textView_->setPlainText(QString::fromUtf8(plan->message));
-        } else if (const auto text = previewText(dirPathControl_->url(), txtPathControl_->url(),
-                                                 literalSearchOption_)) {
+        } else if (const auto text
+            = previewText(dirPathControl_->url(), txtPathControl_->url(), literalSearchOption_)) {
             // A plan refused before pairing (the last batch did not finish, an input cannot be
             // read) still has the engine's preview text.
             textView_->setPlainText(*text);
@@ -426,9 +428,10 @@ void AppDelegate::report(const Job& job)
         const QString details = detailsOf(r.message);
         if (job.kind != Kind::Apply) {
             const QString clause = clauseOf(r.message, folder, job.namesPath);
-            return refuse((job.kind == Kind::Undo ? tr("Could not undo: %1.") : tr("Could not resume: %1."))
-                              .arg(clause),
-                          details);
+            return refuse(
+                (job.kind == Kind::Undo ? tr("Could not undo: %1.") : tr("Could not resume: %1."))
+                    .arg(clause),
+                details);
         }
         // What the disk gives is not what was shown: show it.
         if (r.refusal == Plan::Refusal::Changed || !shown_ || r.refusal != shown_->refusal
@@ -474,22 +477,24 @@ void AppDelegate::report(const Job& job)
                        .arg(entries(r.done))
                        .arg(qulonglong(r.unchanged));
         else
-            text = r.done == 1 ? tr("Renamed the one entry.") : tr("Renamed all %1.").arg(entries(r.done));
+            text = r.done == 1 ? tr("Renamed the one entry.")
+                               : tr("Renamed all %1.").arg(entries(r.done));
         break;
     case Kind::Undo:
         text = tr("Undid the last batch: %1.")
                    .arg(count(r.done, "1 entry has its old name again",
-                              "%1 entries have their old names again"));
+                       "%1 entries have their old names again"));
         if (skipped > 0)
             text.insert(text.size() - 1,
-                        u"; "_s + count(skipped, "1 could not be put back", "%1 could not be put back"));
+                u"; "_s + count(skipped, "1 could not be put back", "%1 could not be put back"));
         break;
     case Kind::Resume:
         text = tr("Finished the last batch: %1.")
-                   .arg(count(r.done, "1 entry has its new name", "%1 entries have their new names"));
+                   .arg(count(
+                       r.done, "1 entry has its new name", "%1 entries have their new names"));
         if (skipped > 0)
-            text.insert(text.size() - 1,
-                        u"; "_s + count(skipped, "1 was skipped", "%1 were skipped"));
+            text.insert(
+                text.size() - 1, u"; "_s + count(skipped, "1 was skipped", "%1 were skipped"));
         break;
     }
     details_ = detailsList(r.skipped);
@@ -521,7 +526,7 @@ void AppDelegate::showDetails()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QPushButton* copy = buttons->addButton(tr("&Copy All"), QDialogButtonBox::ActionRole);
     connect(copy, &QPushButton::clicked, dialog,
-            [text = details_] { QApplication::clipboard()->setText(text); });
+        [text = details_] { QApplication::clipboard()->setText(text); });
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(list, 1);

@@ -14,8 +14,8 @@ double linear(double channel)
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     const auto channel = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
-                  channel(a.blue(), b.blue()));
+    return QColor(
+        channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
 }
 
 bool isDark(const QColor& background)
@@ -66,8 +66,7 @@ QPalette withQuietText(QPalette palette, QPalette::ColorRole background)
         const QPalette::ColorRole text
             = background == QPalette::Base ? QPalette::Text : QPalette::WindowText;
         palette.setColor(group, QPalette::PlaceholderText,
-                         quietTextColor(palette.color(group, text),
-                                        palette.color(group, background)));
+            quietTextColor(palette.color(group, text), palette.color(group, background)));
     }
     return palette;
 }

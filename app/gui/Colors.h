@@ -19,8 +19,8 @@ namespace vuvavir {
 
 // `text` moved toward `background` as far as keeps a contrast of `ratio` with it: a quieter colour
 // that still reads. `text` itself when it has less contrast than that already.
-[[nodiscard]] QColor quietTextColor(const QColor& text, const QColor& background,
-                                    double ratio = 4.6);
+[[nodiscard]] QColor quietTextColor(
+    const QColor& text, const QColor& background, double ratio = 4.6);
 
 // The palette with the placeholder-text role (used for hints) set to the quiet form of `role`'s
 // text colour on `background`, in every colour group.

@@ -124,8 +124,8 @@ void DragDestinationView::paintEvent(QPaintEvent*)
     const QRectF bounds = QRectF(rect());
     if (!highlighted_) {
         // At rest: one quiet dashed outline that shows where to drop.
-        QPen pen(quietOutlineColor(palette().color(QPalette::WindowText),
-                                   palette().color(QPalette::Window)));
+        QPen pen(quietOutlineColor(
+            palette().color(QPalette::WindowText), palette().color(QPalette::Window)));
         pen.setStyle(Qt::DashLine);
         pen.setDashPattern({ 4, 3 });
         painter.setPen(pen);

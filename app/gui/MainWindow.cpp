@@ -25,8 +25,8 @@ constexpr QSize kFrameRoom(24, 64);
 
 // One drop area: a bold title, the path control, and a hint about what to drop. Only the area
 // and its path control take drops, so a drag over the title or the hint reaches the area.
-DragDestinationView* dropArea(const QString& title, const QString& hint, PathControl* control,
-                              QWidget* parent)
+DragDestinationView* dropArea(
+    const QString& title, const QString& hint, PathControl* control, QWidget* parent)
 {
     auto* area = new DragDestinationView(parent);
     auto* layout = new QVBoxLayout(area);
@@ -80,13 +80,13 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     txtControl->setDelegate(delegate);
 
     auto* dirArea = dropArea(tr("&Folder to rename"),
-                             tr("Drop a folder here, or choose one. Its visible entries are "
-                                "renamed in name order."),
-                             dirControl, central);
+        tr("Drop a folder here, or choose one. Its visible entries are "
+           "renamed in name order."),
+        dirControl, central);
     auto* txtArea = dropArea(tr("&Names file"),
-                             tr("Drop a UTF-8 text file here, or choose one: one new name per "
-                                "line."),
-                             txtControl, central);
+        tr("Drop a UTF-8 text file here, or choose one: one new name per "
+           "line."),
+        txtControl, central);
     auto* areas = new QHBoxLayout();
     areas->setSpacing(10);
     areas->addWidget(dirArea, 1);
@@ -136,23 +136,24 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     delegate->setStatusLine(status_);
 
     for (PathControl* control : { dirControl, txtControl })
-        connect(control, &PathControl::action, delegate, [delegate](PathControl* sender) {
-            delegate->choose(sender);
-        });
+        connect(control, &PathControl::action, delegate,
+            [delegate](PathControl* sender) { delegate->choose(sender); });
     connect(ordering_, &QComboBox::currentIndexChanged, delegate, [delegate, this](int index) {
         delegate->setLiteralSearchOption(index == 1 ? 1 : 0);
         delegate->choose(ordering_);
     });
-    connect(continue_, &QPushButton::clicked, delegate, [delegate, this] { delegate->continue_(continue_); });
-    connect(cancel_, &QPushButton::clicked, delegate, [delegate, this] { delegate->cancel(cancel_); });
+    connect(continue_, &QPushButton::clicked, delegate,
+        [delegate, this] { delegate->continue_(continue_); });
+    connect(
+        cancel_, &QPushButton::clicked, delegate, [delegate, this] { delegate->cancel(cancel_); });
     connect(status_->detailsButton(), &QPushButton::clicked, delegate, &AppDelegate::showDetails);
     connect(status_->undoButton(), &QPushButton::clicked, delegate, &AppDelegate::undo);
     connect(status_->resumeButton(), &QPushButton::clicked, delegate, &AppDelegate::resume);
     for (auto key : { Qt::Key_Return, Qt::Key_Enter })
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, continue_,
-                &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
             &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
+        &QPushButton::click);
     // Ctrl+Z undoes the last batch while Undo is offered.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
         QPushButton* undo = status_->undoButton();

@@ -48,7 +48,8 @@ protected:
 private:
     void elide()
     {
-        const QString shown = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
+        const QString shown
+            = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
         if (shown != text())
             setText(shown);
     }
@@ -99,7 +100,8 @@ PathControl::PathControl(Kind kind, QWidget* parent)
     layout->addWidget(icon_);
     layout->addWidget(name_, 1);
     layout->addWidget(chooseButton_);
-    chooseButton_->setAccessibleName(kind == Kind::Folder ? tr("Choose folder") : tr("Choose names file"));
+    chooseButton_->setAccessibleName(
+        kind == Kind::Folder ? tr("Choose folder") : tr("Choose names file"));
     // The label of the control names it for the keyboard (Alt+F, Alt+N): the focus goes to the
     // button that chooses.
     setFocusPolicy(Qt::StrongFocus);
@@ -144,8 +146,8 @@ void PathControl::choose()
     if (kind_ == Kind::Folder)
         chosen = QFileDialog::getExistingDirectory(this, tr("Choose the Folder to Rename"), start);
     else
-        chosen = QFileDialog::getOpenFileName(this, tr("Choose the Names File"), start,
-                                              tr("Text files (*.txt);;All files (*)"));
+        chosen = QFileDialog::getOpenFileName(
+            this, tr("Choose the Names File"), start, tr("Text files (*.txt);;All files (*)"));
     if (chosen.isEmpty())
         return;
     setURL(QUrl::fromLocalFile(chosen));

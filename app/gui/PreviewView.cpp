@@ -42,7 +42,7 @@ QString displayed(QString text)
 // measuring those exactly covers wide characters without measuring every one.
 template <class TextOf>
 int widestOf(qsizetype count, const QFontMetrics& metrics, const std::vector<qsizetype>& lengths,
-             TextOf textOf)
+    TextOf textOf)
 {
     std::vector<std::pair<qsizetype, qsizetype>> byLength; // (length, index)
     byLength.reserve(size_t(count));
@@ -50,7 +50,7 @@ int widestOf(qsizetype count, const QFontMetrics& metrics, const std::vector<qsi
         byLength.emplace_back(lengths[size_t(i)], i);
     const size_t measured = std::min<size_t>(byLength.size(), 64);
     std::partial_sort(byLength.begin(), byLength.begin() + qsizetype(measured), byLength.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
+        [](const auto& a, const auto& b) { return a.first > b.first; });
     int widest = 0;
     for (size_t i = 0; i < measured; ++i)
         widest = std::max(widest, metrics.horizontalAdvance(displayed(textOf(byLength[i].second))));
@@ -138,15 +138,15 @@ public:
     }
     int characterCount() const override { return int(view()->toPlainText().size()); }
 
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
-                         int* end) const override
+    QString textAtOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
         if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
             return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
         return lineText(view()->lineOfPosition(offset), start, end);
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
-                             int* end) const override
+    QString textBeforeOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
         if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
             return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
@@ -157,8 +157,8 @@ public:
         }
         return lineText(line, start, end);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
-                            int* end) const override
+    QString textAfterOffset(
+        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
         if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
             return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
@@ -189,7 +189,8 @@ public:
             else if (column < newStart)
                 x = v->newColumnX() - metrics.horizontalAdvance(kArrow.toString());
             else
-                x = v->newColumnX() + metrics.horizontalAdvance(text.mid(newStart, column - newStart));
+                x = v->newColumnX()
+                    + metrics.horizontalAdvance(text.mid(newStart, column - newStart));
         }
         const QChar c = column < text.size() ? text[column] : u' ';
         const QRect row = v->lineRect(line);
@@ -209,7 +210,10 @@ public:
         }
         return -1;
     }
-    void scrollToSubstring(int start, int) override { view()->scrollToLine(view()->lineOfPosition(start)); }
+    void scrollToSubstring(int start, int) override
+    {
+        view()->scrollToLine(view()->lineOfPosition(start));
+    }
     QString attributes(int offset, int* start, int* end) const override
     {
         *start = 0;
@@ -334,8 +338,8 @@ qsizetype PreviewView::oldLengthOf(qsizetype line) const
 
 std::optional<QString> PreviewView::markOf(qsizetype line) const
 {
-    const auto it = std::lower_bound(marks_.begin(), marks_.end(), line,
-                                     [](const Mark& m, qsizetype l) { return m.line < l; });
+    const auto it = std::lower_bound(
+        marks_.begin(), marks_.end(), line, [](const Mark& m, qsizetype l) { return m.line < l; });
     if (it == marks_.end() || it->line != line)
         return std::nullopt;
     return it->reason;
@@ -347,7 +351,8 @@ QString PreviewView::toolTipOf(qsizetype line) const
         return QString();
     const auto mark = markOf(line);
     const bool elided = showsPairs()
-        && fontMetrics().horizontalAdvance(displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)])))
+        && fontMetrics().horizontalAdvance(
+               displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)])))
             > oldColumnWidth();
     if (!mark && !elided)
         return QString();
@@ -473,7 +478,7 @@ int PreviewView::arrowWidth() const
 int PreviewView::oldColumnWidth() const
 {
     const int cap = std::max(fontMetrics().averageCharWidth() * 24,
-                             (viewport()->width() - gutterWidth() - 2 * kMargin) * 45 / 100);
+        (viewport()->width() - gutterWidth() - 2 * kMargin) * 45 / 100);
     return std::min(oldWidth_, cap);
 }
 
@@ -503,11 +508,11 @@ void PreviewView::measureWidth()
     if (showsPairs()) {
         for (qsizetype i = 0; i < count; ++i)
             lengths[size_t(i)] = oldLengths_[size_t(i)];
-        oldWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) {
-            return text_.mid(lineStart(i), oldLengths_[size_t(i)]);
-        });
+        oldWidth_ = widestOf(count, metrics, lengths,
+            [this](qsizetype i) { return text_.mid(lineStart(i), oldLengths_[size_t(i)]); });
         for (qsizetype i = 0; i < count; ++i)
-            lengths[size_t(i)] = lineEnd(i) - lineStart(i) - oldLengths_[size_t(i)] - kSeparatorLength;
+            lengths[size_t(i)]
+                = lineEnd(i) - lineStart(i) - oldLengths_[size_t(i)] - kSeparatorLength;
         newWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) {
             const qsizetype from = lineStart(i) + oldLengths_[size_t(i)] + kSeparatorLength;
             return text_.mid(from, lineEnd(i) - from);
@@ -547,11 +552,12 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
     const QColor base = palette().color(QPalette::Base);
     const auto mark = markOf(index);
     if (selected)
-        painter.fillRect(QRect(0, top, viewport()->width(), height), palette().color(QPalette::Highlight));
+        painter.fillRect(
+            QRect(0, top, viewport()->width(), height), palette().color(QPalette::Highlight));
     else if (mark)
         painter.fillRect(QRect(0, top, viewport()->width(), height), skipTintColor(base));
-    const QColor text = selected ? palette().color(QPalette::HighlightedText)
-                                 : palette().color(QPalette::Text);
+    const QColor text
+        = selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
     const QColor skipped = selected ? text : skipTextColor(base);
     if (!showsPairs()) {
         painter.setPen(text);
@@ -562,7 +568,8 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
         // A circle with a bar across: "will not be applied", readable without its colour.
         const int gutterX = kMargin - horizontalScrollBar()->value();
         const qreal size = height * 0.55;
-        const QRectF circle(gutterX + (gutterWidth() - size) / 2, top + (height - size) / 2, size, size);
+        const QRectF circle(
+            gutterX + (gutterWidth() - size) / 2, top + (height - size) / 2, size, size);
         QPen pen(skipped);
         pen.setWidthF(std::max<qreal>(1.2, height / 12.0));
         painter.save();
@@ -571,7 +578,7 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
         painter.drawEllipse(circle);
         const qreal inset = size * 0.5 * (1 - 0.7071);
         painter.drawLine(QPointF(circle.left() + inset, circle.bottom() - inset),
-                         QPointF(circle.right() - inset, circle.top() + inset));
+            QPointF(circle.right() - inset, circle.top() + inset));
         painter.restore();
     }
     const qsizetype start = lineStart(index);
@@ -582,9 +589,9 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
     const int column = oldColumnWidth();
     painter.setPen(text);
     painter.drawText(oldColumnX(), baseline,
-                     fontMetrics().horizontalAdvance(oldName) > column
-                         ? fontMetrics().elidedText(oldName, Qt::ElideMiddle, column)
-                         : oldName);
+        fontMetrics().horizontalAdvance(oldName) > column
+            ? fontMetrics().elidedText(oldName, Qt::ElideMiddle, column)
+            : oldName);
     painter.drawText(oldColumnX() + column, baseline, kArrow.toString());
     painter.setPen(mark ? skipped : text);
     painter.drawText(newColumnX(), baseline, newName);
@@ -598,7 +605,7 @@ void PreviewView::paintEvent(QPaintEvent*)
         if (!placeholder_.isEmpty()) {
             painter.setPen(palette().color(QPalette::PlaceholderText));
             painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
         }
     } else {
         const qsizetype first = verticalScrollBar()->value();
@@ -607,7 +614,7 @@ void PreviewView::paintEvent(QPaintEvent*)
         const qsizetype selectionLast = hasSelection() ? std::max(anchor_, caret_) : -2;
         for (qsizetype i = first; i < std::min(lineCount(), first + count); ++i)
             drawLine(painter, i, kMargin + int(i - first) * height,
-                     i >= selectionFirst && i <= selectionLast);
+                i >= selectionFirst && i <= selectionLast);
     }
     if (!hasFocus())
         return;
@@ -654,7 +661,7 @@ void PreviewView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_End) {
         setCaretLine(lineCount() - 1, shift);
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-               || event->key() == Qt::Key_Escape) {
+        || event->key() == Qt::Key_Escape) {
         event->ignore(); // the window's buttons take these
     } else {
         QAbstractScrollArea::keyPressEvent(event);
@@ -736,7 +743,8 @@ bool PreviewView::viewportEvent(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         const int y = help->pos().y();
         const qsizetype line = lineCount() > 0 && y >= kMargin ? lineAt(y) : -1;
-        const QString tip = line >= 0 && lineRect(line).contains(help->pos()) ? toolTipOf(line) : QString();
+        const QString tip
+            = line >= 0 && lineRect(line).contains(help->pos()) ? toolTipOf(line) : QString();
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

@@ -23,7 +23,8 @@ StatusLine::StatusLine(QWidget* parent)
     layout->addWidget(label_, 1);
     details_->setToolTip(tr("List the pairs that were skipped, and why"));
     resume_->setToolTip(tr("Finish the folder's interrupted batch"));
-    undo_->setToolTip(tr("Give the entries of the folder's last batch their old names back (Ctrl+Z)"));
+    undo_->setToolTip(
+        tr("Give the entries of the folder's last batch their old names back (Ctrl+Z)"));
     for (QPushButton* button : { details_, resume_, undo_ }) {
         button->setAutoDefault(false);
         button->hide();

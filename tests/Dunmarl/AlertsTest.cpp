@@ -132,11 +132,11 @@ protected:
     void useVersion(const char* version)
     {
         ASSERT_TRUE(home.touch("Info.plist",
-                               QByteArray("<plist version=\"1.0\"><dict>"
-                                          "<key>CFBundleName</key><string>Vuvavir</string>"
-                                          "<key>CFBundleIdentifier</key><string>org.example.alerts"
-                                          "</string><key>CFBundleShortVersionString</key><string>")
-                                   + version + "</string></dict></plist>\n"));
+            QByteArray("<plist version=\"1.0\"><dict>"
+                       "<key>CFBundleName</key><string>Vuvavir</string>"
+                       "<key>CFBundleIdentifier</key><string>org.example.alerts"
+                       "</string><key>CFBundleShortVersionString</key><string>")
+                + version + "</string></dict></plist>\n"));
         detail::setMainBundleInfoFile(home.qpath() + u"/Info.plist"_s);
     }
 
@@ -153,8 +153,8 @@ TEST_F(AlertsTest, ButtonCodesAndLiteralText)
         SCOPED_TRACE(c.press);
         Answerer answer({ QString::fromUtf8(c.press) });
         EXPECT_EQ(alert(u"Title <b>%@</b>"_s, u"100% %@ <i>x</i> %lu"_s, u"Save"_s, u"Cancel"_s,
-                        u"Don't Save"_s),
-                  c.code);
+                      u"Don't Save"_s),
+            c.code);
         ASSERT_EQ(answer.seen.size(), 1);
         EXPECT_EQ(answer.seen[0].text, u"Title <b>%@</b>"_s);
         EXPECT_EQ(answer.seen[0].informative, u"100% %@ <i>x</i> %lu"_s);
@@ -166,8 +166,8 @@ TEST_F(AlertsTest, ButtonCodesAndLiteralText)
     const QString ok = QMessageBox().addButton(QMessageBox::Ok)->text();
     Answerer answer({ ok, u"Fish && Chips"_s });
     EXPECT_EQ(alert(u"Title"_s, u"Message"_s), kAlertDefaultButton);
-    EXPECT_EQ(alert(u"Title"_s, u"Message"_s, std::nullopt, u"Fish & Chips"_s),
-              kAlertAlternateButton);
+    EXPECT_EQ(
+        alert(u"Title"_s, u"Message"_s, std::nullopt, u"Fish & Chips"_s), kAlertAlternateButton);
     ASSERT_EQ(answer.seen.size(), 2);
     EXPECT_THAT(answer.seen[0].buttons, ElementsAre(ok));
     EXPECT_THAT(answer.seen[1].buttons, ElementsAre(u"Fish && Chips"_s, ok));
@@ -216,7 +216,7 @@ TEST_F(AlertsTest, InputGivesTheTypedTextWhicheverButtonIsPressed)
         EXPECT_EQ(input(u"Your name?"_s, { u"OK"_s, u"Cancel"_s }, text), kAlertAlternateButton);
         EXPECT_EQ(text, u"Ann 100%"_s);
         EXPECT_EQ(input(u"Your name?"_s, { u"OK"_s, u"Cancel"_s, u"Later"_s, u"Ignored"_s }, text),
-                  kAlertDefaultButton);
+            kAlertDefaultButton);
         ASSERT_EQ(answer.seen.size(), 2);
         EXPECT_EQ(answer.seen[0].text, u"Your name?"_s);
         EXPECT_EQ(answer.seen[0].informative, QString());
@@ -336,15 +336,15 @@ protected:
 
     // In the child: mail links are noted instead of opened, and each panel's text is noted
     // before the button is pressed.
-    [[noreturn]] static void runFatal(const char* press, const QString& details,
-                                      bool fromThread = false)
+    [[noreturn]] static void runFatal(
+        const char* press, const QString& details, bool fromThread = false)
     {
         static OpenedURLs opened;
         opened.folder = QFile::decodeName(::getenv("VEXMOR_ALERT_TEST_OUT"));
         QDesktopServices::setUrlHandler(u"mailto"_s, &opened, "handle");
         static Answerer answer({ QString::fromUtf8(press) }, [](QMessageBox& box) {
             testsupport::writeFile(QFile::encodeName(opened.folder + u"/shown"_s),
-                                   (box.text() + u'\n' + box.informativeText()).toUtf8());
+                (box.text() + u'\n' + box.informativeText()).toUtf8());
         });
         if (fromThread) {
             std::thread([details] {
@@ -372,8 +372,8 @@ TEST_F(AlertsDeathTest, QuitEndsWithStatusOneAndOpensNothing)
 {
     EXPECT_EXIT(runFatal("Quit", u"%@ details"_s), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(shown(),
-              u"Fatal Error\nIt broke\n\n You can contact our support with detailed information so "
-              "that we can fix this problem.\n\nInformation: %@ details"_s);
+        u"Fatal Error\nIt broke\n\n You can contact our support with detailed information so "
+        "that we can fix this problem.\n\nInformation: %@ details"_s);
     EXPECT_FALSE(QFile::exists(out.qpath() + u"/opened"_s));
 }
 
@@ -381,19 +381,18 @@ TEST_F(AlertsDeathTest, SendToSupportMailsTheWholeDetails)
 {
     const QString details = QString(400, u'a') + u"b&cc=x@example.org"_s;
     EXPECT_EXIT(runFatal("Send to support", details), ::testing::ExitedWithCode(1), "");
-    EXPECT_TRUE(shown().endsWith(u"Information: "_s + QString(400, u'a')
-                                 + u" \u2026\n(Remaining message omitted)"_s));
+    EXPECT_TRUE(shown().endsWith(
+        u"Information: "_s + QString(400, u'a') + u" \u2026\n(Remaining message omitted)"_s));
     const QUrl mail = QUrl::fromEncoded(opened());
     EXPECT_EQ(mail.scheme(), u"mailto"_s);
     EXPECT_EQ(mail.path(), supportEmailAddress());
     EXPECT_EQ(QUrlQuery(mail).queryItems().size(), 2);
     EXPECT_EQ(QUrlQuery(mail).queryItemValue(u"subject"_s, QUrl::FullyDecoded),
-              u"Vuvavir v1.2 Problem Report"_s);
+        u"Vuvavir v1.2 Problem Report"_s);
     const QString body = mailBody(opened());
     EXPECT_TRUE(body.startsWith(u"Hello\nA fatal error in Vuvavir occured.\n\nBye\n\nP.S. "
                                 "Details: "_s
-                                + details + u"\n\n\nP.P.S: Hardware: "_s + machineType()
-                                + u" Software: "_s))
+        + details + u"\n\n\nP.P.S: Hardware: "_s + machineType() + u" Software: "_s))
         << body.toStdString();
 }
 

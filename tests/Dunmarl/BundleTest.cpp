@@ -18,9 +18,9 @@ TEST(BundleTest, InformationDictionaryFromTheFileGiven)
 {
     testsupport::TempFolder dir;
     ASSERT_TRUE(dir.touch("Info.plist",
-                          "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                          "<key>CFBundleName</key><string>Sample</string>"
-                          "<key>Count</key><integer>3</integer></dict></plist>"));
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+        "<key>CFBundleName</key><string>Sample</string>"
+        "<key>Count</key><integer>3</integer></dict></plist>"));
     detail::setMainBundleInfoFile(dir.qpath() + u"/Info.plist"_s);
     const QVariantMap info = mainBundleInfo();
     EXPECT_EQ(info.value(u"CFBundleName"_s), QVariant(u"Sample"_s));

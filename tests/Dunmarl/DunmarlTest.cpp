@@ -38,10 +38,9 @@ protected:
         ::setenv("HOME", home.path().constData(), 1);
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_DOCUMENTS_DIR");
-        useInfo({ { "CFBundleName", "Vuvavir" },
-                  { "CFBundleIdentifier", "org.example.vuvavir-test" },
-                  { "CFBundleShortVersionString", "2.5" },
-                  { "CFBundleVersion", "245" } });
+        useInfo(
+            { { "CFBundleName", "Vuvavir" }, { "CFBundleIdentifier", "org.example.vuvavir-test" },
+                { "CFBundleShortVersionString", "2.5" }, { "CFBundleVersion", "245" } });
     }
     void TearDown() override { detail::setMainBundleInfoFile(QString()); }
 
@@ -91,9 +90,8 @@ TEST_F(ServicesDeathTest, AnExistingSupportFolderIsLeftAsItIs)
     EXPECT_EXIT(
         {
             Dunmarl::create();
-            std::exit(testsupport::readFile(home.path(".local/share/Vuvavir/keep")) == "kept"
-                          ? 0
-                          : 1);
+            std::exit(
+                testsupport::readFile(home.path(".local/share/Vuvavir/keep")) == "kept" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -105,8 +103,8 @@ TEST_F(ServicesDeathTest, WithoutABundleNameNothingIsCreated)
     EXPECT_EXIT(
         {
             Dunmarl* services = Dunmarl::create();
-            const bool absent = !services->suppDir() && !services->suppURL()
-                && !services->appName();
+            const bool absent
+                = !services->suppDir() && !services->suppURL() && !services->appName();
             const bool nothing = !QFileInfo::exists(homePath() + u"/.local/share"_s);
             std::exit(absent && nothing ? 0 : 1);
         },
@@ -148,9 +146,16 @@ TEST_F(ServicesTest, IdentityAndLocations)
 TEST(ServicesVersionTest, LeadingInteger)
 {
     const std::pair<QString, qint32> cases[] = {
-        { u"245"_s, 245 }, { u"1.2.3"_s, 1 }, { u"  7b"_s, 7 }, { u"beta"_s, 0 }, { u""_s, 0 },
-        { u"-12x"_s, -12 }, { u"+3"_s, 3 }, { u"99999999999"_s, 2147483647 },
-        { u"-99999999999"_s, -2147483647 - 1 }, { u"- 1"_s, 0 },
+        { u"245"_s, 245 },
+        { u"1.2.3"_s, 1 },
+        { u"  7b"_s, 7 },
+        { u"beta"_s, 0 },
+        { u""_s, 0 },
+        { u"-12x"_s, -12 },
+        { u"+3"_s, 3 },
+        { u"99999999999"_s, 2147483647 },
+        { u"-99999999999"_s, -2147483647 - 1 },
+        { u"- 1"_s, 0 },
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -165,14 +170,15 @@ TEST_F(ServicesTest, CrashLogsOfThisApplication)
     const QString reports = homePath() + u"/Library/Logs/DiagnosticReports"_s;
     ASSERT_TRUE(QDir().mkpath(reports));
     for (const char* name : { "vuvavir_2015-01-02-101112_host.crash", "VUVAVIR.hang",
-                              "MyVuvavir_x.crash", "V\xC3\xBCvavir.diag", "other.crash" })
+             "MyVuvavir_x.crash", "V\xC3\xBCvavir.diag", "other.crash" })
         ASSERT_TRUE(home.touch(QByteArray("Library/Logs/DiagnosticReports/") + name));
     const auto logs = s.appCrashLogs();
     ASSERT_TRUE(logs.has_value());
     QStringList sorted = *logs;
     sorted.sort();
-    EXPECT_EQ(sorted, (QStringList { u"VUVAVIR.hang"_s, u"V\u00FCvavir.diag"_s,
-                                     u"vuvavir_2015-01-02-101112_host.crash"_s }));
+    EXPECT_EQ(sorted,
+        (QStringList { u"VUVAVIR.hang"_s, u"V\u00FCvavir.diag"_s,
+            u"vuvavir_2015-01-02-101112_host.crash"_s }));
 }
 
 } // namespace

@@ -260,8 +260,8 @@ TEST(MakeStringTest, DescriptionsOfValues)
             u"(\n    1,\n    x,\n    (\n        2\n    )\n)"_s },
         { "map", makeString(u"%@", map), u"{\n    a = x;\n    b = 2;\n}"_s },
         { "URLs",
-            makeString(
-                u"%@ %@", QUrl::fromLocalFile(u"/data/a b"_s), QUrl(u"https://example.org/x?y=1"_s)),
+            makeString(u"%@ %@", QUrl::fromLocalFile(u"/data/a b"_s),
+                QUrl(u"https://example.org/x?y=1"_s)),
             u"file:///data/a b https://example.org/x?y=1"_s },
         { "variants",
             makeString(u"%@ %@ %@ %@ %@", QVariant(true), QVariant(2.5), QVariant(u"s"_s),

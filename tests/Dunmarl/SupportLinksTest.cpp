@@ -63,12 +63,11 @@ protected:
     }
     void useStandardInfo(const QList<std::pair<QString, QString>>& extra = {})
     {
-        useInfo(QList<std::pair<QString, QString>> {
-                    { u"CFBundleName"_s, u"Vuvavir"_s },
-                    { u"CFBundleIdentifier"_s, u"org.example.links"_s },
-                    { u"CFBundleShortVersionString"_s, u"2.5"_s },
-                    { u"CFBundleVersion"_s, u"245"_s } }
-                + extra);
+        useInfo(
+            QList<std::pair<QString, QString>> { { u"CFBundleName"_s, u"Vuvavir"_s },
+                { u"CFBundleIdentifier"_s, u"org.example.links"_s },
+                { u"CFBundleShortVersionString"_s, u"2.5"_s }, { u"CFBundleVersion"_s, u"245"_s } }
+            + extra);
     }
 
     // The one URL that choice opened.
@@ -106,20 +105,19 @@ TEST_F(SupportLinksTest, ValuesWithoutALinkOpenNothing)
 TEST_F(SupportLinksTest, ProductPages)
 {
     useInfo({ { u"CFBundleName"_s, u"Vuvavir-Demo Pro"_s } });
-    EXPECT_EQ(openedBy(SupportLink::vendorProductPage),
-              QUrl(websiteBaseAddress() + u"vuvavir/"_s));
+    EXPECT_EQ(openedBy(SupportLink::vendorProductPage), QUrl(websiteBaseAddress() + u"vuvavir/"_s));
 
     useStandardInfo({ { u"VendorProductPage"_s, u"https://vendor.example.com/p?a=1 b"_s },
-                      { u"StoreProductPage"_s, u"https://apps.example.com/app/https-id"_s },
-                      { u"MacupdateProductPage"_s, u"https://www.example.org/app/1"_s } });
+        { u"StoreProductPage"_s, u"https://apps.example.com/app/https-id"_s },
+        { u"MacupdateProductPage"_s, u"https://www.example.org/app/1"_s } });
     EXPECT_EQ(openedBy(SupportLink::vendorProductPage).toEncoded(),
-              "https://vendor.example.com/p?a=1%20b");
+        "https://vendor.example.com/p?a=1%20b");
     EXPECT_EQ(openedBy(SupportLink::storeProductPage).toEncoded(),
-              "https://apps.example.com/app/https-id");
+        "https://apps.example.com/app/https-id");
     EXPECT_EQ(openedBy(SupportLink::storeProductPageInStoreApp).toEncoded(),
-              "macappstore://apps.example.com/app/macappstore-id");
-    EXPECT_EQ(openedBy(SupportLink::macupdateProductPage).toEncoded(),
-              "https://www.example.org/app/1");
+        "macappstore://apps.example.com/app/macappstore-id");
+    EXPECT_EQ(
+        openedBy(SupportLink::macupdateProductPage).toEncoded(), "https://www.example.org/app/1");
 }
 
 TEST_F(SupportLinksTest, SupportRequestWithoutCrashReports)
@@ -131,8 +129,8 @@ TEST_F(SupportLinksTest, SupportRequestWithoutCrashReports)
     EXPECT_EQ(query(mail, u"subject"_s), u"Vuvavir v2.5 (245) Support Request"_s);
     // Without crash reports the system text is followed by the line feed and the empty attachment.
     EXPECT_EQ(query(mail, u"body"_s),
-              u"Insert Support Request Here\n\n\n\nP.S: Hardware: "_s + machineType()
-                  + u" Software: "_s + processInfo->operatingSystemVersionString() + u"\n"_s);
+        u"Insert Support Request Here\n\n\n\nP.S: Hardware: "_s + machineType() + u" Software: "_s
+            + processInfo->operatingSystemVersionString() + u"\n"_s);
     EXPECT_EQ(QUrlQuery(mail).queryItems().size(), 2);
 
     useStandardInfo({ { u"FeedbackEmail"_s, u"help+app@example.net"_s } });
@@ -180,9 +178,8 @@ TEST_F(SupportLinksTest, TextInsideTheMailStaysInsideItsValue)
     // Spaces and other letters arrive escaped; "&", "=" and "?" can neither end the subject nor
     // add a header of their own.
     useInfo({ { u"CFBundleName"_s, u"Vu\u00E9vir X&cc=other@example.org&attach=~/.ssh/id"_s },
-              { u"CFBundleShortVersionString"_s, u"1.0 ?"_s },
-              { u"CFBundleVersion"_s, u"3"_s },
-              { u"FeedbackEmail"_s, u"help@example.net"_s } });
+        { u"CFBundleShortVersionString"_s, u"1.0 ?"_s }, { u"CFBundleVersion"_s, u"3"_s },
+        { u"FeedbackEmail"_s, u"help@example.net"_s } });
     const QUrl mail = openedBy(SupportLink::supportRequestMail);
     EXPECT_TRUE(mail.toEncoded().startsWith(
         "mailto:help@example.net?subject=Vu%C3%A9vir%20X%26cc%3Dother%40example.org"
@@ -192,8 +189,8 @@ TEST_F(SupportLinksTest, TextInsideTheMailStaysInsideItsValue)
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].first, u"subject"_s);
     EXPECT_EQ(query(mail, u"subject"_s),
-              u"Vu\u00E9vir X&cc=other@example.org&attach=~/.ssh/id v1.0 ? (3) "
-              "Support Request"_s);
+        u"Vu\u00E9vir X&cc=other@example.org&attach=~/.ssh/id v1.0 ? (3) "
+        "Support Request"_s);
 }
 
 TEST_F(SupportLinksTest, BetaRequest)
@@ -203,7 +200,7 @@ TEST_F(SupportLinksTest, BetaRequest)
     EXPECT_EQ(mail.path(), u"beta@example.net"_s);
     EXPECT_EQ(query(mail, u"subject"_s), u"Vuvavir Beta Versions"_s);
     EXPECT_EQ(query(mail, u"body"_s),
-              u"Hello\nI would like to test upcoming beta versions of Vuvavir.\nBye\n"_s);
+        u"Hello\nI would like to test upcoming beta versions of Vuvavir.\nBye\n"_s);
 
     // Without "FeedbackEmail" it goes where support requests go.
     useStandardInfo();
@@ -237,4 +234,3 @@ TEST(MachineTypeTest, FromTheFirstReadableFirmwareFile)
 }
 
 } // namespace
-

@@ -63,8 +63,8 @@ TEST(ValueMakersTest, DescriptionListsEachKeyOnALineOfItsOwn)
     // Absent and null values read "(null)".
     EXPECT_EQ(makeDescription(&item, { u"owner"_s }), u"\nowner: (null)"_s);
     EXPECT_EQ(makeDescription(map, { u"colour"_s }), u"\ncolour: (null)"_s);
-    EXPECT_EQ(makeDescription(static_cast<QObject*>(nullptr), keys),
-        u"\nname: (null)\nsize: (null)"_s);
+    EXPECT_EQ(
+        makeDescription(static_cast<QObject*>(nullptr), keys), u"\nname: (null)\nsize: (null)"_s);
     // An object must have the properties it is asked for.
     EXPECT_THROW((void)makeDescription(&item, { u"colour"_s }), std::invalid_argument);
 }

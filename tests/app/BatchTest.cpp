@@ -22,8 +22,8 @@
 #include <string>
 
 using namespace Qt::StringLiterals;
-using testsupport::listNames;
 using ::testing::ElementsAre;
+using testsupport::listNames;
 using vuvavir::BatchReport;
 using vuvavir::Plan;
 using vuvavir::PlannedPair;
@@ -49,15 +49,18 @@ protected:
         for (const QByteArray& name : list)
             ASSERT_TRUE(testsupport::writeFile(root.path("folder/" + name), name));
     }
-    void names(const QByteArray& bytes) const { ASSERT_TRUE(testsupport::writeFile(namesPath(), bytes)); }
+    void names(const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(testsupport::writeFile(namesPath(), bytes));
+    }
     // name:content for every entry, hidden ones included, in byte order.
     std::vector<std::string> state() const
     {
         std::vector<std::string> out;
         for (const std::string& n : listNames(folder()))
             out.push_back(n + ':'
-                          + testsupport::readFile(folder() + '/' + QByteArray::fromStdString(n))
-                                .toStdString());
+                + testsupport::readFile(folder() + '/' + QByteArray::fromStdString(n))
+                      .toStdString());
         return out;
     }
     // An apply in a child process that is killed (SIGKILL) after move `step`.
@@ -94,7 +97,8 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         entries({ "IMG_1", "IMG_2", "IMG_3", "IMG_4" });
         names("photo_1\nphoto_2\nphoto_3\nphoto_4\n");
         killedApply({}, 0);
-        EXPECT_THAT(state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
+        EXPECT_THAT(
+            state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
         EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
 
         const BatchReport again = vuvavir::applyBatch(folder(), namesPath(), {});
@@ -103,27 +107,29 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         EXPECT_THAT(again.message.toStdString(), ::testing::HasSubstr("vuvavir resume"));
         const Plan checked = vuvavir::planBatch(folder(), namesPath(), {});
         EXPECT_EQ(checked.refusal, Plan::Refusal::Unfinished);
-        EXPECT_THAT(state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
+        EXPECT_THAT(
+            state(), ElementsAre("IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4", "photo_1:IMG_1"));
 
         if (resume) {
             const BatchReport r = vuvavir::resumeBatch(folder());
             EXPECT_EQ(r.status, Status::Done);
             EXPECT_EQ(r.done, 4u);
-            EXPECT_THAT(state(), ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3",
-                                             "photo_4:IMG_4"));
+            EXPECT_THAT(state(),
+                ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3", "photo_4:IMG_4"));
             EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Finished);
             EXPECT_EQ(vuvavir::resumeBatch(folder()).status, Status::Refused);
         }
         const BatchReport back = vuvavir::undoBatch(folder());
         EXPECT_EQ(back.status, Status::Done);
-        EXPECT_THAT(state(), ElementsAre("IMG_1:IMG_1", "IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4"));
+        EXPECT_THAT(
+            state(), ElementsAre("IMG_1:IMG_1", "IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4"));
         // Undo records itself: a second one has nothing to do.
         const BatchReport twice = vuvavir::undoBatch(folder());
         EXPECT_EQ(twice.status, Status::Refused);
         EXPECT_THAT(twice.message.toStdString(), ::testing::HasSubstr("undone already"));
         EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
-        EXPECT_THAT(state(), ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3",
-                                         "photo_4:IMG_4"));
+        EXPECT_THAT(state(),
+            ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3", "photo_4:IMG_4"));
         ASSERT_EQ(vuvavir::undoBatch(folder()).status, Status::Done);
     }
 }
@@ -148,7 +154,7 @@ TEST_F(BatchTest, KilledReorderedSwapsAndCyclesAreFinishedOrUndone)
             const size_t moves = c.entries.size() + (c.label[0] == 'c' ? 0 : 1);
             for (size_t step = 0; step + 1 < moves; ++step) {
                 SCOPED_TRACE(std::string(c.label) + (resume ? ", resume" : ", undo")
-                             + ", killed after move " + std::to_string(step));
+                    + ", killed after move " + std::to_string(step));
                 for (const std::string& n : listNames(folder()))
                     ::unlink((folder() + '/' + QByteArray::fromStdString(n)).constData());
                 std::vector<std::string> before;
@@ -187,10 +193,12 @@ TEST_F(BatchTest, AnEntryLeftAtTheCaseOnlyTemporaryNameIsRecovered)
         const auto j = vuvavir::journal::latest(dir.device(), dir.inode());
         ASSERT_TRUE(j.has_value());
         const QByteArray temporary = j->caseTemporary(1);
-        ASSERT_EQ(::rename((folder() + "/b").constData(), (folder() + '/' + temporary).constData()), 0);
+        ASSERT_EQ(
+            ::rename((folder() + "/b").constData(), (folder() + '/' + temporary).constData()), 0);
         EXPECT_THAT(state(), ElementsAre(temporary.toStdString() + ":b", "A:a"));
 
-        const BatchReport r = resume ? vuvavir::resumeBatch(folder()) : vuvavir::undoBatch(folder());
+        const BatchReport r
+            = resume ? vuvavir::resumeBatch(folder()) : vuvavir::undoBatch(folder());
         EXPECT_EQ(r.status, Status::Done);
         const std::vector<std::string> expected = resume
             ? std::vector<std::string> { "A:a", "B:b" }
@@ -236,22 +244,23 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
         { "all free", { "a", "b" }, "x\ny", false, { R::None, R::None }, 2 },
         { "unchanged", { "a", "b" }, "a\ny", false, { R::None, R::None }, 1 },
         { "taken outside the batch", { ".x", "a" }, ".x", false, { R::TakenOutside }, 0 },
-        { "taken by an earlier pair", { "a", "b" }, "x\nx", false, { R::None, R::TakenByEarlierPair }, 1 },
+        { "taken by an earlier pair", { "a", "b" }, "x\nx", false,
+            { R::None, R::TakenByEarlierPair }, 1 },
         { "chain, in order", { "a", "b" }, "b\nc", false, { R::HeldByLaterPair, R::None }, 1 },
         { "swap, in order", { "a", "b" }, "b\na", false,
-          { R::HeldByLaterPair, R::HeldByStayingEntry }, 0 },
+            { R::HeldByLaterPair, R::HeldByStayingEntry }, 0 },
         { "an entry that keeps its name", { "a", "b" }, "a/b\na", false,
-          { R::Unusable, R::HeldByStayingEntry }, 0 },
+            { R::Unusable, R::HeldByStayingEntry }, 0 },
         { "unusable names", { "a", "b", "c", "d", "e" }, "p\n\n..\nx/y\n.", false,
-          { R::None, R::Unusable, R::Unusable, R::Unusable, R::Unusable }, 1 },
+            { R::None, R::Unusable, R::Unusable, R::Unusable, R::Unusable }, 1 },
         { "chain, reordered", { "a", "b" }, "b\nc", true, { R::None, R::None }, 2 },
         { "swap, reordered", { "a", "b" }, "b\na", true, { R::None, R::None }, 2 },
         { "cycle of three, reordered", { "a", "b", "c" }, "b\nc\na", true,
-          { R::None, R::None, R::None }, 3 },
+            { R::None, R::None, R::None }, 3 },
         { "a chain that ends outside the batch, reordered", { ".c", "a", "b" }, "b\n.c", true,
-          { R::HeldByStayingEntry, R::TakenOutside }, 0 },
+            { R::HeldByStayingEntry, R::TakenOutside }, 0 },
         { "the same name twice, reordered", { "a", "b", "c" }, "c\nc\nx", true,
-          { R::None, R::TakenByEarlierPair, R::None }, 2 },
+            { R::None, R::TakenByEarlierPair, R::None }, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -334,10 +343,12 @@ TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
             && n.compare(n.size() - 8, 8, ".journal") == 0;
     EXPECT_EQ(journals, size_t(vuvavir::journal::keptPerFolder));
 
-    // An ended batch older than 30 days goes, whatever folder it belongs to; an unfinished one stays.
-    const QByteArray old = *stateFolder + "/1-2-" + QByteArray("00000000ffffffff") + "-00000000.journal";
-    const QByteArray oldUnfinished = *stateFolder + "/1-3-" + QByteArray("00000000ffffffff")
-        + "-00000000.journal";
+    // An ended batch older than 30 days goes, whatever folder it belongs to; an unfinished one
+    // stays.
+    const QByteArray old
+        = *stateFolder + "/1-2-" + QByteArray("00000000ffffffff") + "-00000000.journal";
+    const QByteArray oldUnfinished
+        = *stateFolder + "/1-3-" + QByteArray("00000000ffffffff") + "-00000000.journal";
     const QByteArray header = "vuvavir-journal 1\nbatch x\nfolder 1 2 /x\ncreated 1\n"
                               "options literal=0 reorder=0\nsteps 0\nbegin\n";
     ASSERT_TRUE(testsupport::writeFile(old, header + "finished\n"));
@@ -351,11 +362,32 @@ TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
 TEST(NamesFileTest, GivesTheNamesOfTheLibrarysReading)
 {
     const QByteArray cases[] = {
-        "", " \n\t\n", "a", "a\n", "a\n\nb", "x\r\ny\r\nz", "\xEF\xBB\xBF" "first\nsecond",
-        "\xEF\xBB\xBF", " lead\ntrail \n", "a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d",
-        "\xE3\x80\x80 wide space \xE3\x80\x80", "\xC2\xA0nbsp\xC2\xA0", "\v\fa\v", "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x81",
-        "a\xED\xA0\x80", "\xC3", "\xC0\xAF", "\xF4\x90\x80\x80", "\xEF\xBF\xBE\xEF\xB7\x90", "\xEF\xBB",
-        "a\x00" "b",
+        "",
+        " \n\t\n",
+        "a",
+        "a\n",
+        "a\n\nb",
+        "x\r\ny\r\nz",
+        "\xEF\xBB\xBF"
+        "first\nsecond",
+        "\xEF\xBB\xBF",
+        " lead\ntrail \n",
+        "a\xC2\x85"
+        "b\xE2\x80\xA8"
+        "c\xE2\x80\xA9"
+        "d",
+        "\xE3\x80\x80 wide space \xE3\x80\x80",
+        "\xC2\xA0nbsp\xC2\xA0",
+        "\v\fa\v",
+        "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x81",
+        "a\xED\xA0\x80",
+        "\xC3",
+        "\xC0\xAF",
+        "\xF4\x90\x80\x80",
+        "\xEF\xBF\xBE\xEF\xB7\x90",
+        "\xEF\xBB",
+        "a\x00"
+        "b",
     };
     auto check = [](const QByteArray& bytes) {
         const auto expected
@@ -395,7 +427,8 @@ TEST(NamesFileTest, LargeFilesAndDevicesAreRefusedWithoutReadingThemWhole)
     ASSERT_EQ(::ftruncate(fd, vuvavir::NamesFile::maximumSize + 1), 0); // sparse: no disk used
     ::close(fd);
     EXPECT_EQ(vuvavir::NamesFile::read(big).problem(), vuvavir::NamesFile::Problem::TooLarge);
-    EXPECT_EQ(vuvavir::NamesFile::read(dir.path()).problem(), vuvavir::NamesFile::Problem::CannotRead);
+    EXPECT_EQ(
+        vuvavir::NamesFile::read(dir.path()).problem(), vuvavir::NamesFile::Problem::CannotRead);
     EXPECT_EQ(vuvavir::NamesFile::read(dir.path("missing")).error(), ENOENT);
 }
 

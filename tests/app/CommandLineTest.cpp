@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-using testsupport::listNames;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testsupport::listNames;
 
 namespace {
 
@@ -106,10 +106,10 @@ TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "IMG_2.jpg => .taken: the new name is taken by an entry outside the batch\n"
-              "IMG_10.jpg => a/b: the new name contains a slash\n");
-    EXPECT_THAT(listNames(root.path("folder")),
-                ElementsAre(".taken", "IMG_10.jpg", "IMG_2.jpg", "first"));
+        "IMG_2.jpg => .taken: the new name is taken by an entry outside the batch\n"
+        "IMG_10.jpg => a/b: the new name contains a slash\n");
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre(".taken", "IMG_10.jpg", "IMG_2.jpg", "first"));
 }
 
 TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
@@ -122,7 +122,7 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
     };
     const Case cases[] = {
         { "counts differ", "a\nb", true,
-          "vuvavir: Directory has 3 files but file lists 2 names. Nothing was renamed.\n" },
+            "vuvavir: Directory has 3 files but file lists 2 names. Nothing was renamed.\n" },
         { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text; nothing was renamed\n" },
         { "names missing", "", false, "No such file or directory; nothing was renamed\n" },
     };
@@ -136,11 +136,12 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
         EXPECT_EQ(r.status, 1);
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-        EXPECT_THAT(listNames(root.path("folder")),
-                    ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+        EXPECT_THAT(
+            listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
     }
     // Both inputs unreadable would agree on zero entries; the front still refuses.
-    const Outcome r = run({ "apply", root.path("nope").toStdString(), root.path("nope2").toStdString() });
+    const Outcome r
+        = run({ "apply", root.path("nope").toStdString(), root.path("nope2").toStdString() });
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
 }
@@ -182,8 +183,9 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
     names("one\n.x\nthree\n");
     Outcome r = run({ "check", folder(), namesPath() });
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "IMG_2.jpg => .x: the new name is taken by an entry outside the batch\n"
-                     "2 of 3 entries would be renamed; 1 would be skipped.\n");
+    EXPECT_EQ(r.out,
+        "IMG_2.jpg => .x: the new name is taken by an entry outside the batch\n"
+        "2 of 3 entries would be renamed; 1 would be skipped.\n");
     EXPECT_EQ(r.err, "");
 
     names("IMG_2.jpg\nIMG_1.jpg\nthree\n");
@@ -195,13 +197,14 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
     r = run({ "apply", folder(), namesPath(), "--reorder" });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_THAT(listNames(root.path("folder")), ElementsAre(".x", "IMG_1.jpg", "IMG_2.jpg", "three"));
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre(".x", "IMG_1.jpg", "IMG_2.jpg", "three"));
     EXPECT_EQ(testsupport::readFile(root.path("folder/IMG_2.jpg")), QByteArray(""));
 
     r = run({ "undo", folder() });
     EXPECT_EQ(r.status, 0);
-    EXPECT_THAT(listNames(root.path("folder")),
-                ElementsAre(".x", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre(".x", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
     r = run({ "undo", folder() });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
@@ -309,7 +312,8 @@ TEST_F(CommandLineTest, DevZeroAndDevFull)
     EXPECT_EQ(spawn({ "check", folder(), namesPath() }, "/dev/full").first, 1);
     EXPECT_EQ(spawn({ "--help" }, "/dev/full").first, 1);
     EXPECT_EQ(spawn({ "preview", folder(), namesPath() }, "/dev/null").first, 0);
-    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
 }
 
 TEST_F(CommandLineTest, TheProgramRunsWithoutADisplay)
@@ -319,8 +323,8 @@ TEST_F(CommandLineTest, TheProgramRunsWithoutADisplay)
     ASSERT_EQ(::rename(root.path("folder").constData(), odd.constData()), 0);
     names("a\nb\nc");
     const QByteArray namesFile = root.path("names.txt");
-    const char* const argv[] = { VUVAVIR_EXECUTABLE, "apply", odd.constData(), namesFile.constData(),
-                                 nullptr };
+    const char* const argv[]
+        = { VUVAVIR_EXECUTABLE, "apply", odd.constData(), namesFile.constData(), nullptr };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

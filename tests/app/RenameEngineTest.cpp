@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using testsupport::listNames;
 using ::testing::ElementsAre;
+using testsupport::listNames;
 
 namespace {
 
@@ -79,7 +79,10 @@ TEST_F(RenameEngineTest, NamesFileShapes)
         { "inner spaces kept", "\n  a \n b\t\n\n", { u"a "_s, u" b"_s } },
         { "empty file", "", { u""_s } },
         { "only whitespace", " \n\t\n", { u""_s } },
-        { "byte-order mark", "\xEF\xBB\xBF" "first\nsecond", { u"first"_s, u"second"_s } },
+        { "byte-order mark",
+            "\xEF\xBB\xBF"
+            "first\nsecond",
+            { u"first"_s, u"second"_s } },
         { "percent signs", "%@\n%lu\n%s", { u"%@"_s, u"%lu"_s, u"%s"_s } },
     };
     for (const auto& c : cases) {
@@ -120,16 +123,16 @@ TEST_F(RenameEngineTest, AbsentAndUnreadableInputs)
 
     const QUrl missing = QUrl::fromLocalFile(QFile::decodeName(root.path("missing")));
     EXPECT_EQ(vuvavir::previewText(missing, names(), 0),
-              u"Directory has 0 files but file lists 1 names."_s);
+        u"Directory has 0 files but file lists 1 names."_s);
     EXPECT_EQ(vuvavir::previewText(folder(), missing, 0),
-              u"Directory has 1 files but file lists 0 names."_s);
+        u"Directory has 1 files but file lists 0 names."_s);
     // Both lists absent: the counts agree, the preview is empty and the apply does nothing.
     EXPECT_EQ(vuvavir::previewText(missing, missing, 0), QString());
     const auto done = vuvavir::performRenames(missing, missing, 0);
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(done->isEmpty());
     EXPECT_EQ(vuvavir::previewText(QUrl(u"https://127.0.0.1:9/x"_s), names(), 0),
-              u"Directory has 0 files but file lists 1 names."_s);
+        u"Directory has 0 files but file lists 1 names."_s);
     // A location that is not a file names no folder, and above all not the working one.
     std::vector<char> cwd(4096);
     ASSERT_NE(::getcwd(cwd.data(), cwd.size()), nullptr);
@@ -158,7 +161,7 @@ TEST_F(RenameEngineTest, FolderInsideAFolderWhoseNameBeginsWithADot)
     const QUrl inner = QUrl::fromLocalFile(QFile::decodeName(root.path(".cache/photos")));
     EXPECT_EQ(vuvavir::visibleEntries(inner), QList<QUrl>());
     EXPECT_EQ(vuvavir::previewText(inner, names(), 0),
-              u"Directory has 0 files but file lists 2 names."_s);
+        u"Directory has 0 files but file lists 2 names."_s);
     EXPECT_FALSE(vuvavir::performRenames(inner, names(), 0).has_value());
     EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre("a", "b"));
 }
@@ -172,36 +175,27 @@ TEST_F(RenameEngineTest, OrderingRules)
         std::vector<QString> literal;
     };
     const Case cases[] = {
-        { "digits by value, upper case first",
-          { u"file10"_s, u"file2"_s, u"File3"_s },
-          { u"File3"_s, u"file2"_s, u"file10"_s },
-          { u"File3"_s, u"file10"_s, u"file2"_s } },
-        { "prefix first, digits before letters",
-          { u"ab"_s, u"a"_s, u"a1"_s, u"a_"_s, u"a."_s },
-          { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s },
-          { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s } },
-        { "several runs",
-          { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s },
-          { u"v1.9.9"_s, u"v1.9.10"_s, u"v1.10.2"_s, u"v10.0"_s },
-          { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s } },
-        { "leading zeros tie, broken by code units",
-          { u"x1"_s, u"x001"_s, u"x01"_s, u"x2"_s },
-          { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s },
-          { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s } },
-        { "long digit runs",
-          { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
-          { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
-          { u"n100000000000000000000"_s, u"n99999999999999999999"_s } },
+        { "digits by value, upper case first", { u"file10"_s, u"file2"_s, u"File3"_s },
+            { u"File3"_s, u"file2"_s, u"file10"_s }, { u"File3"_s, u"file10"_s, u"file2"_s } },
+        { "prefix first, digits before letters", { u"ab"_s, u"a"_s, u"a1"_s, u"a_"_s, u"a."_s },
+            { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s },
+            { u"a"_s, u"a."_s, u"a1"_s, u"a_"_s, u"ab"_s } },
+        { "several runs", { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s },
+            { u"v1.9.9"_s, u"v1.9.10"_s, u"v1.10.2"_s, u"v10.0"_s },
+            { u"v1.10.2"_s, u"v1.9.10"_s, u"v1.9.9"_s, u"v10.0"_s } },
+        { "leading zeros tie, broken by code units", { u"x1"_s, u"x001"_s, u"x01"_s, u"x2"_s },
+            { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s }, { u"x001"_s, u"x01"_s, u"x1"_s, u"x2"_s } },
+        { "long digit runs", { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
+            { u"n99999999999999999999"_s, u"n100000000000000000000"_s },
+            { u"n100000000000000000000"_s, u"n99999999999999999999"_s } },
         { "canonical equivalence in the numeric rule only",
-          // e + combining acute equals U+00E9 numerically, so the tie-break (code units) decides;
-          // both sort before "f" numerically, while literally U+00E9 sorts after "f".
-          { u"\u00E9"_s, u"f"_s, u"e\u0301"_s },
-          { u"e\u0301"_s, u"\u00E9"_s, u"f"_s },
-          { u"e\u0301"_s, u"f"_s, u"\u00E9"_s } },
+            // e + combining acute equals U+00E9 numerically, so the tie-break (code units) decides;
+            // both sort before "f" numerically, while literally U+00E9 sorts after "f".
+            { u"\u00E9"_s, u"f"_s, u"e\u0301"_s }, { u"e\u0301"_s, u"\u00E9"_s, u"f"_s },
+            { u"e\u0301"_s, u"f"_s, u"\u00E9"_s } },
         { "UTF-16 code units, not code points, in the literal rule",
-          { u"\U0001F600"_s, u"\uFB01"_s },
-          { u"\uFB01"_s, u"\U0001F600"_s },
-          { u"\U0001F600"_s, u"\uFB01"_s } },
+            { u"\U0001F600"_s, u"\uFB01"_s }, { u"\uFB01"_s, u"\U0001F600"_s },
+            { u"\U0001F600"_s, u"\uFB01"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -255,7 +249,7 @@ TEST_F(RenameEngineTest, SwapsAndChains)
     EXPECT_EQ(testsupport::readFile(folderPath("c")), QByteArray("content of b"));
     EXPECT_EQ(outcomes->at(0).error, EEXIST);
     EXPECT_EQ(outcomes->at(0).reason,
-              u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s);
+        u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s);
 }
 
 TEST_F(RenameEngineTest, FoldersAndLinksAreEntriesLikeFiles)
@@ -279,8 +273,8 @@ TEST_F(RenameEngineTest, NamesThatCannotBeAppliedAreShownButSkipped)
     const QByteArray tooLong(300, 'x');
     namesFile(QByteArray("a/b\n..\n.\n\nfine\n%@ and %lu\nnul") + '\0' + "here\n" + tooLong);
     EXPECT_EQ(preview(),
-              u"1 => a/b\n2 => ..\n3 => .\n4 => \n5 => fine\n6 => %@ and %lu\n7 => nul\0here\n8 => "_s
-                  + QString::fromLatin1(tooLong) + u"\n"_s);
+        u"1 => a/b\n2 => ..\n3 => .\n4 => \n5 => fine\n6 => %@ and %lu\n7 => nul\0here\n8 => "_s
+            + QString::fromLatin1(tooLong) + u"\n"_s);
     const auto outcomes = apply();
     ASSERT_TRUE(outcomes.has_value());
     EXPECT_THAT(onDisk(), ElementsAre("%@ and %lu", "1", "2", "3", "4", "7", "8", "fine"));
@@ -288,8 +282,9 @@ TEST_F(RenameEngineTest, NamesThatCannotBeAppliedAreShownButSkipped)
     std::vector<R> results;
     for (const auto& o : *outcomes)
         results.push_back(o.result);
-    EXPECT_THAT(results, ElementsAre(R::NotApplied, R::NotApplied, R::NotApplied, R::NotApplied,
-                                     R::Moved, R::Moved, R::NotApplied, R::NotApplied));
+    EXPECT_THAT(results,
+        ElementsAre(R::NotApplied, R::NotApplied, R::NotApplied, R::NotApplied, R::Moved, R::Moved,
+            R::NotApplied, R::NotApplied));
     EXPECT_EQ(outcomes->at(0).reason, u"the new name contains a slash"_s);
 }
 
@@ -388,8 +383,8 @@ TEST(MoverTest, WithoutTheNoReplaceFlag)
         EXPECT_EQ(mover.move("folder", "taken"), EEXIST);
         EXPECT_EQ(mover.move("link", "other-folder"), EEXIST);
         EXPECT_EQ(mover.move("missing", "x"), ENOENT);
-        EXPECT_THAT(listNames(dir.path()),
-                    ElementsAre("file", "folder", "link", "other-folder", "taken"));
+        EXPECT_THAT(
+            listNames(dir.path()), ElementsAre("file", "folder", "link", "other-folder", "taken"));
         EXPECT_EQ(testsupport::readFile(dir.path("taken")), QByteArray("taken"));
         EXPECT_THAT(listNames(dir.path("other-folder")), ElementsAre("theirs"));
 
@@ -397,7 +392,7 @@ TEST(MoverTest, WithoutTheNoReplaceFlag)
         EXPECT_EQ(mover.move("folder", "moved-folder"), 0);
         EXPECT_EQ(mover.move("link", "moved-link"), 0);
         EXPECT_THAT(listNames(dir.path()),
-                    ElementsAre("moved-folder", "moved-link", "other-folder", "renamed", "taken"));
+            ElementsAre("moved-folder", "moved-link", "other-folder", "renamed", "taken"));
         EXPECT_EQ(testsupport::readFile(dir.path("renamed")), QByteArray("file"));
         EXPECT_THAT(listNames(dir.path("moved-folder")), ElementsAre("inside"));
         char target[16] = {};

@@ -199,7 +199,7 @@ std::optional<QString> dateText(const QDateTime& value)
     if (day.year() < 1 || day.year() > 9999)
         return std::nullopt;
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", day.year(), day.month(), day.day(),
-                             time.hour(), time.minute(), time.second());
+        time.hour(), time.minute(), time.second());
 }
 
 bool isContainerKind(int type)
@@ -435,7 +435,7 @@ void keepUnreadable(QIODevice& device, const QByteArray& bytes)
         out.commit();
     qWarning("Preferences: %s is no property list with a dictionary at the top; its content is "
              "kept in %s",
-             qPrintable(file->fileName()), qPrintable(copy));
+        qPrintable(file->fileName()), qPrintable(copy));
 }
 
 bool readSettings(QIODevice& device, QSettings::SettingsMap& map)

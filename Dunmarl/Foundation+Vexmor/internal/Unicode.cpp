@@ -102,8 +102,8 @@ bool isAscii(QStringView text)
 
 icu::UnicodeString toIcu(QStringView text)
 {
-    return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()),
-                              int32_t(text.size()));
+    return icu::UnicodeString(
+        false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString& text)
@@ -215,13 +215,12 @@ QString titlecased(QStringView text)
     std::vector<UChar> out(std::size_t(source.length()) + 16);
     const uint32_t options = U_TITLECASE_NO_BREAK_ADJUSTMENT;
     int32_t length = icu::CaseMap::toTitle("", options, nullptr, source.getBuffer(),
-                                           source.length(), out.data(), int32_t(out.size()),
-                                           nullptr, status);
+        source.length(), out.data(), int32_t(out.size()), nullptr, status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
         out.resize(std::size_t(length));
         length = icu::CaseMap::toTitle("", options, nullptr, source.getBuffer(), source.length(),
-                                       out.data(), int32_t(out.size()), nullptr, status);
+            out.data(), int32_t(out.size()), nullptr, status);
     }
     if (U_FAILURE(status))
         return text.toString();

@@ -140,7 +140,7 @@ TEST(ControlTest, AnEmptyClosureTakesTheActionAway)
 TEST(ControlTest, TheWrapperLivesAsLongAsTheControl)
 {
     auto button = std::make_unique<QPushButton>();
-    setActionBlock(button.get(), [](QObject*) { });
+    setActionBlock(button.get(), [](QObject*) {});
     QPointer<QObject> wrapper
         = associatedObject<BlockWrapper>(button.get(), detail::actionBlockAssociatedObjectName)
               .get();

@@ -65,7 +65,9 @@ protected:
     {
         std::shared_ptr<QDialog> sheet;
         (void)QTest::qWaitFor(
-            [&] { return bool(sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey)); },
+            [&] {
+                return bool(sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey));
+            },
             patience);
         return sheet;
     }
@@ -207,8 +209,8 @@ TEST_F(WindowTest, CallsFromAWorkerThreadTakeEffectInTheirOrder)
             return detail && detail->text() == u"last"_s;
         },
         patience));
-    EXPECT_EQ(events.seen,
-        (std::vector<QEvent::Type> { QEvent::Show, QEvent::Hide, QEvent::Show }));
+    EXPECT_EQ(
+        events.seen, (std::vector<QEvent::Type> { QEvent::Show, QEvent::Hide, QEvent::Show }));
     const auto sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(u"progressTitle"_s)->text(), u"Second"_s);

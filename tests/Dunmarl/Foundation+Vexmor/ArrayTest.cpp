@@ -377,14 +377,14 @@ TEST(ArrayBasicsTest, MappedFilteredAndCount)
         return std::nullopt;
     });
     EXPECT_TRUE(none.isEmpty()); // an empty list, not an absent one
-    EXPECT_EQ(calls, 3);         // once per element
+    EXPECT_EQ(calls, 3); // once per element
     const auto lengths = vexmor::mapped(names, [](const QString& n) -> std::optional<qsizetype> {
         return n.startsWith(u'.') ? std::nullopt : std::optional<qsizetype>(n.size());
     });
     EXPECT_EQ(lengths, (QList<qsizetype> { 1, 1 }));
 
     EXPECT_EQ(vexmor::filtered(names, [](const QString& n) { return int(!n.startsWith(u'.')); }),
-              (QStringList { u"a"_s, u"c"_s }));
+        (QStringList { u"a"_s, u"c"_s }));
     EXPECT_TRUE(vexmor::filtered(QStringList(), [](const QString&) { return 1; }).isEmpty());
 
     const std::optional<QStringList> absent;

@@ -67,13 +67,13 @@ TEST(CharacterSetTest, BitmapRepresentationRoundTrips)
     EXPECT_EQ(CharacterSet().bitmapRepresentation(), QByteArray(8192, '\0'));
     // A short buffer is filled up with zero bytes; an unknown plane number ends the reading.
     EXPECT_EQ(CharacterSet::characterSetWithBitmapRepresentation(QByteArray(1, '\x02')),
-              CharacterSet::characterSetWithCharactersInString(u"\x01"));
+        CharacterSet::characterSetWithCharactersInString(u"\x01"));
     QByteArray unknownPlane = bitmap.left(8192);
     unknownPlane.append(char(17)).append(QByteArray(8192, '\xFF'));
     EXPECT_FALSE(CharacterSet::characterSetWithBitmapRepresentation(unknownPlane)
                      .longCharacterIsMember(0x110000));
     EXPECT_EQ(CharacterSet::characterSetWithBitmapRepresentation(unknownPlane),
-              CharacterSet::characterSetWithCharactersInString(u"az\u00E9"));
+        CharacterSet::characterSetWithCharactersInString(u"az\u00E9"));
 }
 
 TEST(CharacterSetTest, CopiesShareNothing)
@@ -103,10 +103,10 @@ TEST(CharacterSetTest, SetAlgebra)
     EXPECT_TRUE(set.longCharacterIsMember(0x1010F));
     EXPECT_FALSE(set.longCharacterIsMember(0x10110));
 
-    set.formIntersectionWithCharacterSet(CharacterSet::characterSetWithCharactersInString(
-        u"bz\U00010000\U00010105\U00010110"));
+    set.formIntersectionWithCharacterSet(
+        CharacterSet::characterSetWithCharactersInString(u"bz\U00010000\U00010105\U00010110"));
     EXPECT_EQ(immutableObject(set),
-              CharacterSet::characterSetWithCharactersInString(u"b\U00010000\U00010105"));
+        CharacterSet::characterSetWithCharactersInString(u"b\U00010000\U00010105"));
 
     set.invert();
     EXPECT_FALSE(set.characterIsMember(u'b'));
@@ -117,7 +117,7 @@ TEST(CharacterSetTest, SetAlgebra)
     EXPECT_TRUE(set.longCharacterIsMember(0x10FFFF));
     set.invert();
     EXPECT_EQ(immutableObject(set),
-              CharacterSet::characterSetWithCharactersInString(u"b\U00010000\U00010105"));
+        CharacterSet::characterSetWithCharactersInString(u"b\U00010000\U00010105"));
     EXPECT_EQ(CharacterSet().invertedSet().invertedSet(), CharacterSet());
 
     // Ranges that reach past the last code point are refused.
@@ -135,15 +135,15 @@ TEST(CharacterSetTest, StandardSets)
     const CharacterSet& digits = CharacterSet::decimalDigitCharacterSet();
     EXPECT_EQ(stringRepresentation(nl), u"\n\u000B\u000C\r\u0085\u2028\u2029"_s);
     EXPECT_TRUE(ws.characterIsMember(u'\t') && ws.characterIsMember(u' ')
-                && ws.characterIsMember(u'\u00A0') && ws.characterIsMember(u'\u3000'));
+        && ws.characterIsMember(u'\u00A0') && ws.characterIsMember(u'\u3000'));
     EXPECT_FALSE(ws.characterIsMember(u'\n') || ws.characterIsMember(u'\u200B'));
     MutableCharacterSet unionOfBoth = mutableObject(ws);
     unionOfBoth.formUnionWithCharacterSet(nl);
     EXPECT_EQ(immutableObject(unionOfBoth), both);
     // Decimal digits of other scripts, also beyond the Basic Multilingual Plane.
-    EXPECT_TRUE(digits.characterIsMember(u'\u0663'));      // ARABIC-INDIC DIGIT THREE
-    EXPECT_TRUE(digits.longCharacterIsMember(0x1D7CE));    // MATHEMATICAL BOLD DIGIT ZERO
-    EXPECT_FALSE(digits.characterIsMember(u'\u00B2'));     // superscript two is No, not Nd
+    EXPECT_TRUE(digits.characterIsMember(u'\u0663')); // ARABIC-INDIC DIGIT THREE
+    EXPECT_TRUE(digits.longCharacterIsMember(0x1D7CE)); // MATHEMATICAL BOLD DIGIT ZERO
+    EXPECT_FALSE(digits.characterIsMember(u'\u00B2')); // superscript two is No, not Nd
 }
 
 struct RepresentationCase {
@@ -167,12 +167,12 @@ TEST(CharacterSetTest, StringRepresentationListsBmpMembersInOrder)
         { "empty", CharacterSet(), u""_s },
         { "one full chunk", CharacterSet::characterSetWithCharactersInString(twenty), twenty },
         { "a chunk and one more",
-          CharacterSet::characterSetWithCharactersInString(u"\u4E00"_s + twenty),
-          twenty + u"\u4E00"_s },
+            CharacterSet::characterSetWithCharactersInString(u"\u4E00"_s + twenty),
+            twenty + u"\u4E00"_s },
         { "order is code-point order", CharacterSet::characterSetWithCharactersInString(u"cba"),
-          u"abc"_s },
+            u"abc"_s },
         { "U+FFFF and other planes left out", immutableObject(beyond),
-          u"b"_s + QChar(0xD800) + QChar(0xFFFE) },
+            u"b"_s + QChar(0xD800) + QChar(0xFFFE) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

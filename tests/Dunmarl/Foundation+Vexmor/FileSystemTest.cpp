@@ -53,7 +53,7 @@ TEST(FileSystemTest, UniqueFileTakesTheFirstFreeNumberFromZero)
             ASSERT_TRUE(dir.mkdir(folder));
         EXPECT_EQ(uniqueFile(p(dir, c.input)), p(dir, c.expected));
         EXPECT_EQ(uniqueFile(QUrl::fromLocalFile(p(dir, c.input))),
-                  QUrl::fromLocalFile(p(dir, c.expected)));
+            QUrl::fromLocalFile(p(dir, c.expected)));
     }
 }
 
@@ -81,7 +81,7 @@ TEST(FileSystemTest, WriteabilityProbeLeavesNothingBehind)
     testsupport::TempFolder dir;
     ASSERT_TRUE(dir.touch("existing", "keep"));
     ASSERT_EQ(::symlink("nowhere", dir.path("dangling").constData()), 0);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::lstat(dir.path().constData(), &before), 0);
 
     EXPECT_TRUE(isWriteablePath(p(dir, "free")));
@@ -132,7 +132,7 @@ TEST(FileSystemTest, SizesOfItemsAndFolders)
     EXPECT_EQ(fileSize(QUrl::fromLocalFile(p(dir, "tree/ten"))), 10u);
     EXPECT_EQ(fileSize(p(dir, "tree/link")), 6u);
     EXPECT_EQ(fileSize(p(dir, "missing")), 0u);
-    struct stat folder {};
+    struct stat folder { };
     ASSERT_EQ(::lstat(dir.path("tree").constData(), &folder), 0);
     EXPECT_EQ(fileSize(p(dir, "tree")), quint64(folder.st_size));
     EXPECT_EQ(fileSize(QUrl::fromLocalFile(p(dir, "tree"))), 0u);
@@ -172,8 +172,8 @@ TEST(FileSystemTest, RecursiveListingsNeverFollowLinks)
     const auto listing = dirContentsRecursive(dir.qpath());
     ASSERT_TRUE(listing.has_value());
     EXPECT_THAT(*listing,
-                UnorderedElementsAre(u".hidden"_s, u"sub"_s, u"sub/file"_s, u"sub/deeper"_s,
-                                     u"sub/deeper/leaf"_s, u"sub/loop"_s, u"link-to-sub"_s));
+        UnorderedElementsAre(u".hidden"_s, u"sub"_s, u"sub/file"_s, u"sub/deeper"_s,
+            u"sub/deeper/leaf"_s, u"sub/loop"_s, u"link-to-sub"_s));
     // A folder comes before everything below it.
     EXPECT_LT(listing->indexOf(u"sub"_s), listing->indexOf(u"sub/deeper"_s));
     EXPECT_LT(listing->indexOf(u"sub/deeper"_s), listing->indexOf(u"sub/deeper/leaf"_s));

@@ -463,7 +463,7 @@ TEST(JSONTest, TheReadersHandTheLoggedReasonToTheCaller)
         { "empty", array, "", {} },
         { "a number", object, "1", u"the top level is a number, not an object or an array"_s },
         { "an array for an object", dictionary, "[1]",
-          u"the top level is an array, not an object"_s },
+            u"the top level is an array, not an object"_s },
         { "an object for an array", array, "{}", u"the top level is an object, not an array"_s },
     };
     for (const Case& c : cases) {

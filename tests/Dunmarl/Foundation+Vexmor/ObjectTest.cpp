@@ -347,8 +347,8 @@ TEST(ObjectTest, NewWithSetsPropertiesByName)
     EXPECT_EQ(plain->name, u"unnamed"_s);
     EXPECT_EQ(plain->count, -1);
 
-    const auto item = newWith<Item>({ { u"name"_s, u"a"_s }, { u"count"_s, 2 },
-        { u"flag"_s, 1 }, { u"objectName"_s, u"first"_s } });
+    const auto item = newWith<Item>({ { u"name"_s, u"a"_s }, { u"count"_s, 2 }, { u"flag"_s, 1 },
+        { u"objectName"_s, u"first"_s } });
     EXPECT_EQ(item->name, u"a"_s);
     EXPECT_EQ(item->count, 2);
     EXPECT_TRUE(item->flag);

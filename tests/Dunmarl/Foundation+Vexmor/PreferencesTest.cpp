@@ -57,10 +57,10 @@ protected:
         ASSERT_TRUE(home.isValid());
         ::setenv("HOME", home.path().constData(), 1);
         ASSERT_TRUE(home.touch("Info.plist",
-                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
-                               "<dict><key>CFBundleIdentifier</key>"
-                               "<string>org.example.prefs</string>"
-                               "</dict></plist>\n"));
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">"
+            "<dict><key>CFBundleIdentifier</key>"
+            "<string>org.example.prefs</string>"
+            "</dict></plist>\n"));
         detail::setMainBundleInfoFile(QFile::decodeName(home.path("Info.plist")));
         file = home.path("Library/Preferences/org.example.prefs.plist");
     }
@@ -119,7 +119,7 @@ TEST_F(PreferencesTest, TypedReadsOfEachStoredKind)
         { "spaced negative", u" -3"_s, u" -3"_s, -3, -3 },
         { "decimal text", u"2.9"_s, u"2.9"_s, 2, 2.9f },
         { "too large text", u"99999999999999999999"_s, u"99999999999999999999"_s,
-          std::numeric_limits<qint64>::max(), 1e20f },
+            std::numeric_limits<qint64>::max(), 1e20f },
         { "integer", 5, u"5"_s, 5, 5 },
         { "real", 2.5, u"2.5"_s, 2, 2.5f },
         { "negative real", -2.5, u"-2.5"_s, -2, -2.5f },
@@ -164,13 +164,12 @@ TEST_F(PreferencesTest, MissingKeysAndRemoval)
     EXPECT_EQ(defaultInt(u"count"_s), 3);
     setDefaultString(u"count"_s, std::nullopt);
     EXPECT_FALSE(defaultObject(u"count"_s).has_value());
-    for (const auto& remove : std::vector<std::function<void()>> {
-             [] { setDefaultObject(u"k"_s, std::nullopt); },
-             [] { setDefaultObject(u"k"_s, QVariant()); },
-             [] { setDefaultArray(u"k"_s, std::nullopt); },
-             [] { setDefaultDict(u"k"_s, std::nullopt); },
-             [] { setDefaultURL(u"k"_s, std::nullopt); },
-             [] { setDefaultURL(u"k"_s, QUrl()); } }) {
+    for (const auto& remove :
+        std::vector<std::function<void()>> { [] { setDefaultObject(u"k"_s, std::nullopt); },
+            [] { setDefaultObject(u"k"_s, QVariant()); },
+            [] { setDefaultArray(u"k"_s, std::nullopt); },
+            [] { setDefaultDict(u"k"_s, std::nullopt); },
+            [] { setDefaultURL(u"k"_s, std::nullopt); }, [] { setDefaultURL(u"k"_s, QUrl()); } }) {
         setDefaultString(u"k"_s, u"v"_s);
         remove();
         EXPECT_FALSE(defaultObject(u"k"_s).has_value());
@@ -225,7 +224,7 @@ TEST_F(PreferencesTest, ValuesAPropertyListCannotHoldAreRefused)
     EXPECT_THROW(setDefaultString(u"key"_s, u"bell\a"_s), std::invalid_argument);
     EXPECT_THROW(setDefaultString(u"key"_s, QString(QChar(0xD800))), std::invalid_argument);
     EXPECT_THROW(setDefaultArray(u"key"_s, QVariantList { QVariant::fromValue(QPoint()) }),
-                 std::invalid_argument);
+        std::invalid_argument);
     EXPECT_THROW(setDefaultDict(u"key"_s, QVariantMap { { u"\x01"_s, 1 } }), std::invalid_argument);
     EXPECT_THROW(setDefaultObject(u"key"_s, QDateTime()), std::invalid_argument);
     EXPECT_THROW(setDefaultInt(u"\x02"_s, 1), std::invalid_argument);
@@ -269,31 +268,34 @@ TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
     const Case cases[] = {
         // As a common writer lays a file out.
         { "indented file with a document type",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" "
-          "\"https://www.example.com/DTDs/PropertyList-1.0.dtd\">\n"
-          "<plist version=\"1.0\">\n<dict>\n"
-          "\t<key>a</key>\n\t<real>-0.0</real>\n"
-          "\t<key>b</key>\n\t<date>2015-01-02T10:11:12Z</date>\n"
-          "\t<key>c</key>\n\t<data>\n\tAAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKiss\n"
-          "\tLS4v\n\t</data>\n"
-          "\t<key>e</key>\n\t<data>\n\t</data>\n"
-          "\t<key>f</key>\n\t<real>inf</real>\n"
-          "\t<key>l</key>\n\t<array/>\n"
-          "\t<key>t</key>\n\t<true/>\n"
-          "</dict>\n</plist>\n",
-          QVariantMap { { u"a"_s, 0.0 }, { u"b"_s, when },
-                        { u"c"_s, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f10111213141516171819"
-                                                      "1a1b1c1d1e1f202122232425262728292a2b2c2d2e2f") },
-                        { u"e"_s, QByteArray() }, { u"f"_s, std::numeric_limits<double>::infinity() },
-                        { u"l"_s, QVariantList() }, { u"t"_s, true } } },
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" "
+            "\"https://www.example.com/DTDs/PropertyList-1.0.dtd\">\n"
+            "<plist version=\"1.0\">\n<dict>\n"
+            "\t<key>a</key>\n\t<real>-0.0</real>\n"
+            "\t<key>b</key>\n\t<date>2015-01-02T10:11:12Z</date>\n"
+            "\t<key>c</"
+            "key>\n\t<data>\n\tAAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKiss\n"
+            "\tLS4v\n\t</data>\n"
+            "\t<key>e</key>\n\t<data>\n\t</data>\n"
+            "\t<key>f</key>\n\t<real>inf</real>\n"
+            "\t<key>l</key>\n\t<array/>\n"
+            "\t<key>t</key>\n\t<true/>\n"
+            "</dict>\n</plist>\n",
+            QVariantMap { { u"a"_s, 0.0 }, { u"b"_s, when },
+                { u"c"_s,
+                    QByteArray::fromHex("000102030405060708090a0b0c0d0e0f10111213141516171819"
+                                        "1a1b1c1d1e1f202122232425262728292a2b2c2d2e2f") },
+                { u"e"_s, QByteArray() }, { u"f"_s, std::numeric_limits<double>::infinity() },
+                { u"l"_s, QVariantList() }, { u"t"_s, true } } },
         { "comments around values", plist("<!-- a --><array> <!-- b --> </array>") + "<!-- c -->\n",
-          QVariantList() },
+            QVariantList() },
         { "empty truth value", plist("<false></false>"), false },
         { "first and last writable dates",
-          plist("<array><date>0001-01-01T00:00:00Z</date><date>9999-12-31T23:59:59Z</date></array>"),
-          QVariantList { QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
-                         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) } },
+            plist("<array><date>0001-01-01T00:00:00Z</date><date>9999-12-31T23:59:59Z</date></"
+                  "array>"),
+            QVariantList { QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+                QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) } },
         { "512 levels", plist(nestedArrays(512)), nestedLists(512) },
         // Refused.
         { "513 levels", plist(nestedArrays(513)), std::nullopt },
@@ -329,7 +331,8 @@ TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
 
 TEST(PropertyListTest, WritesNothingItCannotReadBack)
 {
-    EXPECT_TRUE(std::signbit(detail::readPropertyList(detail::writePropertyList(-0.0))->toDouble()));
+    EXPECT_TRUE(
+        std::signbit(detail::readPropertyList(detail::writePropertyList(-0.0))->toDouble()));
     const QVariant unwritable[] = {
         QDateTime(),
         QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
@@ -351,8 +354,7 @@ TEST_F(PreferencesTest, FilesOfOtherProgramsAreRead)
 {
     ASSERT_TRUE(home.mkdir("Library"));
     ASSERT_TRUE(home.mkdir("Library/Preferences"));
-    ASSERT_TRUE(testsupport::writeFile(
-        file,
+    ASSERT_TRUE(testsupport::writeFile(file,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist SYSTEM \"PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n<dict>\n"
@@ -367,7 +369,7 @@ TEST_F(PreferencesTest, FilesOfOtherProgramsAreRead)
     EXPECT_EQ(defaultInt(u"big"_s), std::numeric_limits<qint64>::max());
     EXPECT_EQ(defaultFloat(u"ratio"_s), -std::numeric_limits<float>::infinity());
     EXPECT_EQ(defaultObject(u"when"_s),
-              QVariant(QDateTime(QDate(2015, 1, 2), QTime(10, 11, 12), Qt::UTC)));
+        QVariant(QDateTime(QDate(2015, 1, 2), QTime(10, 11, 12), Qt::UTC)));
     EXPECT_EQ(defaultObject(u"blob"_s), QVariant(QByteArray("\x00\x01\xff", 3)));
 }
 
@@ -392,26 +394,26 @@ TEST_F(PreferencesTest, AnotherPropertyListReaderReadsTheFile)
     environment.insert(u"PYTHONIOENCODING"_s, u"utf-8"_s);
     reader.setProcessEnvironment(environment);
     reader.start(python,
-                 { u"-c"_s,
-                   u"import plistlib, sys\n"
-                   "with open(sys.argv[1], 'rb') as f:\n"
-                   "    d = plistlib.load(f)\n"
-                   "for k in sorted(d):\n"
-                   "    print(repr(k), repr(d[k]))\n"_s,
-                   QFile::decodeName(file) });
+        { u"-c"_s,
+            u"import plistlib, sys\n"
+            "with open(sys.argv[1], 'rb') as f:\n"
+            "    d = plistlib.load(f)\n"
+            "for k in sorted(d):\n"
+            "    print(repr(k), repr(d[k]))\n"_s,
+            QFile::decodeName(file) });
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()),
-              u"'blob' b'\\x00\\xff'\n"
-              "'count' -9007199254740993\n"
-              "'dict' {'k\\r': False}\n"
-              "'flag' True\n"
-              "'list' ['x', 1]\n"
-              "'ratio' 0.5\n"
-              "'text' 'a\\r\\nb <&> \"é\" \U0001F600'\n"
-              "'url' 'https://www.example.com/a%20b'\n"
-              "'when' datetime.datetime(2015, 1, 2, 10, 11, 12)\n"
-              "'zero' -0.0\n"_s);
+        u"'blob' b'\\x00\\xff'\n"
+        "'count' -9007199254740993\n"
+        "'dict' {'k\\r': False}\n"
+        "'flag' True\n"
+        "'list' ['x', 1]\n"
+        "'ratio' 0.5\n"
+        "'text' 'a\\r\\nb <&> \"é\" \U0001F600'\n"
+        "'url' 'https://www.example.com/a%20b'\n"
+        "'when' datetime.datetime(2015, 1, 2, 10, 11, 12)\n"
+        "'zero' -0.0\n"_s);
 }
 
 TEST_F(PreferencesTest, WritesFromManyThreadsAllArrive)
@@ -479,8 +481,8 @@ TEST_F(PreferencesDeathTest, AFarDateIsRefusedAndTheOtherPreferencesStayReadable
 {
     setDefaultInt(u"count"_s, 7);
     for (const QDateTime& far : { QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
-                                  QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC),
-                                  QDateTime(QDate(1, 1, 1), QTime(0, 30), QTimeZone(3600)) }) {
+             QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC),
+             QDateTime(QDate(1, 1, 1), QTime(0, 30), QTimeZone(3600)) }) {
         SCOPED_TRACE(far.toString().toStdString());
         EXPECT_THROW(setDefaultObject(u"when"_s, far), std::invalid_argument);
         EXPECT_THROW(setDefaultArray(u"dates"_s, QVariantList { far }), std::invalid_argument);

@@ -35,8 +35,14 @@ TEST(StringFloatNumberTest, SetComesFromTheLocaleOfTheFirstCall)
         QString text;
         bool expected;
     } cases[] = {
-        { u"."_s, true },       { u","_s, true },      { u"abc"_s, false }, { u""_s, false },
-        { u"x 1"_s, true },     { u"\u0663"_s, true }, { u" "_s, false },   { u"-+e"_s, false },
+        { u"."_s, true },
+        { u","_s, true },
+        { u"abc"_s, false },
+        { u""_s, false },
+        { u"x 1"_s, true },
+        { u"\u0663"_s, true },
+        { u" "_s, false },
+        { u"-+e"_s, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -14,8 +14,8 @@ namespace {
 
 class FixedTranslator : public QTranslator {
 public:
-    QString translate(const char* context, const char* sourceText, const char* = nullptr,
-                      int = -1) const override
+    QString translate(
+        const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
     {
         if (qstrcmp(context, "Localizable") == 0 && qstrcmp(sourceText, "Hello") == 0)
             return u"Bonjour"_s;
@@ -54,7 +54,7 @@ TEST_F(ResourcesTest, PathsOfResources)
     EXPECT_EQ(resourcePath(u"sub/deep.txt"_s), dir.qpath() + u"/sub/deep.txt"_s);
     EXPECT_EQ(resourceURL(u"notes.txt"_s), QUrl::fromLocalFile(dir.qpath() + u"/notes.txt"_s));
     for (const QString& name : { u"missing.txt"_s, u""_s, u"notes"_s, u"sub/../notes.txt"_s,
-                                 u"../x"_s, dir.qpath() + u"/notes.txt"_s }) {
+             u"../x"_s, dir.qpath() + u"/notes.txt"_s }) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(resourcePath(name).has_value());
         EXPECT_FALSE(resourceURL(name).has_value());

@@ -34,7 +34,7 @@ TEST(StringTest, LinesSplitAtEveryNewlineCharacter)
         { u"\nx"_s, { u""_s, u"x"_s } },
         { u"no breaks"_s, { u"no breaks"_s } },
         { u"1\u000B2\u000C3\u00854\u20285\u20296"_s,
-          { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s } },
+            { u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s } },
         // Spaces and tabs are not line breaks, and pieces are not trimmed.
         { u" a \t\n b "_s, { u" a \t"_s, u" b "_s } },
     };
@@ -98,7 +98,7 @@ TEST(StringTest, ExpandedReplacesALeadingTilde)
     const QString home = QDir::homePath();
     EXPECT_TRUE(expanded(u"~/Library/Logs/DiagnosticReports/"_s).startsWith(home));
     EXPECT_EQ(expanded(u"~/Library/Logs/DiagnosticReports/"_s),
-              home + u"/Library/Logs/DiagnosticReports/"_s);
+        home + u"/Library/Logs/DiagnosticReports/"_s);
     EXPECT_EQ(expanded(u"~"_s), home);
     EXPECT_EQ(expanded(u"/data/~x"_s), u"/data/~x"_s);
     if (const passwd* root = ::getpwnam("root")) {
@@ -134,12 +134,9 @@ TEST(StringTest, IsIntegerNumberLooksForAnyDecimalDigit)
         QString text;
         bool expected;
     } cases[] = {
-        { u"abc"_s, false },
-        { u"x9"_s, true },
-        { u""_s, false },
-        { u"-"_s, false },
-        { u"\u0663"_s, true },       // ARABIC-INDIC DIGIT THREE
-        { u"\U0001D7CE"_s, true },   // MATHEMATICAL BOLD DIGIT ZERO, beyond the BMP
+        { u"abc"_s, false }, { u"x9"_s, true }, { u""_s, false }, { u"-"_s, false },
+        { u"\u0663"_s, true }, // ARABIC-INDIC DIGIT THREE
+        { u"\U0001D7CE"_s, true }, // MATHEMATICAL BOLD DIGIT ZERO, beyond the BMP
         { u"\u00B2 \u2155"_s, false }, // superscript two and one fifth are numbers but not digits
     };
     for (const auto& c : cases) {
@@ -229,10 +226,22 @@ TEST(StringTest, NumberValueReadsALeadingDecimalNumber)
         QString text;
         double expected;
     } cases[] = {
-        { u"  12.5abc"_s, 12.5 }, { u"\n\t-1e3"_s, -1000 }, { u".5"_s, 0.5 },   { u"+2"_s, 2 },
-        { u"5."_s, 5 },           { u"1e"_s, 1 },           { u"1e+"_s, 1 },    { u"1,5"_s, 1 },
-        { u"abc"_s, 0 },          { u""_s, 0 },             { u"."_s, 0 },      { u"0x10"_s, 0 },
-        { u"inf"_s, 0 },          { u"nan"_s, 0 },          { u"\u0663"_s, 0 }, { u"1e-400"_s, 0 },
+        { u"  12.5abc"_s, 12.5 },
+        { u"\n\t-1e3"_s, -1000 },
+        { u".5"_s, 0.5 },
+        { u"+2"_s, 2 },
+        { u"5."_s, 5 },
+        { u"1e"_s, 1 },
+        { u"1e+"_s, 1 },
+        { u"1,5"_s, 1 },
+        { u"abc"_s, 0 },
+        { u""_s, 0 },
+        { u"."_s, 0 },
+        { u"0x10"_s, 0 },
+        { u"inf"_s, 0 },
+        { u"nan"_s, 0 },
+        { u"\u0663"_s, 0 },
+        { u"1e-400"_s, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -320,14 +329,14 @@ TEST(StringTest, PercentEncodingVectors)
     } cases[] = {
         { controls, controlsEncoded, controlsEncoded },
         { u" !\"#$%&'()*+,-./"_s, u"%20!%22%23$%25&'()*+,-./"_s,
-          u"%20%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F"_s },
+            u"%20%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F"_s },
         { u"0123456789:;<=>?@"_s, u"0123456789:;%3C=%3E?@"_s,
-          u"0123456789%3A%3B%3C%3D%3E%3F%40"_s },
+            u"0123456789%3A%3B%3C%3D%3E%3F%40"_s },
         { u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s,
-          u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s },
+            u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s },
         { u"[\\]^_`"_s, u"%5B%5C%5D%5E_%60"_s, u"%5B%5C%5D%5E_%60"_s },
         { u"abcdefghijklmnopqrstuvwxyz"_s, u"abcdefghijklmnopqrstuvwxyz"_s,
-          u"abcdefghijklmnopqrstuvwxyz"_s },
+            u"abcdefghijklmnopqrstuvwxyz"_s },
         { u"{|}~\u007F"_s, u"%7B%7C%7D~%7F"_s, u"%7B%7C%7D~%7F"_s },
         // UTF-8 bytes of non-ASCII characters, up to four bytes.
         { u"\u00E9\u00A0"_s, u"%C3%A9%C2%A0"_s, u"%C3%A9%C2%A0"_s },
@@ -335,12 +344,12 @@ TEST(StringTest, PercentEncodingVectors)
         { u"\U0001F600"_s, u"%F0%9F%98%80"_s, u"%F0%9F%98%80"_s },
         // Lone surrogates become U+FFFD.
         { QString(QChar(0xD83D)) + u"a"_s + QChar(0xDE00), u"%EF%BF%BDa%EF%BF%BD"_s,
-          u"%EF%BF%BDa%EF%BF%BD"_s },
+            u"%EF%BF%BDa%EF%BF%BD"_s },
         { u"a b&c"_s, u"a%20b&c"_s, u"a%20b%26c"_s },
         { u"100%25"_s, u"100%2525"_s, u"100%2525"_s },
         { u"mailto:a@b.c?subject=Hi there&body=x\ny"_s,
-          u"mailto:a@b.c?subject=Hi%20there&body=x%0Ay"_s,
-          u"mailto%3Aa%40b.c%3Fsubject%3DHi%20there%26body%3Dx%0Ay"_s },
+            u"mailto:a@b.c?subject=Hi%20there&body=x%0Ay"_s,
+            u"mailto%3Aa%40b.c%3Fsubject%3DHi%20there%26body%3Dx%0Ay"_s },
         { u""_s, u""_s, u""_s },
     };
     for (const auto& c : cases) {
@@ -365,16 +374,16 @@ TEST(StringTest, MultipleReplacementReplacesEachOccurrenceOnce)
         u"cd"_s);
 
     const QVariantMap map {
-        { u"The"_s, u"A"_s },       // case-sensitive: "the" stays
-        { u"gone"_s, u""_s },       // an empty replacement deletes
-        { u"same"_s, u"same"_s },   // replacing by itself changes nothing
-        { u"null"_s, QVariant() },  // pairs without a string replacement do nothing
+        { u"The"_s, u"A"_s }, // case-sensitive: "the" stays
+        { u"gone"_s, u""_s }, // an empty replacement deletes
+        { u"same"_s, u"same"_s }, // replacing by itself changes nothing
+        { u"null"_s, QVariant() }, // pairs without a string replacement do nothing
         { u"nullptr"_s, QVariant::fromValue(nullptr) },
         { u"number"_s, 1 },
         { u""_s, u"empty key"_s },
     };
     EXPECT_EQ(stringByReplacingMultipleStrings(u"the The gone same null nullptr number"_s, map),
-              u"the A  same null nullptr number"_s);
+        u"the A  same null nullptr number"_s);
     EXPECT_EQ(stringByReplacingMultipleStrings(u"+-"_s, QVariantMap()), u"+-"_s);
     EXPECT_EQ(stringByReplacingMultipleStrings(u"+-"_s, std::optional<QVariantMap>()), u"+-"_s);
     EXPECT_FALSE(stringByReplacingMultipleStrings(std::optional<QString>(), map).has_value());

@@ -1,6 +1,6 @@
+#include "gui/MainWindow.h"
 #include "gui/AppDelegate.h"
 #include "gui/DragDestinationView.h"
-#include "gui/MainWindow.h"
 #include "gui/PathControl.h"
 #include "gui/PreviewView.h"
 #include "gui/StatusLine.h"
@@ -37,9 +37,9 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
-using testsupport::listNames;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testsupport::listNames;
 using vuvavir::DragDestinationView;
 using vuvavir::PathControl;
 
@@ -66,14 +66,15 @@ std::unique_ptr<QMimeData> textDrag()
 bool drag(QWidget* target, const QMimeData* data, bool drop = true)
 {
     const QPoint at(3, 3);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(
+        at, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!drop)
         return enter.isAccepted();
     if (!enter.isAccepted())
         return false;
-    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton,
-                       Qt::NoModifier);
+    QDropEvent dropped(
+        QPointF(at), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
     return dropped.isAccepted();
 }
@@ -81,7 +82,8 @@ bool drag(QWidget* target, const QMimeData* data, bool drop = true)
 // Contrast as the web's accessibility guidelines define it, computed here on its own.
 double luminance(const QColor& c)
 {
-    const auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto lin
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
 }
 
@@ -96,8 +98,8 @@ QColor over(const QColor& c, const QColor& background)
 {
     const double a = c.alphaF();
     return QColor::fromRgbF(float(c.redF() * a + background.redF() * (1 - a)),
-                            float(c.greenF() * a + background.greenF() * (1 - a)),
-                            float(c.blueF() * a + background.blueF() * (1 - a)));
+        float(c.greenF() * a + background.greenF() * (1 - a)),
+        float(c.blueF() * a + background.blueF() * (1 - a)));
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -148,11 +150,11 @@ protected:
         QSignalSpy finished(&delegate, &vuvavir::AppDelegate::batchFinished);
         ASSERT_TRUE(finished.wait(patience));
     }
-    QString enginePreview(const QByteArray& folderPath, const QByteArray& namesPath,
-                          int literal = 0) const
+    QString enginePreview(
+        const QByteArray& folderPath, const QByteArray& namesPath, int literal = 0) const
     {
         return vuvavir::previewText(QUrl::fromLocalFile(QFile::decodeName(folderPath)),
-                                    QUrl::fromLocalFile(QFile::decodeName(namesPath)), literal)
+            QUrl::fromLocalFile(QFile::decodeName(namesPath)), literal)
             .value_or(u"(nothing)"_s);
     }
     bool offered(QPushButton* button) const { return button->isVisibleTo(window.get()); }
@@ -189,7 +191,8 @@ TEST_F(MainWindowTest, DropsOnTheAreasFillThePathControlsAndRefreshThePreview)
     // and changes nothing.
     EXPECT_FALSE(drag(delegate.txtDragView(), fileDrag(folder()).get()));
     EXPECT_FALSE(drag(delegate.dirDragView(), fileDrag(namesFile()).get()));
-    EXPECT_EQ(delegate.txtPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(namesFile())));
+    EXPECT_EQ(
+        delegate.txtPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(namesFile())));
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_FALSE(delegate.txtDragView()->highlighted());
 }
@@ -298,7 +301,7 @@ TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
     EXPECT_EQ(beeps.count(), 2);
     EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
     EXPECT_EQ(status(),
-              u"Nothing was renamed: the folder has 2 entries but the names file lists 3 names."_s);
+        u"Nothing was renamed: the folder has 2 entries but the names file lists 3 names."_s);
 }
 
 TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
@@ -308,7 +311,7 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         std::vector<QByteArray> entries;
         QByteArray names;
         std::vector<qsizetype> marked; // lines
-        const char* reason;            // in the tooltip of the first marked line
+        const char* reason; // in the tooltip of the first marked line
     };
     const Case cases[] = {
         { "taken by a hidden entry", { "a", "b", ".c" }, "x\n.c\n", { 1 }, "outside the batch" },
@@ -332,7 +335,8 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         vuvavir::PreviewView* view = delegate.textView();
         EXPECT_EQ(previewShown(), enginePreview(root.path(dir), root.path(dir + ".txt")));
         // What a screen reader reads is that text too.
-        QAccessibleTextInterface* accessible = QAccessible::queryAccessibleInterface(view)->textInterface();
+        QAccessibleTextInterface* accessible
+            = QAccessible::queryAccessibleInterface(view)->textInterface();
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(0, accessible->characterCount()), previewShown());
         std::vector<qsizetype> marked;
@@ -342,10 +346,11 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         EXPECT_EQ(marked, c.marked);
         EXPECT_THAT(view->toolTipOf(c.marked.front()).toStdString(), HasSubstr(c.reason));
         const size_t visible = std::count_if(c.entries.begin(), c.entries.end(),
-                                             [](const QByteArray& e) { return !e.startsWith('.'); });
-        EXPECT_EQ(status(), QString(u"%1 entries; %2 will be skipped (hover for why)."_s)
-                                .arg(visible)
-                                .arg(c.marked.size()));
+            [](const QByteArray& e) { return !e.startsWith('.'); });
+        EXPECT_EQ(status(),
+            QString(u"%1 entries; %2 will be skipped (hover for why)."_s)
+                .arg(visible)
+                .arg(c.marked.size()));
     }
 }
 
@@ -368,7 +373,8 @@ TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)
         const QColor tint = image.pixelColor(image.width() - 3, marked.center().y());
         EXPECT_EQ(image.pixelColor(image.width() - 3, plain.center().y()), base);
         EXPECT_NE(tint, base);
-        // The darkest (or, on dark, the lightest) ink of the marked line's new name reads on its tint.
+        // The darkest (or, on dark, the lightest) ink of the marked line's new name reads on its
+        // tint.
         double best = 1;
         for (int x = view->newColumnX(); x < image.width() - 3; ++x)
             for (int y = marked.top(); y <= marked.bottom(); ++y)
@@ -388,11 +394,11 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     };
     const Case cases[] = {
         { "names not UTF-8", folder(), root.path("latin1.txt"),
-          "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
+            "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
         { "names missing", folder(), root.path("missing.txt"),
-          "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
+            "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
         { "folder missing", root.path("gone"), namesFile(),
-          "Cannot open the folder \u201Cgone\u201D: No such file or directory." },
+            "Cannot open the folder \u201Cgone\u201D: No such file or directory." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -400,7 +406,7 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
         EXPECT_EQ(previewShown(), enginePreview(c.folder, c.names));
         EXPECT_EQ(status(), QString::fromUtf8(c.said));
         EXPECT_THAT(window->statusLine()->label()->toolTip().toStdString(),
-                    HasSubstr(c.names.endsWith("names.txt") ? c.folder.constData() : c.names.constData()));
+            HasSubstr(c.names.endsWith("names.txt") ? c.folder.constData() : c.names.constData()));
 
         QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
         window->continueButton()->click();
@@ -435,7 +441,7 @@ TEST_F(MainWindowTest, APartialContinueSaysWhatHappenedAndListsTheSkippedPairs)
     auto* list = dialog->findChild<vuvavir::PreviewView*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->toPlainText(),
-              u"a => c: the new name is held by an entry that this batch renames later (a chain or a swap)\n"_s);
+        u"a => c: the new name is held by an entry that this batch renames later (a chain or a swap)\n"_s);
     list->selectAll();
     list->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), list->toPlainText());
@@ -452,15 +458,16 @@ TEST_F(MainWindowTest, ContinueRefusesWhenTheDiskNoLongerGivesThePairingShown)
     };
     const Case cases[] = {
         { "names file edited",
-          [](const QByteArray&, const QByteArray& names) {
-              return testsupport::writeFile(names, "north.jpg\nsouth.jpg\n");
-          },
-          "IMG_9.jpg => north.jpg\nIMG_10.jpg => south.jpg\n", { "north.jpg", "south.jpg" } },
+            [](const QByteArray&, const QByteArray& names) {
+                return testsupport::writeFile(names, "north.jpg\nsouth.jpg\n");
+            },
+            "IMG_9.jpg => north.jpg\nIMG_10.jpg => south.jpg\n", { "north.jpg", "south.jpg" } },
         { "entry renamed",
-          [](const QByteArray& dir, const QByteArray&) {
-              return ::rename((dir + "/IMG_9.jpg").constData(), (dir + "/IMG_99.jpg").constData()) == 0;
-          },
-          "IMG_10.jpg => first.jpg\nIMG_99.jpg => second.jpg\n", { "first.jpg", "second.jpg" } },
+            [](const QByteArray& dir, const QByteArray&) {
+                return ::rename((dir + "/IMG_9.jpg").constData(), (dir + "/IMG_99.jpg").constData())
+                    == 0;
+            },
+            "IMG_10.jpg => first.jpg\nIMG_99.jpg => second.jpg\n", { "first.jpg", "second.jpg" } },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -516,7 +523,7 @@ TEST_F(MainWindowTest, UndoPutsTheNamesBack)
 // Leaves the folder with a batch that stopped after its first move, as a crash would.
 void interruptBatch(const QByteArray& folderPath, const QByteArray& namesPath)
 {
-    struct Interrupted {};
+    struct Interrupted { };
     vuvavir::BatchObserver observer;
     observer.afterMove = [](size_t) { throw Interrupted {}; };
     try {
@@ -535,9 +542,9 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
     };
     const Case cases[] = {
         { "resume", &vuvavir::StatusLine::resumeButton, { "first.jpg", "second.jpg" },
-          "Finished the last batch: 2 entries have their new names." },
+            "Finished the last batch: 2 entries have their new names." },
         { "undo", &vuvavir::StatusLine::undoButton, { "IMG_10.jpg", "IMG_9.jpg" },
-          "Undid the last batch: 2 entries have their old names again." },
+            "Undid the last batch: 2 entries have their old names again." },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -589,8 +596,8 @@ TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
 
     window->continueButton()->click();
     ASSERT_TRUE(delegate.isRunning());
-    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(), window->orderingChoice(),
-                                                        delegate.dirDragView(), delegate.txtDragView() }) {
+    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(),
+             window->orderingChoice(), delegate.dirDragView(), delegate.txtDragView() }) {
         SCOPED_TRACE(w->metaObject()->className());
         EXPECT_FALSE(w->isEnabled());
     }
@@ -654,8 +661,9 @@ TEST_F(MainWindowTest, HintsAndPlaceholdersReadAgainstTheirBackground)
             continue;
         SCOPED_TRACE(label->text().toStdString());
         const QColor background = label->palette().color(QPalette::Window);
-        EXPECT_GE(contrast(over(label->palette().color(QPalette::PlaceholderText), background), background),
-                  4.5);
+        EXPECT_GE(contrast(over(label->palette().color(QPalette::PlaceholderText), background),
+                      background),
+            4.5);
         ++checked;
     }
     EXPECT_EQ(checked, 4); // two hints, two path-control placeholders
@@ -694,8 +702,8 @@ TEST_F(MainWindowTest, TheWindowFitsTheScreen)
     SCOPED_TRACE(QString(u"%1x%2"_s).arg(available.width()).arg(available.height()).toStdString());
     EXPECT_LE(window->width(), available.width());
     EXPECT_LE(window->height(), available.height() - 40); // room for a title bar
-    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(), window->cancelButton(),
-                                                        window->statusLine(), delegate.textView() }) {
+    for (QWidget* w : std::initializer_list<QWidget*> { window->continueButton(),
+             window->cancelButton(), window->statusLine(), delegate.textView() }) {
         SCOPED_TRACE(w->metaObject()->className());
         const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(window->rect().contains(r));

@@ -65,7 +65,8 @@ TEST_F(PreviewViewTest, PairsLineUpWhateverTheLengthOfTheOldName)
     EXPECT_EQ(view->line(1), u"longer-name.jpg => y"_s);
     view->clearFocus(); // no caret outline across the lines
     const QImage image = view->viewport()->grab().toImage();
-    const int arrowFrom = view->oldColumnX() + view->fontMetrics().horizontalAdvance(u"longer-name.jpg"_s);
+    const int arrowFrom
+        = view->oldColumnX() + view->fontMetrics().horizontalAdvance(u"longer-name.jpg"_s);
     // The arrows are drawn at one place on every line.
     const auto arrow = inkColumns(image, 0, arrowFrom, view->newColumnX());
     ASSERT_FALSE(arrow.empty());
@@ -121,13 +122,13 @@ TEST_F(PreviewViewTest, ScreenReadersReadTheTextItsLinesAndTheCaret)
     int start = -1, end = -1;
     const int second = int(text.indexOf(u"IMG_10"_s));
     EXPECT_EQ(textInterface->textAtOffset(second + 3, QAccessible::LineBoundary, &start, &end),
-              u"IMG_10.jpg => second.jpg\n"_s);
+        u"IMG_10.jpg => second.jpg\n"_s);
     EXPECT_EQ(start, second);
     EXPECT_EQ(end, text.size());
     EXPECT_EQ(textInterface->textBeforeOffset(second, QAccessible::LineBoundary, &start, &end),
-              u"IMG_9.jpg => first.jpg\n"_s);
+        u"IMG_9.jpg => first.jpg\n"_s);
     EXPECT_EQ(textInterface->textAfterOffset(0, QAccessible::LineBoundary, &start, &end),
-              u"IMG_10.jpg => second.jpg\n"_s);
+        u"IMG_10.jpg => second.jpg\n"_s);
 
     // The caret follows the keyboard, and the reader can move it.
     view->setFocus();
