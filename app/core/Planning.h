@@ -1,0 +1,36 @@
+// Planning a batch, shared by the calls of Batch.h: what is read from the disk once, and the plan
+// made from it (the simulation of the in-order and the reordering rules).
+#pragma once
+
+#include "Batch.h"
+#include "Folder.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace vuvavir::planning {
+
+// What planning reads from the disk, once.
+struct Inputs {
+    explicit Inputs(const QByteArray& folderPath)
+        : folder(cleanAbsolutePath(folderPath))
+    {
+    }
+    Folder folder;
+    std::optional<Listing> listing;
+    int listError = 0;
+    NamesFile names;
+};
+
+// Reads the names file and lists the folder (when it is open).
+void readInto(Inputs& in, const QByteArray& namesPath);
+// Why the folder cannot serve, or nothing.
+[[nodiscard]] QByteArray folderProblemOf(const Inputs& in);
+// The system's text for an errno value.
+[[nodiscard]] QByteArray errorText(int error);
+// The plan of the inputs, which it takes over (the plan's pairs view their buffers); refused when
+// an input cannot serve, the counts differ or the folder's last batch did not finish.
+[[nodiscard]] Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath);
+
+} // namespace vuvavir::planning
