@@ -261,7 +261,6 @@ QByteArray errorText(int error)
     return QByteArray(std::strerror(error));
 }
 
-
 void readInto(Inputs& in, const QByteArray& namesPath)
 {
     in.names = NamesFile::read(namesPath);
