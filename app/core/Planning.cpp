@@ -74,10 +74,22 @@ private:
     };
     static std::uint32_t hash(QByteArrayView name)
     {
-        // FNV-1a, then mixed, so that the low bits that pick the slot depend on every byte.
-        std::uint64_t h = 1469598103934665603ULL;
-        for (char c : name)
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        // Eight bytes at a time, each word mixed in by a multiplication, then the whole mixed
+        // again, so that the low bits that pick the slot depend on every byte.
+        const char* p = name.data();
+        qsizetype left = name.size();
+        std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ std::uint64_t(left);
+        for (; left >= 8; p += 8, left -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 32;
+        }
+        if (left > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, size_t(left));
+            h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        }
         h ^= h >> 29;
         h *= 0xbf58476d1ce4e5b9ULL;
         h ^= h >> 32;
@@ -118,6 +130,7 @@ void simulateInOrder(
     Plan& plan, NameTable& holders, const std::vector<std::int32_t*>& oldNameHolder)
 {
     std::vector<bool> moved(plan.pairs.size(), false);
+    plan.steps.reserve(plan.pairs.size());
     constexpr size_t ahead = 16;
     for (size_t i = 0; i < plan.pairs.size(); ++i) {
         if (i + ahead < plan.pairs.size())
