@@ -207,6 +207,18 @@ TEST_F(BatchTest, AnEntryLeftAtTheCaseOnlyTemporaryNameIsRecovered)
     }
 }
 
+// Names are bytes in the journal: spaces, "%", line breaks and bytes that are not UTF-8 come back.
+TEST_F(BatchTest, NamesOfAnyBytesSurviveTheJournal)
+{
+    entries({ "a b", "c%d", "e\xFF" });
+    names("one two\n100%\nz\xC3\xA9");
+    killedApply({}, 0);
+    ASSERT_EQ(vuvavir::resumeBatch(folder()).status, Status::Done);
+    EXPECT_THAT(state(), ElementsAre("100%:c%d", "one two:a b", "z\xC3\xA9:e\xFF"));
+    ASSERT_EQ(vuvavir::undoBatch(folder()).status, Status::Done);
+    EXPECT_THAT(state(), ElementsAre("a b:a b", "c%d:c%d", "e\xFF:e\xFF"));
+}
+
 TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
 {
     entries({ "a", "b" });
