@@ -338,7 +338,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             }
             progress.moved(k);
         }
-        writer.mark("finished", true);
+        // Not synced: waiting for it would wait for the file system to commit every move of the
+        // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
+        // then finds every entry at its new name.
+        writer.mark("finished");
         journal::prune(plan.folderDevice, plan.folderInode);
     }
 
