@@ -141,6 +141,38 @@ QString whereabouts(int dirfd, std::uint64_t device, const journal::Journal& j,
     return u"the entry is no longer in the folder under a name of this batch"_s;
 }
 
+enum class Direction { Forward, Backward };
+
+// What became of each entry of the journal after its moves were carried in `direction`: done when
+// it is at its last name (forward) or its first (backward), else reported with where it is.
+BatchReport reportOf(const Folder& folder, const journal::Journal& j,
+    const std::vector<int>& errors, Direction direction)
+{
+    BatchReport report;
+    const std::uint64_t dev = folder.device();
+    for (const JournalEntry& e : entriesOf(j)) {
+        const bool forward = direction == Direction::Forward;
+        const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
+        const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
+        if (isAt(folder.fd(), dev, e.inode, wanted)) {
+            ++report.done;
+            continue;
+        }
+        int error = 0;
+        for (size_t k = e.first; k <= e.last; ++k)
+            if (j.moves[k].inode == e.inode && errors[k])
+                error = errors[k];
+        PairOutcome o = outcomeOf(left, wanted);
+        o.result = PairOutcome::Result::Failed;
+        o.error = error;
+        o.reason = whereabouts(folder.fd(), dev, j, e, wanted, left, error);
+        report.skipped.push_back(std::move(o));
+    }
+    report.status
+        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
+    return report;
+}
+
 // Carries the journal's moves forward: each move whose entry is still where the move starts is
 // made; a case-only rename cut short is completed. Then every entry is checked at its last name.
 BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Writer& writer,
@@ -164,27 +196,7 @@ BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Write
         }
         progress.moved(k);
     }
-    BatchReport report;
-    for (const JournalEntry& e : entriesOf(j)) {
-        const QByteArray& start = j.moves[e.first].from;
-        const QByteArray& end = j.moves[e.last].to;
-        if (isAt(folder.fd(), dev, e.inode, end)) {
-            ++report.done;
-            continue;
-        }
-        int error = 0;
-        for (size_t k = e.first; k <= e.last; ++k)
-            if (j.moves[k].inode == e.inode && errors[k])
-                error = errors[k];
-        PairOutcome o = outcomeOf(start, end);
-        o.result = PairOutcome::Result::Failed;
-        o.error = error;
-        o.reason = whereabouts(folder.fd(), dev, j, e, end, start, error);
-        report.skipped.push_back(std::move(o));
-    }
-    report.status
-        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
-    return report;
+    return reportOf(folder, j, errors, Direction::Forward);
 }
 
 // Carries the journal's moves back, last first; then every entry is checked at its first name.
@@ -205,27 +217,7 @@ BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writ
             errors[k] = mover.moveNoReplace(temporary.constData(), m.from.constData());
         progress.moved(done);
     }
-    BatchReport report;
-    for (const JournalEntry& e : entriesOf(j)) {
-        const QByteArray& start = j.moves[e.first].from;
-        const QByteArray& end = j.moves[e.last].to;
-        if (isAt(folder.fd(), dev, e.inode, start)) {
-            ++report.done;
-            continue;
-        }
-        int error = 0;
-        for (size_t k = e.first; k <= e.last; ++k)
-            if (j.moves[k].inode == e.inode && errors[k])
-                error = errors[k];
-        PairOutcome o = outcomeOf(end, start);
-        o.result = PairOutcome::Result::Failed;
-        o.error = error;
-        o.reason = whereabouts(folder.fd(), dev, j, e, start, end, error);
-        report.skipped.push_back(std::move(o));
-    }
-    report.status
-        = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
-    return report;
+    return reportOf(folder, j, errors, Direction::Backward);
 }
 
 } // namespace
@@ -373,8 +365,6 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
 }
 
 namespace {
-
-enum class Direction { Forward, Backward };
 
 BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchObserver& observer)
 {

@@ -338,7 +338,10 @@ FolderLock::~FolderLock()
         ::close(fd_);
 }
 
-std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
+namespace {
+
+// The path of the folder's last journal; absent when it has none.
+std::optional<QByteArray> lastJournalOf(std::uint64_t device, std::uint64_t inode)
 {
     const auto folder = stateFolder(false);
     if (!folder)
@@ -346,21 +349,25 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     const auto names = journalsOf(*folder, folderKey(device, inode));
     if (!names || names->isEmpty())
         return std::nullopt;
-    LastState last;
-    last.file = *folder + '/' + names->last();
-    last.state = stateOfFile(last.file);
-    return last;
+    return *folder + '/' + names->last();
+}
+
+} // namespace
+
+std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
+{
+    const auto path = lastJournalOf(device, inode);
+    if (!path)
+        return std::nullopt;
+    return LastState { *path, stateOfFile(*path) };
 }
 
 std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteArray* unreadable)
 {
-    const auto folder = stateFolder(false);
-    if (!folder)
+    const auto last = lastJournalOf(device, inode);
+    if (!last)
         return std::nullopt;
-    const auto names = journalsOf(*folder, folderKey(device, inode));
-    if (!names || names->isEmpty())
-        return std::nullopt;
-    const QByteArray path = *folder + '/' + names->last();
+    const QByteArray& path = *last;
     const auto bytes = readFile(path);
     auto journal = bytes ? parse(path, *bytes) : std::nullopt;
     if (journal && (journal->folderDevice != device || journal->folderInode != inode))
