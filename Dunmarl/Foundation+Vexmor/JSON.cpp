@@ -619,9 +619,11 @@ private:
         QString text;
     };
     struct StringTable {
+        // A power of two, so that a slot is picked with a mask rather than a division.
         explicit StringTable(std::size_t size)
             : size(size)
         {
+            Q_ASSERT(size > 0 && (size & (size - 1)) == 0);
         }
         std::size_t size;
         std::unique_ptr<CachedString[]> entries; // made at first use
@@ -657,6 +659,24 @@ private:
         return nullptr;
     }
 
+    // The last one to seven bytes of a string as a word for the hash, zero above them, made from
+    // whole loads of the bytes themselves rather than copied through memory byte by byte.
+    static std::uint64_t tailWord(const char* bytes, std::size_t n)
+    {
+        if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, bytes, 4);
+            std::memcpy(&last, bytes + n - 4, 4);
+            return first | (std::uint64_t(last) >> (8 * (8 - n))) << 32;
+        }
+        std::uint64_t word = static_cast<unsigned char>(bytes[0]);
+        if (n >= 2)
+            word |= std::uint64_t(static_cast<unsigned char>(bytes[1])) << 8;
+        if (n == 3)
+            word |= std::uint64_t(static_cast<unsigned char>(bytes[2])) << 16;
+        return word;
+    }
+
     bool readCachedString(QString& out, StringTable& table)
     {
         constexpr std::ptrdiff_t longest = std::ptrdiff_t(sizeof CachedString::bytes);
@@ -677,15 +697,21 @@ private:
         }
         const auto length = std::size_t(q - start);
         std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
-        for (std::size_t k = 0; k < length; k += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, start + k, std::min<std::size_t>(8, length - k));
+        auto mix = [&hash](std::uint64_t word) {
             hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
             hash ^= hash >> 32;
+        };
+        std::size_t k = 0;
+        for (; k + 8 <= length; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, start + k, 8);
+            mix(word);
         }
+        if (k < length)
+            mix(tailWord(start + k, length - k));
         if (!table.entries)
             table.entries = std::make_unique<CachedString[]>(table.size);
-        CachedString& slot = table.entries[hash % table.size];
+        CachedString& slot = table.entries[hash & (table.size - 1)];
         if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
             out = QString(slot.text); // shared, not copied
             p_ = q + 1;
