@@ -528,7 +528,7 @@ private:
             QVariant value;
             if (!readValue(value, depth))
                 return false;
-            members_.push_back({ std::move(key), std::move(value) });
+            members_.emplace_back(std::move(key), std::move(value));
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
