@@ -367,8 +367,8 @@ public:
         if (p_ == end_)
             return failed(u"no JSON text (the input is empty or only whitespace)"_s);
         const char first = *p_;
-        QVariant value;
-        if (!readValue(value, 0))
+        QVariant value = readValue(0);
+        if (!value.isValid())
             return std::nullopt;
         if (first != '{' && first != '[') {
             const char* kind = value.typeId() == QMetaType::QString ? "string"
@@ -419,42 +419,43 @@ private:
             ++p_;
     }
 
-    bool readValue(QVariant& out, int depth)
+    // A failed read gives an invalid QVariant, which no JSON value is.
+    static QVariant noValue(bool) { return QVariant(); }
+
+    QVariant readValue(int depth)
     {
         if (p_ == end_)
-            return unexpected("a value");
+            return noValue(unexpected("a value"));
         switch (*p_) {
         case '{':
-            return readObject(out, depth + 1);
+            return readObject(depth + 1);
         case '[':
-            return readArray(out, depth + 1);
+            return readArray(depth + 1);
         case '"': {
             QString text;
             if (!readCachedString(text, values_))
-                return false;
-            out = QVariant(std::move(text));
-            return true;
+                return QVariant();
+            return QVariant(std::move(text));
         }
         case 't':
-            return readLiteral("true", QVariant(true), out);
+            return readLiteral("true", QVariant(true));
         case 'f':
-            return readLiteral("false", QVariant(false), out);
+            return readLiteral("false", QVariant(false));
         case 'n':
-            return readLiteral("null", QVariant::fromValue(nullptr), out);
+            return readLiteral("null", QVariant::fromValue(nullptr));
         default:
             if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9'))
-                return readNumber(out);
-            return unexpected("a value");
+                return readNumber();
+            return noValue(unexpected("a value"));
         }
     }
 
-    bool readLiteral(std::string_view word, QVariant value, QVariant& out)
+    QVariant readLiteral(std::string_view word, QVariant value)
     {
         if (std::size_t(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-            return unexpected("a value");
+            return noValue(unexpected("a value"));
         p_ += word.size();
-        out = std::move(value);
-        return true;
+        return value;
     }
 
     bool enter(int depth)
@@ -469,21 +470,19 @@ private:
     // The elements of an array and the members of an object are gathered on stacks shared by
     // every level and made into the container once it is complete: a list of exactly its size,
     // and a map built in key order, each member inserted at its end.
-    bool readArray(QVariant& out, int depth)
+    QVariant readArray(int depth)
     {
         if (!enter(depth))
-            return false;
+            return QVariant();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
-            out = QVariant(QVariantList());
-            return true;
+            return QVariant(QVariantList());
         }
         const std::size_t base = elements_.size();
         for (;;) {
-            QVariant element;
-            if (!readValue(element, depth))
-                return false;
-            elements_.push_back(std::move(element));
+            elements_.push_back(readValue(depth));
+            if (!elements_.back().isValid())
+                return QVariant();
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
@@ -496,49 +495,46 @@ private:
                      ++it)
                     elements.emplaceBack(std::move(*it));
                 elements_.resize(base);
-                out = QVariant(std::move(elements));
-                return true;
+                return QVariant(std::move(elements));
             } else {
-                return unexpected("',' or ']'");
+                return noValue(unexpected("',' or ']'"));
             }
         }
     }
 
-    bool readObject(QVariant& out, int depth)
+    QVariant readObject(int depth)
     {
         if (!enter(depth))
-            return false;
+            return QVariant();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
-            out = QVariant(QVariantMap());
-            return true;
+            return QVariant(QVariantMap());
         }
         const std::size_t base = members_.size();
         for (;;) {
             if (p_ == end_ || *p_ != '"')
-                return unexpected("a member name");
+                return noValue(unexpected("a member name"));
             QString key;
             if (!readCachedString(key, names_))
-                return false;
+                return QVariant();
             skipWhitespace();
             if (p_ == end_ || *p_ != ':')
-                return unexpected("':'");
+                return noValue(unexpected("':'"));
             ++p_;
             skipWhitespace();
-            QVariant value;
-            if (!readValue(value, depth))
-                return false;
-            members_.push_back({ std::move(key), std::move(value) });
+            QVariant value = readValue(depth);
+            if (!value.isValid())
+                return QVariant();
+            members_.emplace_back(std::move(key), std::move(value));
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
                 skipWhitespace();
             } else if (p_ != end_ && *p_ == '}') {
                 ++p_;
-                out = QVariant(takeMembers(base));
-                return true;
+                return QVariant(takeMembers(base));
             } else {
-                return unexpected("',' or '}'");
+                return noValue(unexpected("',' or '}'"));
             }
         }
     }
@@ -619,9 +615,11 @@ private:
         QString text;
     };
     struct StringTable {
+        // A power of two, so that a slot is picked with a mask rather than a division.
         explicit StringTable(std::size_t size)
             : size(size)
         {
+            Q_ASSERT(size > 0 && (size & (size - 1)) == 0);
         }
         std::size_t size;
         std::unique_ptr<CachedString[]> entries; // made at first use
@@ -657,6 +655,24 @@ private:
         return nullptr;
     }
 
+    // The last one to seven bytes of a string as a word for the hash, zero above them, made from
+    // whole loads of the bytes themselves rather than copied through memory byte by byte.
+    static std::uint64_t tailWord(const char* bytes, std::size_t n)
+    {
+        if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, bytes, 4);
+            std::memcpy(&last, bytes + n - 4, 4);
+            return first | (std::uint64_t(last) >> (8 * (8 - n))) << 32;
+        }
+        std::uint64_t word = static_cast<unsigned char>(bytes[0]);
+        if (n >= 2)
+            word |= std::uint64_t(static_cast<unsigned char>(bytes[1])) << 8;
+        if (n == 3)
+            word |= std::uint64_t(static_cast<unsigned char>(bytes[2])) << 16;
+        return word;
+    }
+
     bool readCachedString(QString& out, StringTable& table)
     {
         constexpr std::ptrdiff_t longest = std::ptrdiff_t(sizeof CachedString::bytes);
@@ -677,15 +693,21 @@ private:
         }
         const auto length = std::size_t(q - start);
         std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
-        for (std::size_t k = 0; k < length; k += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, start + k, std::min<std::size_t>(8, length - k));
+        auto mix = [&hash](std::uint64_t word) {
             hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
             hash ^= hash >> 32;
+        };
+        std::size_t k = 0;
+        for (; k + 8 <= length; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, start + k, 8);
+            mix(word);
         }
+        if (k < length)
+            mix(tailWord(start + k, length - k));
         if (!table.entries)
             table.entries = std::make_unique<CachedString[]>(table.size);
-        CachedString& slot = table.entries[hash % table.size];
+        CachedString& slot = table.entries[hash & (table.size - 1)];
         if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
             out = QString(slot.text); // shared, not copied
             p_ = q + 1;
@@ -878,7 +900,7 @@ private:
         return fail(makeString("invalid UTF-8 in a string at offset %lld", offset()));
     }
 
-    bool readNumber(QVariant& out)
+    QVariant readNumber()
     {
         const char* const start = p_;
         auto digits = [&] {
@@ -894,13 +916,13 @@ private:
         if (p_ != end_ && *p_ == '0')
             ++p_; // a leading zero stands alone
         else if (!digits())
-            return unexpected("a digit");
+            return noValue(unexpected("a digit"));
         const char* const integerEnd = p_;
         bool integral = true;
         if (p_ != end_ && *p_ == '.') {
             ++p_;
             if (!digits())
-                return unexpected("a digit after '.'");
+                return noValue(unexpected("a digit after '.'"));
             integral = false;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
@@ -908,7 +930,7 @@ private:
             if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
                 ++p_;
             if (!digits())
-                return unexpected("a digit in the exponent");
+                return noValue(unexpected("a digit in the exponent"));
             integral = false;
         }
         if (integral && integerEnd - integerStart <= 20) {
@@ -919,34 +941,31 @@ private:
                 fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
                     && !__builtin_add_overflow(magnitude, quint64(*d - '0'), &magnitude);
             if (fits && !negative) {
-                out = magnitude <= quint64(std::numeric_limits<qlonglong>::max())
+                return magnitude <= quint64(std::numeric_limits<qlonglong>::max())
                     ? QVariant(qlonglong(magnitude))
                     : QVariant(qulonglong(magnitude));
-                return true;
             }
-            if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1) {
-                out = QVariant(qlonglong(0 - magnitude));
-                return true;
-            }
+            if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1)
+                return QVariant(qlonglong(0 - magnitude));
         }
         // A fraction, an exponent, or an integer beyond 64 bits: the nearest double.
         double value = 0;
         const auto [end, ec] = std::from_chars(start, p_, value);
         if (end != p_)
-            return fail(
-                makeString("the number at offset %lld does not read", qint64(start - begin_)));
+            return noValue(fail(
+                makeString("the number at offset %lld does not read", qint64(start - begin_))));
         if (ec == std::errc::result_out_of_range) {
             // Too small rounds to zero, as strtod gives it (in the C locale, whatever the
             // process uses); too large has no value.
             static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
             const double rounded = ::strtod_l(std::string(start, p_).c_str(), nullptr, cLocale);
             if (std::isinf(rounded))
-                return fail(makeString(
-                    "the number at offset %lld is too large for a double", qint64(start - begin_)));
+                return noValue(
+                    fail(makeString("the number at offset %lld is too large for a double",
+                        qint64(start - begin_))));
             value = rounded;
         }
-        out = QVariant(value);
-        return true;
+        return QVariant(value);
     }
 
     const char* const begin_;
