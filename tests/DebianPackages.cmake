@@ -15,13 +15,7 @@ if(NOT DPKG OR NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
   return()
 endif()
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${output}${error}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Run.cmake)
 
 file(REMOVE_RECURSE ${OUT})
 # The libraries of a test build carry debugging information: gzip packs them in a fraction of the

@@ -102,7 +102,6 @@ struct JournalEntry {
     std::uint64_t inode;
     size_t first; // its first move
     size_t last; // its last move
-    int error = 0;
 };
 
 std::vector<JournalEntry> entriesOf(const journal::Journal& j)
@@ -233,9 +232,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     }
     const journal::FolderLock lock(in.folder.device(), in.folder.inode());
     if (lock.busy())
-        return refusedReport(
-            "another batch is renaming entries in " + in.folder.path() + " right now",
-            Plan::Refusal::Busy);
+        return refusedReport(busyMessage(in.folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
         return refusedReport("cannot write the journal in the state folder");
     readInto(in, namesPath);
@@ -374,8 +371,7 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
             "cannot open the folder " + folder.path() + ": " + errorText(folder.openError()));
     const journal::FolderLock lock(folder.device(), folder.inode());
     if (lock.busy())
-        return refusedReport("another batch is renaming entries in " + folder.path() + " right now",
-            Plan::Refusal::Busy);
+        return refusedReport(busyMessage(folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
         return refusedReport("cannot use the state folder");
     QByteArray unreadable;

@@ -274,6 +274,17 @@ QByteArray errorText(int error)
     return QByteArray(std::strerror(error));
 }
 
+QByteArray busyMessage(const QByteArray& folderPath)
+{
+    return "another batch is renaming entries in " + folderPath + " right now";
+}
+
+QByteArray mismatchMessage(size_t entries, size_t names)
+{
+    return "Directory has " + QByteArray::number(qulonglong(entries)) + " files but file lists "
+        + QByteArray::number(qulonglong(names)) + " names.";
+}
+
 void readInto(Inputs& in, const QByteArray& namesPath)
 {
     in.names = NamesFile::read(namesPath);
@@ -330,8 +341,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     }
     if (plan.entryCount != plan.nameCount) {
         plan.refusal = Plan::Refusal::CountMismatch;
-        plan.message = "Directory has " + QByteArray::number(qulonglong(plan.entryCount))
-            + " files but file lists " + QByteArray::number(qulonglong(plan.nameCount)) + " names.";
+        plan.message = mismatchMessage(plan.entryCount, plan.nameCount);
         return plan;
     }
 
@@ -413,8 +423,7 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
         if (lock.busy()) {
             Plan plan = planFrom(in, options, namesPath);
             plan.refusal = Plan::Refusal::Busy;
-            plan.message
-                = "another batch is renaming entries in " + in.folder.path() + " right now";
+            plan.message = busyMessage(in.folder.path());
             return plan;
         }
     }
@@ -431,8 +440,7 @@ Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath, int
     const size_t entries = in.listing ? in.listing->visible.size() : 0;
     const size_t names = in.names.count();
     if (entries != names) {
-        preview.text = "Directory has " + QByteArray::number(qulonglong(entries))
-            + " files but file lists " + QByteArray::number(qulonglong(names)) + " names.";
+        preview.text = mismatchMessage(entries, names);
         return preview;
     }
     preview.paired = true;

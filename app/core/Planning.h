@@ -29,6 +29,10 @@ void readInto(Inputs& in, const QByteArray& namesPath);
 [[nodiscard]] QByteArray folderProblemOf(const Inputs& in);
 // The system's text for an errno value.
 [[nodiscard]] QByteArray errorText(int error);
+// The one-line refusals that several calls give.
+[[nodiscard]] QByteArray busyMessage(const QByteArray& folderPath);
+[[nodiscard]] QByteArray mismatchMessage(size_t entries, size_t names);
+
 // The plan of the inputs, which it takes over (the plan's pairs view their buffers); refused when
 // an input cannot serve, the counts differ or the folder's last batch did not finish.
 [[nodiscard]] Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath);

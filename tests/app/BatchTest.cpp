@@ -142,17 +142,17 @@ TEST_F(BatchTest, KilledReorderedSwapsAndCyclesAreFinishedOrUndone)
         const char* label;
         std::vector<QByteArray> entries;
         QByteArray names;
+        size_t moves; // a cycle takes one more than it has entries, through a temporary name
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        { "swap", { "a", "b" }, "b\na", { "a:b", "b:a" } },
-        { "3-cycle", { "a", "b", "c" }, "b\nc\na", { "a:c", "b:a", "c:b" } },
-        { "chain into a cycle's neighbour", { "a", "b", "c" }, "b\nc\nd", { "b:a", "c:b", "d:c" } },
+        { "swap", { "a", "b" }, "b\na", 3, { "a:b", "b:a" } },
+        { "3-cycle", { "a", "b", "c" }, "b\nc\na", 4, { "a:c", "b:a", "c:b" } },
+        { "chain", { "a", "b", "c" }, "b\nc\nd", 3, { "b:a", "c:b", "d:c" } },
     };
     for (const Case& c : cases) {
         for (const bool resume : { true, false }) {
-            const size_t moves = c.entries.size() + (c.label[0] == 'c' ? 0 : 1);
-            for (size_t step = 0; step + 1 < moves; ++step) {
+            for (size_t step = 0; step + 1 < c.moves; ++step) {
                 SCOPED_TRACE(std::string(c.label) + (resume ? ", resume" : ", undo")
                     + ", killed after move " + std::to_string(step));
                 for (const std::string& n : listNames(folder()))
