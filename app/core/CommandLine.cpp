@@ -65,22 +65,19 @@ int usageError(Output& err, const QByteArray& message)
 }
 
 // One "old => new: reason" line.
-QByteArray pairLine(const PairOutcome& o)
+QByteArray pairLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
 {
-    return o.oldBytes + " => " + o.newBytes + ": " + o.reason.toUtf8() + '\n';
+    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
 }
 
-QByteArray refusalLine(const QByteArray& message)
+// A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a
+// semicolon, or as a sentence of its own after the count-mismatch message, which is one.
+QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
 {
-    // The count-mismatch message is a sentence of its own.
     if (message.endsWith('.'))
-        return message + " Nothing was renamed.";
-    return message + "; nothing was renamed";
-}
-
-int statusOf(BatchReport::Status status)
-{
-    return int(status);
+        return message + ' ' + consequence.first(1).toByteArray().toUpper()
+            + consequence.sliced(1).toByteArray() + '.';
+    return message + "; " + consequence.toByteArray();
 }
 
 // `renames` says whether the command would have renamed entries of the folder's listing; resume
@@ -88,12 +85,12 @@ int statusOf(BatchReport::Status status)
 int report(const BatchReport& r, Output& err, bool renames)
 {
     if (r.status == BatchReport::Status::Refused) {
-        complain(err, renames ? refusalLine(r.message) : r.message);
+        complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
-        err.write(pairLine(o));
-    return statusOf(r.status);
+        err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+    return int(r.status);
 }
 
 // 1 for a folder, 0 for anything else that exists, -1 when nothing is there.
@@ -144,17 +141,13 @@ int run(
     if (command == "check") {
         const Plan plan = planBatch(folder, cleanAbsolutePath(operands[2]), options);
         if (plan.refused()) {
-            complain(err,
-                plan.message
-                    + (plan.message.endsWith('.') ? " Apply would rename nothing."
-                                                  : "; apply would rename nothing"));
+            complain(err, refusalLine(plan.message, "apply would rename nothing"));
             return 1;
         }
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
-                text += p.oldName.toByteArray() + " => " + p.newName.toByteArray() + ": "
-                    + p.reason.toUtf8() + '\n';
+                text += pairLine(p.oldName, p.newName, p.reason);
         text += QByteArray::number(qulonglong(plan.renamed)) + " of "
             + QByteArray::number(qulonglong(plan.pairs.size())) + " entries would be renamed; "
             + QByteArray::number(qulonglong(plan.skipped)) + " would be skipped.\n";

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -283,17 +282,10 @@ Mover::Mover(int dirfd, Way startWith)
 
 int Mover::move(const char* from, const char* to, const std::function<QByteArray()>& caseTemporary)
 {
-    int error = moveNoReplace(from, to);
-    if (error == EEXIST && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
-        && sameItem(from, to)) {
-        if (caseTemporary)
-            return moveThroughTemporaryName(from, to, caseTemporary().constData());
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            const QByteArray temporary
-                = ".vuvavir-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt);
-            error = moveThroughTemporaryName(from, to, temporary.constData());
-        }
-    }
+    const int error = moveNoReplace(from, to);
+    if (error == EEXIST && caseTemporary
+        && differOnlyInCase(NameRef(from).text(), NameRef(to).text()) && sameItem(from, to))
+        return moveThroughTemporaryName(from, to, caseTemporary().constData());
     return error;
 }
 

@@ -108,7 +108,8 @@ public:
     // 0 on success, otherwise the errno value; EEXIST when something is at the destination.
     // Names are NUL-terminated bytes. A case-only rename on a file system that ignores case
     // passes through the hidden name that `caseTemporary` gives (asked for only then, so that a
-    // caller can choose one that an interruption can be recovered from).
+    // caller can choose one that an interruption can be recovered from); without it, it fails
+    // with EEXIST.
     int move(
         const char* from, const char* to, const std::function<QByteArray()>& caseTemporary = {});
     // Moves without the case-only detour.
