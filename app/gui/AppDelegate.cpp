@@ -59,9 +59,6 @@ struct AppDelegate::Job {
             report = resumeBatch(folderPath, observer);
             break;
         }
-        // The outcome of every pair is not shown; it goes away here rather than on the main
-        // thread, where freeing 100,000 of them would be felt.
-        report.outcomes = {};
         last = lastBatchOf(folderPath);
     }
 };
@@ -358,6 +355,8 @@ void AppDelegate::start(Kind kind)
     job->shown = shown_;
     job->options = shown_ && kind == Kind::Apply ? shown_->options
                                                  : BatchOptions { literalSearchOption_, false };
+    // The window shows the skipped pairs only: the outcome of every pair is not even made.
+    job->options.everyOutcome = false;
     job->afterMove = afterMove_;
     if (kind == Kind::Apply && shown_)
         job->total = shown_->steps.size();
