@@ -6,7 +6,11 @@
 //
 // BM_Read turns the file's bytes into a QVariantMap (JSONObject) and lets it go again;
 // BM_ReadQJsonDocument does the same through QJsonDocument::fromJson and toVariantMap; BM_Write
-// turns the map back into compact UTF-8 text (JSONData). The file is read into memory once, before
+// turns the map back into compact UTF-8 text (JSONData). BM_CopyTree is the floor under every
+// reader: it makes a copy of the tree that JSONObject gave, each map and list anew in the way the
+// reader makes them, every string shared with the original, and lets it go, so it does no
+// parsing at all and allocates less than any reader that gives such a tree (one that does not
+// share equal containers). The file is read into memory once, before
 // timing. The context records the number of values and a digest of the tree that each reader
 // gives, so that json_bench.py can check that both read the same values. With --once the program
 // reads the document once with one reader, prints "values=... digest=..." and ends, so that the
@@ -25,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -145,6 +150,41 @@ void BM_ReadQJsonDocument(benchmark::State& state)
     state.SetBytesProcessed(qint64(state.iterations()) * document.size());
 }
 
+// A copy of the tree with new containers and the same strings: maps built in key order, each member
+// inserted at the end, lists made at their size.
+QVariant copyOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        const auto& map = *static_cast<const QVariantMap*>(value.constData());
+        std::map<QString, QVariant> copy;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            copy.emplace_hint(copy.end(), it.key(), copyOf(it.value()));
+        return QVariant(QVariantMap(std::move(copy)));
+    }
+    case QMetaType::QVariantList: {
+        const auto& list = *static_cast<const QVariantList*>(value.constData());
+        QVariantList copy;
+        copy.reserve(list.size());
+        for (const QVariant& element : list)
+            copy.emplaceBack(copyOf(element));
+        return QVariant(std::move(copy));
+    }
+    default:
+        return value;
+    }
+}
+
+void BM_CopyTree(benchmark::State& state)
+{
+    const QVariant tree(parsed);
+    for (auto _ : state) {
+        QVariant copy = copyOf(tree);
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * document.size());
+}
+
 void BM_Write(benchmark::State& state)
 {
     qsizetype written = 0;
@@ -158,6 +198,7 @@ void BM_Write(benchmark::State& state)
 
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadQJsonDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 
 bool load(const char* program, const char* path)

@@ -16,10 +16,17 @@ same member names. The sides do the same work:
   with ensure_ascii=False and encoded, and with ensure_ascii=True, whichever is faster; ours:
   JSONData).
 
+The floor is a copy of the tree that ours read, each map and list made anew in the way our reader
+makes them, every string shared with the original, and freed again: no parsing, and fewer
+allocations than any reader that gives such a tree. It is what the allocator alone costs, and no
+reader can be faster than qt/floor times Qt's own reader.
+
 Ours and Qt run in the Google Benchmark program bench/json_bench; Python runs in a child process
 of its own, with its cyclic garbage collector off while it is timed, which only helps Python. The
 peak memory of each reader is the maximum resident set size, as the kernel reports it, of a child
-that reads the file and the document once with that reader alone. The sides take turns at going
+that reads the file and the document once with that reader alone; the document is generated
+in a child process, so that no measured child is forked from a process that held a large tree
+(a child's maximum resident set size counts that of the process it was forked from). The sides take turns at going
 first; the medians are compared. The script checks that all read the same number of values and
 that ours and Qt read the same values (a digest of the whole tree).
 """
@@ -152,8 +159,8 @@ def ours_round(program, path):
     if context["values"] != context["qt_values"] or context["digest"] != context["qt_digest"]:
         sys.exit(f"ours and Qt read different values: ours {context['values']} values, digest "
                  f"{context['digest']}; Qt {context['qt_values']}, {context['qt_digest']}")
-    return (seconds["BM_Read"], seconds["BM_ReadQJsonDocument"], seconds["BM_Write"],
-            int(context["values"]))
+    return (seconds["BM_Read"], seconds["BM_ReadQJsonDocument"], seconds["BM_CopyTree"],
+            seconds["BM_Write"], int(context["values"]))
 
 
 def peak(argv):
@@ -169,7 +176,13 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--keep", help="write the generated document to this file and keep it; an "
                         "existing one is read as it is")
+    parser.add_argument("--generate", help=argparse.SUPPRESS)
     args = parser.parse_args()
+    if args.generate:
+        tree = make_document(args.megabytes, seed=1)
+        with open(args.generate, "wb") as f:
+            f.write(json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode())
+        return 0
     program = os.path.join(args.build, "bench", "json_bench")
     if not os.access(program, os.X_OK):
         sys.exit(f"{program} is missing: build the project with VUVAVIR_BUILD_BENCH=ON first")
@@ -182,15 +195,15 @@ def main():
         path = os.path.join(work, "document.json")
     try:
         if not (args.keep and os.path.exists(path)):
-            tree = make_document(args.megabytes, seed=1)
-            with open(path, "wb") as f:
-                f.write(json.dumps(tree, separators=(",", ":"), ensure_ascii=False).encode())
-            del tree
+            # In a child of its own: a child's peak resident size counts that of the process it
+            # was forked from, so this one must never have held the generated tree.
+            subprocess.run([sys.executable, os.path.abspath(__file__), "--generate", path,
+                            "--megabytes", str(args.megabytes)], check=True)
         size = os.path.getsize(path)
         print(f"document: {size / 1e6:.1f} MB")
 
         times = {"python read": [], "python write": [], "ours read": [], "qt read": [],
-                 "ours write": []}
+                 "ours write": [], "floor": []}
         peaks = {"ours": 0, "qt": 0, "python": 0}
         counts = set()
         digests = set()
@@ -202,9 +215,10 @@ def main():
                     times["python write"].append(write)
                     counts.add(values)
                 else:
-                    read, qt_read, write, values = ours_round(program, path)
+                    read, qt_read, floor, write, values = ours_round(program, path)
                     times["ours read"].append(read)
                     times["qt read"].append(qt_read)
+                    times["floor"].append(floor)
                     times["ours write"].append(write)
                     counts.add(values)
             for side in ("ours", "qt"):
@@ -226,6 +240,9 @@ def main():
               f"{median['python read'] / median['ours read']:11.2f}x")
         print(f"{'write':6} {median['ours write']:8.3f} {'':>8} {median['python write']:9.3f} "
               f"{'':>8} {median['python write'] / median['ours write']:11.2f}x")
+        print(f"floor  {median['floor']:8.3f}   (a copy of the tree, no parsing: the least any "
+              f"reader can take; qt/floor {median['qt read'] / median['floor']:.2f}x, "
+              f"ours/floor {median['ours read'] / median['floor']:.2f}x)")
         print("peak memory of a read, MB (times the document's size): "
               + ", ".join(f"{side} {p / 1e6:.1f} ({p / size:.2f}x)" for side, p in peaks.items()))
         slower = [name for name in ("read", "write")
