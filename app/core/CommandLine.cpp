@@ -125,7 +125,7 @@ int run(
     const BatchOptions options { literal ? 1 : 0, reorder, false };
 
     if (command == "preview") {
-        const QByteArray namesPath = cleanAbsolutePath(operands[2]);
+        const QByteArray namesPath = absolutePath(operands[2]);
         const Preview preview = previewOf(folder, namesPath, options.literal);
         out.write(preview.text);
         // Pair lines end with a line feed; the count-mismatch message is the one text that does
@@ -139,7 +139,7 @@ int run(
         return 0;
     }
     if (command == "check") {
-        const Plan plan = planBatch(folder, cleanAbsolutePath(operands[2]), options);
+        const Plan plan = planBatch(folder, absolutePath(operands[2]), options);
         if (plan.refused()) {
             complain(err, refusalLine(plan.message, "apply would rename nothing"));
             return 1;
@@ -155,7 +155,7 @@ int run(
         return plan.skipped ? 3 : 0;
     }
     if (command == "apply")
-        return report(applyBatch(folder, cleanAbsolutePath(operands[2]), options), err, true);
+        return report(applyBatch(folder, absolutePath(operands[2]), options), err, true);
     if (command == "resume")
         return report(resumeBatch(folder), err, false);
     return report(undoBatch(folder), err, false);

@@ -79,21 +79,27 @@ std::optional<Listing> Folder::list() const
     return listing;
 }
 
-QByteArray cleanAbsolutePath(const QByteArray& path)
+QByteArray absolutePath(const QByteArray& path)
 {
     // No path names nothing: it must not become the working folder.
+    if (path.isEmpty() || path.startsWith('/'))
+        return path;
+    std::vector<char> cwd(4096);
+    while (!::getcwd(cwd.data(), cwd.size())) {
+        // Without a path for the working folder (it was removed, say), the relative path is
+        // still what the system resolves against it.
+        if (errno != ERANGE)
+            return path;
+        cwd.resize(cwd.size() * 2);
+    }
+    return QByteArray(cwd.data()) + '/' + path;
+}
+
+QByteArray cleanAbsolutePath(const QByteArray& path)
+{
     if (path.isEmpty())
         return path;
-    QByteArray full = path;
-    if (!full.startsWith('/')) {
-        std::vector<char> cwd(4096);
-        while (!::getcwd(cwd.data(), cwd.size())) {
-            if (errno != ERANGE)
-                break;
-            cwd.resize(cwd.size() * 2);
-        }
-        full = QByteArray(cwd.data()) + '/' + path;
-    }
+    const QByteArray full = absolutePath(path);
     std::vector<QByteArrayView> parts;
     for (qsizetype at = 0; at <= full.size();) {
         qsizetype slash = full.indexOf('/', at);

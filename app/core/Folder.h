@@ -60,6 +60,10 @@ private:
     std::uint64_t inode_ = 0;
 };
 
+// `path` made absolute against the working folder, and nothing else: "..", "." and links are left
+// for the system to resolve, so that it names the file it named. An empty path stays empty.
+[[nodiscard]] QByteArray absolutePath(const QByteArray& path);
+
 // `path` made absolute against the working folder and cleaned of "." and ".." components and
 // repeated slashes, lexically: links are not resolved. Bytes in, bytes out; an empty path stays
 // empty (it names nothing).

@@ -242,6 +242,23 @@ TEST_F(CommandLineTest, FolderPathsWithDotComponents)
     EXPECT_THAT(listNames(root.path("folder")), ElementsAre("one", "three", "two"));
 }
 
+// The names file is the one the system finds: "link/../names.txt" goes up from where the link
+// leads, not from the link's own folder.
+TEST_F(CommandLineTest, ANamesPathThroughALinkIsResolvedByTheSystem)
+{
+    names("wrong\nwrong\nwrong\n");
+    ASSERT_TRUE(root.mkdir("elsewhere"));
+    ASSERT_TRUE(root.mkdir("elsewhere/inner"));
+    ASSERT_TRUE(root.touch("elsewhere/names.txt", "one\ntwo\nthree\n"));
+    ASSERT_EQ(
+        ::symlink(root.path("elsewhere/inner").constData(), root.path("link").constData()), 0);
+    const std::string expected = "IMG_1.jpg => one\nIMG_2.jpg => two\nIMG_10.jpg => three\n";
+    EXPECT_EQ(
+        run({ "preview", folder(), root.path("link/../names.txt").toStdString() }).out, expected);
+    EXPECT_EQ(run({ "apply", folder(), root.path("link/../names.txt").toStdString() }).status, 0);
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("one", "three", "two"));
+}
+
 // A names file that is a FIFO is read once, so the counts are right and nothing waits forever.
 TEST_F(CommandLineTest, NamesFromAFifo)
 {
