@@ -540,6 +540,13 @@ private:
     }
 
     struct Member {
+        // Spelled out: emplace_back of an aggregate is beyond some compilers (clang 14).
+        Member() = default;
+        Member(QString&& name, QVariant&& value)
+            : name(std::move(name))
+            , value(std::move(value))
+        {
+        }
         QString name;
         QVariant value;
     };
