@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,13 +84,48 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// Where an entry is: true when `name` in the folder is the entry with `inode`.
-bool isAt(int dirfd, std::uint64_t device, std::uint64_t inode, const QByteArray& name)
-{
-    struct stat st { };
-    return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && std::uint64_t(st.st_ino) == inode && std::uint64_t(st.st_dev) == device;
-}
+// Finds the entries of a folder again by the inode its listing gave them, which is what stat gives
+// too, except at a name that something is mounted on: stat sees the root of the mount there, and
+// only the listing knows the entry underneath. Such an entry cannot be renamed while it is mounted
+// on, so the folder is listed for it once, when the first one is met, and stays true for it.
+class Places {
+public:
+    explicit Places(const Folder& folder)
+        : folder_(folder)
+    {
+    }
+
+    int fd() const { return folder_.fd(); }
+
+    // True when `name` in the folder is the entry with `inode`.
+    bool isAt(std::uint64_t inode, const QByteArray& name)
+    {
+        struct statx sx { };
+        if (::statx(folder_.fd(), name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx) != 0) {
+            if (errno != ENOSYS)
+                return false;
+            struct stat st { };
+            return ::fstatat(folder_.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                && std::uint64_t(st.st_ino) == inode
+                && std::uint64_t(st.st_dev) == folder_.device();
+        }
+        if (!(sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+            return sx.stx_ino == inode
+                && std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor)) == folder_.device();
+        if (!covered_) {
+            covered_.emplace();
+            if (const std::optional<Listing> listing = folder_.list())
+                for (const Listing::Entry& e : listing->all)
+                    covered_->insert(listing->nameOf(e).toByteArray(), e.inode);
+        }
+        const auto it = covered_->constFind(name);
+        return it != covered_->cend() && *it == inode;
+    }
+
+private:
+    const Folder& folder_;
+    std::optional<QHash<QByteArray, std::uint64_t>> covered_; // name to inode, as listed
+};
 
 bool exists(int dirfd, const QByteArray& name)
 {
@@ -121,11 +157,11 @@ std::vector<JournalEntry> entriesOf(const journal::Journal& j)
 }
 
 // Why an entry is not where it should be, from what is at the names of its moves.
-QString whereabouts(int dirfd, std::uint64_t device, const journal::Journal& j,
-    const JournalEntry& e, const QByteArray& wanted, const QByteArray& stayed, int error)
+QString whereabouts(Places& places, const journal::Journal& j, const JournalEntry& e,
+    const QByteArray& wanted, const QByteArray& stayed, int error)
 {
-    if (isAt(dirfd, device, e.inode, stayed)) {
-        if (error == EEXIST || (error == 0 && exists(dirfd, wanted)))
+    if (places.isAt(e.inode, stayed)) {
+        if (error == EEXIST || (error == 0 && exists(places.fd(), wanted)))
             return u"the name is taken by another entry"_s;
         return error ? QString::fromLocal8Bit(std::strerror(error)) : u"the entry keeps its name"_s;
     }
@@ -134,7 +170,7 @@ QString whereabouts(int dirfd, std::uint64_t device, const journal::Journal& j,
         if (m.inode != e.inode)
             continue;
         for (const QByteArray& name : { m.from, m.to, j.caseTemporary(k) })
-            if (name != wanted && name != stayed && isAt(dirfd, device, e.inode, name))
+            if (name != wanted && name != stayed && places.isAt(e.inode, name))
                 return u"the entry is now named "_s + detail::NameRef(name).text();
     }
     return u"the entry is no longer in the folder under a name of this batch"_s;
@@ -144,16 +180,15 @@ enum class Direction { Forward, Backward };
 
 // What became of each entry of the journal after its moves were carried in `direction`: done when
 // it is at its last name (forward) or its first (backward), else reported with where it is.
-BatchReport reportOf(const Folder& folder, const journal::Journal& j,
-    const std::vector<int>& errors, Direction direction)
+BatchReport reportOf(
+    Places& places, const journal::Journal& j, const std::vector<int>& errors, Direction direction)
 {
     BatchReport report;
-    const std::uint64_t dev = folder.device();
     for (const JournalEntry& e : entriesOf(j)) {
         const bool forward = direction == Direction::Forward;
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
-        if (isAt(folder.fd(), dev, e.inode, wanted)) {
+        if (places.isAt(e.inode, wanted)) {
             ++report.done;
             continue;
         }
@@ -164,7 +199,7 @@ BatchReport reportOf(const Folder& folder, const journal::Journal& j,
         PairOutcome o = outcomeOf(left, wanted);
         o.result = PairOutcome::Result::Failed;
         o.error = error;
-        o.reason = whereabouts(folder.fd(), dev, j, e, wanted, left, error);
+        o.reason = whereabouts(places, j, e, wanted, left, error);
         report.skipped.push_back(std::move(o));
     }
     report.status
@@ -180,22 +215,22 @@ BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Write
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
     Progress progress(observer, writer, j.moves.size());
-    const std::uint64_t dev = folder.device();
+    Places places(folder);
     for (size_t k = 0; k < j.moves.size(); ++k) {
         const journal::Move& m = j.moves[k];
         const QByteArray temporary = j.caseTemporary(k);
-        if (isAt(folder.fd(), dev, m.inode, m.to)) {
+        if (places.isAt(m.inode, m.to)) {
             // done already
-        } else if (isAt(folder.fd(), dev, m.inode, m.from)) {
+        } else if (places.isAt(m.inode, m.from)) {
             errors[k] = mover.move(m.from.constData(), m.to.constData(), [&] { return temporary; });
-        } else if (isAt(folder.fd(), dev, m.inode, temporary)) {
+        } else if (places.isAt(m.inode, temporary)) {
             errors[k] = mover.moveNoReplace(temporary.constData(), m.to.constData());
             if (errors[k] != 0)
                 mover.moveNoReplace(temporary.constData(), m.from.constData());
         }
         progress.moved(k);
     }
-    return reportOf(folder, j, errors, Direction::Forward);
+    return reportOf(places, j, errors, Direction::Forward);
 }
 
 // Carries the journal's moves back, last first; then every entry is checked at its first name.
@@ -205,18 +240,18 @@ BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writ
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
     Progress progress(observer, writer, j.moves.size());
-    const std::uint64_t dev = folder.device();
+    Places places(folder);
     for (size_t done = 0; done < j.moves.size(); ++done) {
         const size_t k = j.moves.size() - 1 - done;
         const journal::Move& m = j.moves[k];
         const QByteArray temporary = j.caseTemporary(k);
-        if (isAt(folder.fd(), dev, m.inode, m.to))
+        if (places.isAt(m.inode, m.to))
             errors[k] = mover.move(m.to.constData(), m.from.constData(), [&] { return temporary; });
-        else if (isAt(folder.fd(), dev, m.inode, temporary))
+        else if (places.isAt(m.inode, temporary))
             errors[k] = mover.moveNoReplace(temporary.constData(), m.from.constData());
         progress.moved(done);
     }
-    return reportOf(folder, j, errors, Direction::Backward);
+    return reportOf(places, j, errors, Direction::Backward);
 }
 
 } // namespace

@@ -13,11 +13,14 @@
 
 #include <QRandomGenerator>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -238,6 +241,34 @@ TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
     EXPECT_EQ(r.skipped[0].newName, u"a"_s);
     EXPECT_THAT(r.skipped[0].reason.toStdString(), ::testing::HasSubstr("no longer in the folder"));
     EXPECT_THAT(state(), ElementsAre("y:someone else's", "z:a"));
+}
+
+// A folder that something is mounted on cannot be renamed; stat sees the root of the mount there,
+// not the entry the listing gave, and undo and resume must still know it where it stayed.
+TEST_F(BatchTest, AnEntryThatIsMountedOnIsFoundWhereItStayed)
+{
+    entries({ "a" });
+    ASSERT_TRUE(root.mkdir("folder/sub"));
+    ASSERT_TRUE(root.mkdir("elsewhere"));
+    if (::mount(root.path("elsewhere").constData(), (folder() + "/sub").constData(), nullptr,
+            MS_BIND, nullptr)
+        != 0)
+        GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount { folder() + "/sub" };
+
+    names("b\nc\n");
+    const BatchReport applied = vuvavir::applyBatch(folder(), namesPath(), {});
+    EXPECT_EQ(applied.status, Status::Skipped);
+    ASSERT_EQ(applied.skipped.size(), 1u);
+    EXPECT_EQ(applied.skipped[0].error, EBUSY);
+    // The apply ended, so resume has nothing to do; undo moves "b" back and finds "sub" in place.
+    const BatchReport back = vuvavir::undoBatch(folder());
+    EXPECT_EQ(back.status, Status::Done);
+    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    EXPECT_THAT(listNames(folder()), ElementsAre("a", "sub"));
 }
 
 // Every reason `check` gives, with and without reordering.
