@@ -87,7 +87,8 @@ private:
 // Finds the entries of a folder again by the inode its listing gave them, which is what stat gives
 // too, except at a name that something is mounted on: stat sees the root of the mount there, and
 // only the listing knows the entry underneath. Such an entry cannot be renamed while it is mounted
-// on, so the folder is listed for it once, when the first one is met, and stays true for it.
+// on, so the folder is listed for it once, when the first one is met, and stays true for it. On an
+// overlay, entries have the devices of their layers, so there the inode and the name decide.
 class Places {
 public:
     explicit Places(const Folder& folder)
@@ -107,11 +108,13 @@ public:
             struct stat st { };
             return ::fstatat(folder_.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
                 && std::uint64_t(st.st_ino) == inode
-                && std::uint64_t(st.st_dev) == folder_.device();
+                && (folder_.isOverlay() || std::uint64_t(st.st_dev) == folder_.device());
         }
         if (!(sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
             return sx.stx_ino == inode
-                && std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor)) == folder_.device();
+                && (folder_.isOverlay()
+                    || std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor))
+                        == folder_.device());
         if (!covered_) {
             covered_.emplace();
             if (const std::optional<Listing> listing = folder_.list())

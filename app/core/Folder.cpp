@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,8 @@ Folder::Folder(QByteArray path)
         device_ = std::uint64_t(st.st_dev);
         inode_ = std::uint64_t(st.st_ino);
     }
+    struct statfs fs { };
+    overlay_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC;
 }
 
 Folder::~Folder()
@@ -63,6 +67,16 @@ std::optional<Listing> Folder::list() const
     ::closedir(dir);
     if (failed)
         return std::nullopt;
+    if (overlay_) {
+        // An overlay lists an entry copied up to its upper layer by the upper inode, and stat
+        // keeps giving the inode it had below; stat's is the one that stays.
+        for (Listing::Entry& e : listing.all) {
+            struct stat st { };
+            if (::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
+                == 0)
+                e.inode = std::uint64_t(st.st_ino);
+        }
+    }
 
     // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
     // when the folder's path does or the name begins with a dot.

@@ -48,6 +48,9 @@ public:
     const QByteArray& path() const { return path_; }
     std::uint64_t device() const { return device_; }
     std::uint64_t inode() const { return inode_; }
+    // On an overlay, the entries of the folder have devices of their own layers, not the
+    // folder's, and its listing gives every entry the inode that stat gives.
+    bool isOverlay() const { return overlay_; }
 
     // The listing; absent when the folder cannot be read.
     std::optional<Listing> list() const;
@@ -58,6 +61,7 @@ private:
     int error_ = 0;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    bool overlay_ = false;
 };
 
 // `path` made absolute against the working folder, and nothing else: "..", "." and links are left

@@ -271,6 +271,43 @@ TEST_F(BatchTest, AnEntryThatIsMountedOnIsFoundWhereItStayed)
     EXPECT_THAT(listNames(folder()), ElementsAre("a", "sub"));
 }
 
+// On an overlay whose lower layer is another file system, entries carry their layers' devices,
+// and one that a rename copies up is listed by its new upper inode while stat keeps the old one.
+// Undo must find the entries all the same, after one batch and after a second one.
+TEST_F(BatchTest, UndoWorksOnAnOverlayOfTwoFileSystems)
+{
+    for (const char* dir : { "lower", "upper", "work" })
+        ASSERT_TRUE(root.mkdir(dir));
+    if (::mount("tmpfs", root.path("lower").constData(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } lower { root.path("lower") };
+    for (const char* name : { "a", "b" })
+        ASSERT_TRUE(testsupport::writeFile(root.path("lower/") + name, name));
+    const QByteArray options = "lowerdir=" + root.path("lower") + ",upperdir=" + root.path("upper")
+        + ",workdir=" + root.path("work");
+    if (::mount("overlay", folder().constData(), "overlay", 0, options.constData()) != 0)
+        GTEST_SKIP() << "cannot mount an overlay here: " << std::strerror(errno);
+    const Unmount overlay { folder() };
+
+    names("x\ny\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    const BatchReport back = vuvavir::undoBatch(folder());
+    EXPECT_EQ(back.status, Status::Done);
+    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
+
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    names("p\nq\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    const BatchReport second = vuvavir::undoBatch(folder());
+    EXPECT_EQ(second.status, Status::Done);
+    EXPECT_TRUE(second.skipped.empty()) << second.skipped[0].reason.toStdString();
+    EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+}
+
 // Every reason `check` gives, with and without reordering.
 TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
 {
