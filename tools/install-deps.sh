@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   iso-codes locales-all xvfb xauth imagemagick time python3
   lintian appstream desktop-file-utils mandoc bash-completion clang-format clang-tidy
+  btrfs-progs
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -84,11 +84,11 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// Finds the entries of a folder again by the inode its listing gave them, which is what stat gives
-// too, except at a name that something is mounted on: stat sees the root of the mount there, and
-// only the listing knows the entry underneath. Such an entry cannot be renamed while it is mounted
-// on, so the folder is listed for it once, when the first one is met, and stays true for it. On an
-// overlay, entries have the devices of their layers, so there the inode and the name decide.
+// Finds the entries of a folder again by the device and inode its listing gave them, which is what
+// stat gives too, except at a name that something is mounted on: stat sees the root of the mount
+// there, and only the listing knows the entry underneath. Such an entry cannot be renamed while it
+// is mounted on, so the folder is listed for it once, when the first one is met, and stays true
+// for it.
 class Places {
 public:
     explicit Places(const Folder& folder)
@@ -98,8 +98,8 @@ public:
 
     int fd() const { return folder_.fd(); }
 
-    // True when `name` in the folder is the entry with `inode`.
-    bool isAt(std::uint64_t inode, const QByteArray& name)
+    // True when `name` in the folder is the entry with `device` and `inode`.
+    bool isAt(std::uint64_t device, std::uint64_t inode, const QByteArray& name)
     {
         struct statx sx { };
         if (::statx(folder_.fd(), name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx) != 0) {
@@ -107,27 +107,25 @@ public:
                 return false;
             struct stat st { };
             return ::fstatat(folder_.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                && std::uint64_t(st.st_ino) == inode
-                && (folder_.isOverlay() || std::uint64_t(st.st_dev) == folder_.device());
+                && std::uint64_t(st.st_ino) == inode && std::uint64_t(st.st_dev) == device;
         }
         if (!(sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
             return sx.stx_ino == inode
-                && (folder_.isOverlay()
-                    || std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor))
-                        == folder_.device());
+                && std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor)) == device;
         if (!covered_) {
             covered_.emplace();
             if (const std::optional<Listing> listing = folder_.list())
                 for (const Listing::Entry& e : listing->all)
-                    covered_->insert(listing->nameOf(e).toByteArray(), e.inode);
+                    covered_->insert(listing->nameOf(e).toByteArray(), { e.device, e.inode });
         }
         const auto it = covered_->constFind(name);
-        return it != covered_->cend() && *it == inode;
+        return it != covered_->cend() && it->first == device && it->second == inode;
     }
 
 private:
     const Folder& folder_;
-    std::optional<QHash<QByteArray, std::uint64_t>> covered_; // name to inode, as listed
+    // name to device and inode, as listed
+    std::optional<QHash<QByteArray, std::pair<std::uint64_t, std::uint64_t>>> covered_;
 };
 
 bool exists(int dirfd, const QByteArray& name)
@@ -138,20 +136,24 @@ bool exists(int dirfd, const QByteArray& name)
 
 // The entries of a journal, each with its first and last name, in the order of their first move.
 struct JournalEntry {
+    std::uint64_t device;
     std::uint64_t inode;
     size_t first; // its first move
     size_t last; // its last move
+
+    bool moves(const journal::Move& m) const { return m.inode == inode && m.device == device; }
 };
 
 std::vector<JournalEntry> entriesOf(const journal::Journal& j)
 {
     std::vector<JournalEntry> entries;
-    QHash<std::uint64_t, size_t> index;
+    QHash<std::pair<std::uint64_t, std::uint64_t>, size_t> index;
     for (size_t k = 0; k < j.moves.size(); ++k) {
-        const auto it = index.constFind(j.moves[k].inode);
+        const journal::Move& m = j.moves[k];
+        const auto it = index.constFind({ m.device, m.inode });
         if (it == index.cend()) {
-            index.insert(j.moves[k].inode, entries.size());
-            entries.push_back({ j.moves[k].inode, k, k });
+            index.insert({ m.device, m.inode }, entries.size());
+            entries.push_back({ m.device, m.inode, k, k });
         } else {
             entries[*it].last = k;
         }
@@ -163,17 +165,17 @@ std::vector<JournalEntry> entriesOf(const journal::Journal& j)
 QString whereabouts(Places& places, const journal::Journal& j, const JournalEntry& e,
     const QByteArray& wanted, const QByteArray& stayed, int error)
 {
-    if (places.isAt(e.inode, stayed)) {
+    if (places.isAt(e.device, e.inode, stayed)) {
         if (error == EEXIST || (error == 0 && exists(places.fd(), wanted)))
             return u"the name is taken by another entry"_s;
         return error ? QString::fromLocal8Bit(std::strerror(error)) : u"the entry keeps its name"_s;
     }
     for (size_t k = e.first; k <= e.last; ++k) {
         const journal::Move& m = j.moves[k];
-        if (m.inode != e.inode)
+        if (!e.moves(m))
             continue;
         for (const QByteArray& name : { m.from, m.to, j.caseTemporary(k) })
-            if (name != wanted && name != stayed && places.isAt(e.inode, name))
+            if (name != wanted && name != stayed && places.isAt(e.device, e.inode, name))
                 return u"the entry is now named "_s + detail::NameRef(name).text();
     }
     return u"the entry is no longer in the folder under a name of this batch"_s;
@@ -191,13 +193,13 @@ BatchReport reportOf(
         const bool forward = direction == Direction::Forward;
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
-        if (places.isAt(e.inode, wanted)) {
+        if (places.isAt(e.device, e.inode, wanted)) {
             ++report.done;
             continue;
         }
         int error = 0;
         for (size_t k = e.first; k <= e.last; ++k)
-            if (j.moves[k].inode == e.inode && errors[k])
+            if (e.moves(j.moves[k]) && errors[k])
                 error = errors[k];
         PairOutcome o = outcomeOf(left, wanted);
         o.result = PairOutcome::Result::Failed;
@@ -222,11 +224,11 @@ BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Write
     for (size_t k = 0; k < j.moves.size(); ++k) {
         const journal::Move& m = j.moves[k];
         const QByteArray temporary = j.caseTemporary(k);
-        if (places.isAt(m.inode, m.to)) {
+        if (places.isAt(m.device, m.inode, m.to)) {
             // done already
-        } else if (places.isAt(m.inode, m.from)) {
+        } else if (places.isAt(m.device, m.inode, m.from)) {
             errors[k] = mover.move(m.from.constData(), m.to.constData(), [&] { return temporary; });
-        } else if (places.isAt(m.inode, temporary)) {
+        } else if (places.isAt(m.device, m.inode, temporary)) {
             errors[k] = mover.moveNoReplace(temporary.constData(), m.to.constData());
             if (errors[k] != 0)
                 mover.moveNoReplace(temporary.constData(), m.from.constData());
@@ -248,9 +250,9 @@ BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writ
         const size_t k = j.moves.size() - 1 - done;
         const journal::Move& m = j.moves[k];
         const QByteArray temporary = j.caseTemporary(k);
-        if (places.isAt(m.inode, m.to))
+        if (places.isAt(m.device, m.inode, m.to))
             errors[k] = mover.move(m.to.constData(), m.from.constData(), [&] { return temporary; });
-        else if (places.isAt(m.inode, temporary))
+        else if (places.isAt(m.device, m.inode, temporary))
             errors[k] = mover.moveNoReplace(temporary.constData(), m.from.constData());
         progress.moved(done);
     }
@@ -302,7 +304,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     moves.reserve(plan.steps.size());
     for (const Step& s : plan.steps) {
         const PlannedPair& p = plan.pairs[s.pair];
-        moves.push_back({ p.inode,
+        moves.push_back({ p.device, p.inode,
             s.fromTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.fromTemporary)]) : p.oldName,
             s.toTemporary >= 0 ? QByteArrayView(temporaries[size_t(s.toTemporary)]) : p.newName });
     }

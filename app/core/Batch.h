@@ -46,6 +46,7 @@ struct PlannedPair {
     enum class Fate { Rename, Unchanged, Skip };
     QByteArrayView oldName; // bytes on disk (views into the plan's buffers)
     QByteArrayView newName; // UTF-8
+    std::uint64_t device = 0; // of the entry, which a folder's entries may not share
     std::uint64_t inode = 0;
     Fate fate = Fate::Rename;
     SkipReason skip = SkipReason::None;

@@ -26,7 +26,12 @@ Folder::Folder(QByteArray path)
         inode_ = std::uint64_t(st.st_ino);
     }
     struct statfs fs { };
-    overlay_ = ::fstatfs(fd_, &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC;
+    if (::fstatfs(fd_, &fs) == 0) {
+        if (fs.f_type == OVERLAYFS_SUPER_MAGIC)
+            fileSystem_ = FileSystem::Overlay;
+        else if (fs.f_type == BTRFS_SUPER_MAGIC)
+            fileSystem_ = FileSystem::Btrfs;
+    }
 }
 
 Folder::~Folder()
@@ -50,6 +55,11 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
+    // Where the listing's inode may not be the one stat gives, stat's is taken, with its device:
+    // on an overlay for every entry (one copied up to the upper layer is listed by its new upper
+    // inode, and each layer has a device of its own), and on btrfs for folders, which may be
+    // subvolumes of their own device and inode.
+    std::vector<size_t> toStat;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -59,7 +69,11 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        listing.all.push_back({ std::uint32_t(listing.packed.size()), length,
+        if (fileSystem_ == FileSystem::Overlay
+            || (fileSystem_ == FileSystem::Btrfs
+                && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)))
+            toStat.push_back(listing.all.size());
+        listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
             std::uint64_t(entry->d_ino), n[0] != '.' });
         listing.packed.append(n, qsizetype(length) + 1);
     }
@@ -67,14 +81,12 @@ std::optional<Listing> Folder::list() const
     ::closedir(dir);
     if (failed)
         return std::nullopt;
-    if (overlay_) {
-        // An overlay lists an entry copied up to its upper layer by the upper inode, and stat
-        // keeps giving the inode it had below; stat's is the one that stays.
-        for (Listing::Entry& e : listing.all) {
-            struct stat st { };
-            if (::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
-                == 0)
-                e.inode = std::uint64_t(st.st_ino);
+    for (const size_t k : toStat) {
+        Listing::Entry& e = listing.all[k];
+        struct stat st { };
+        if (::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            e.device = std::uint64_t(st.st_dev);
+            e.inode = std::uint64_t(st.st_ino);
         }
     }
 
@@ -83,11 +95,15 @@ std::optional<Listing> Folder::list() const
     const bool hiddenFolder = path_.contains("/.");
     listing.visible.reserve(listing.all.size());
     listing.visibleInodes.reserve(listing.all.size());
+    if (!toStat.empty())
+        listing.visibleDevices.reserve(listing.all.size());
     for (Listing::Entry& e : listing.all) {
         e.visible = e.visible && !hiddenFolder;
         if (e.visible) {
             listing.visible.emplace_back(listing.nameOf(e));
             listing.visibleInodes.push_back(e.inode);
+            if (!toStat.empty())
+                listing.visibleDevices.push_back(e.device);
         }
     }
     return listing;

@@ -14,9 +14,12 @@ namespace vuvavir {
 struct Listing {
     // Every name of the folder, each followed by a NUL byte, in the order the system lists them.
     QByteArray packed;
+    // An entry is known by its device and inode: the folder's device and the inode that the
+    // listing gives, or what stat gives where those are not what stat would give.
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
+        std::uint64_t device;
         std::uint64_t inode;
         bool visible;
     };
@@ -25,6 +28,8 @@ struct Listing {
     // path has a component beginning with a dot), in listing order.
     std::vector<detail::NameRef> visible;
     std::vector<std::uint64_t> visibleInodes;
+    // Their devices, where one was taken from stat; empty when all are the folder's.
+    std::vector<std::uint64_t> visibleDevices;
 
     QByteArrayView nameOf(const Entry& e) const
     {
@@ -48,9 +53,6 @@ public:
     const QByteArray& path() const { return path_; }
     std::uint64_t device() const { return device_; }
     std::uint64_t inode() const { return inode_; }
-    // On an overlay, the entries of the folder have devices of their own layers, not the
-    // folder's, and its listing gives every entry the inode that stat gives.
-    bool isOverlay() const { return overlay_; }
 
     // The listing; absent when the folder cannot be read.
     std::optional<Listing> list() const;
@@ -61,7 +63,8 @@ private:
     int error_ = 0;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    bool overlay_ = false;
+    enum class FileSystem { Other, Overlay, Btrfs };
+    FileSystem fileSystem_ = FileSystem::Other;
 };
 
 // `path` made absolute against the working folder, and nothing else: "..", "." and links are left

@@ -179,7 +179,15 @@ std::optional<Journal> parse(const QByteArray& file, const QByteArray& bytes)
             return std::nullopt;
         bool ok = false;
         Move m;
-        m.inode = s->at(1).toULongLong(&ok);
+        const QByteArray& id = s->at(1);
+        const qsizetype colon = id.indexOf(':');
+        m.device = j.folderDevice;
+        if (colon >= 0) {
+            m.device = id.mid(colon + 1).toULongLong(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        m.inode = id.left(colon >= 0 ? colon : id.size()).toULongLong(&ok);
         auto from = unescape(s->at(2));
         auto to = unescape(s->at(3));
         if (!ok || !from || !to)
@@ -389,10 +397,11 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
     if (!folder)
         return false;
     QByteArray text;
-    // At most: "s ", 20 digits, two spaces, each name escaped to three times its size, a line feed.
+    // At most: "s ", 20 digits, a colon and 20 more, two spaces, each name escaped to three times
+    // its size, a line feed.
     qsizetype movesSize = 0;
     for (const MoveView& m : moves)
-        movesSize += 25 + 3 * (m.from.size() + m.to.size());
+        movesSize += 46 + 3 * (m.from.size() + m.to.size());
     text.reserve(256 + 3 * j.folderPath.size() + movesSize);
     text += "vuvavir-journal 1\nbatch " + j.batch + "\nfolder "
         + QByteArray::number(qulonglong(j.folderDevice)) + ' '
@@ -410,6 +419,10 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
         *out++ = 's';
         *out++ = ' ';
         out = std::to_chars(out, out + 20, m.inode).ptr;
+        if (m.device != j.folderDevice) {
+            *out++ = ':';
+            out = std::to_chars(out, out + 20, m.device).ptr;
+        }
         *out++ = ' ';
         out = escapeTo(out, m.from);
         *out++ = ' ';

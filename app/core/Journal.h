@@ -32,7 +32,11 @@ namespace vuvavir::journal {
 // cannot be.
 [[nodiscard]] std::optional<QByteArray> stateFolder(bool create);
 
+// The entry of a move is known by its device and inode; the device is the folder's, except on
+// file systems whose entries may have devices of their own (an overlay's layers, btrfs
+// subvolumes), where the line gives it after the inode: "s 256:44 from to".
 struct Move {
+    std::uint64_t device = 0;
     std::uint64_t inode = 0;
     QByteArray from;
     QByteArray to;
@@ -40,6 +44,7 @@ struct Move {
 
 // A move as a batch writes it: views of names kept elsewhere.
 struct MoveView {
+    std::uint64_t device = 0;
     std::uint64_t inode = 0;
     QByteArrayView from;
     QByteArrayView to;

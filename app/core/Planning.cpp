@@ -371,6 +371,8 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     for (size_t i = 0; i < order.size(); ++i) {
         PlannedPair& p = plan.pairs[i];
         p.oldName = listing.visible[order[i]].bytes();
+        p.device
+            = listing.visibleDevices.empty() ? plan.folderDevice : listing.visibleDevices[order[i]];
         p.inode = listing.visibleInodes[order[i]];
         p.newName = in.names.name(i);
         if (auto why = detail::unusableNameReason(p.newName, nameMax)) {

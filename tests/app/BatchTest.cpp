@@ -13,6 +13,9 @@
 
 #include <QRandomGenerator>
 
+#include <fcntl.h>
+#include <linux/btrfs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -306,6 +310,48 @@ TEST_F(BatchTest, UndoWorksOnAnOverlayOfTwoFileSystems)
     EXPECT_EQ(second.status, Status::Done);
     EXPECT_TRUE(second.skipped.empty()) << second.skipped[0].reason.toStdString();
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+}
+
+// On btrfs a subvolume is a folder with a device of its own, and every subvolume has the inode
+// 256: entries are known by device and inode, so that resume and undo tell them apart.
+TEST_F(BatchTest, ResumeAndUndoTellSubvolumesApart)
+{
+    const QByteArray image = root.path("btrfs.img");
+    const int fd = ::open(image.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(128) << 20), 0);
+    ::close(fd);
+    if (std::system(("mkfs.btrfs -q '" + image + "' >/dev/null 2>&1").constData()) != 0)
+        GTEST_SKIP() << "mkfs.btrfs is not installed";
+    if (std::system(
+            ("mount -o loop '" + image + "' '" + folder() + "' >/dev/null 2>&1").constData())
+        != 0)
+        GTEST_SKIP() << "cannot mount a btrfs image here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount { folder() };
+    const int dirfd = ::open(folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirfd, 0);
+    for (const char* name : { "s1", "s2" }) {
+        btrfs_ioctl_vol_args args {};
+        std::strncpy(args.name, name, sizeof args.name - 1);
+        ASSERT_EQ(::ioctl(dirfd, BTRFS_IOC_SUBVOL_CREATE, &args), 0) << std::strerror(errno);
+    }
+    ::close(dirfd);
+    entries({ "a" });
+
+    names("x\ny\nz\n");
+    killedApply({}, 1); // a and s1 are renamed, s2 is not
+    EXPECT_THAT(listNames(folder()), ElementsAre("s2", "x", "y"));
+    const BatchReport resumed = vuvavir::resumeBatch(folder());
+    EXPECT_EQ(resumed.status, Status::Done);
+    EXPECT_TRUE(resumed.skipped.empty()) << resumed.skipped[0].reason.toStdString();
+    EXPECT_THAT(listNames(folder()), ElementsAre("x", "y", "z"));
+    const BatchReport back = vuvavir::undoBatch(folder());
+    EXPECT_EQ(back.status, Status::Done);
+    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    EXPECT_THAT(listNames(folder()), ElementsAre("a", "s1", "s2"));
 }
 
 // Every reason `check` gives, with and without reordering.
