@@ -27,10 +27,18 @@ Folder::Folder(QByteArray path)
     }
     struct statfs fs { };
     if (::fstatfs(fd_, &fs) == 0) {
-        if (fs.f_type == OVERLAYFS_SUPER_MAGIC)
-            fileSystem_ = FileSystem::Overlay;
-        else if (fs.f_type == BTRFS_SUPER_MAGIC)
-            fileSystem_ = FileSystem::Btrfs;
+        switch (fs.f_type) {
+        case OVERLAYFS_SUPER_MAGIC:
+        case MSDOS_SUPER_MAGIC:
+        case EXFAT_SUPER_MAGIC:
+            identities_ = Identities::Stat;
+            break;
+        case BTRFS_SUPER_MAGIC:
+            identities_ = Identities::StatFolders;
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -57,7 +65,9 @@ std::optional<Listing> Folder::list() const
     Listing listing;
     // Where the listing's inode may not be the one stat gives, stat's is taken, with its device:
     // on an overlay for every entry (one copied up to the upper layer is listed by its new upper
-    // inode, and each layer has a device of its own), and on btrfs for folders, which may be
+    // inode, and each layer has a device of its own); on FAT and exFAT for every entry too (an
+    // entry that the system does not hold in memory is listed by a number made up for that
+    // listing, and is given another one when it is looked up); on btrfs for folders, which may be
     // subvolumes of their own device and inode.
     std::vector<size_t> toStat;
     for (;;) {
@@ -69,8 +79,8 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        if (fileSystem_ == FileSystem::Overlay
-            || (fileSystem_ == FileSystem::Btrfs
+        if (identities_ == Identities::Stat
+            || (identities_ == Identities::StatFolders
                 && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)))
             toStat.push_back(listing.all.size());
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,

@@ -63,8 +63,10 @@ private:
     int error_ = 0;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    enum class FileSystem { Other, Overlay, Btrfs };
-    FileSystem fileSystem_ = FileSystem::Other;
+    // Which entries are known by what stat gives rather than by what the listing gives: none,
+    // the folders, or all.
+    enum class Identities { Listed, StatFolders, Stat };
+    Identities identities_ = Identities::Listed;
 };
 
 // `path` made absolute against the working folder, and nothing else: "..", "." and links are left
