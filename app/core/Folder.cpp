@@ -12,6 +12,12 @@
 
 namespace vuvavir {
 
+namespace {
+
+constexpr long kZfsMagic = 0x2fc12fc1; // not in the kernel's headers
+
+} // namespace
+
 Folder::Folder(QByteArray path)
     : path_(std::move(path))
 {
@@ -25,13 +31,20 @@ Folder::Folder(QByteArray path)
         device_ = std::uint64_t(st.st_dev);
         inode_ = std::uint64_t(st.st_ino);
     }
+    // The listing's inodes are trusted on the file systems known to give the ones stat gives;
+    // elsewhere every entry is looked up (see list()).
     struct statfs fs { };
+    identities_ = Identities::Stat;
     if (::fstatfs(fd_, &fs) == 0) {
         switch (fs.f_type) {
-        case OVERLAYFS_SUPER_MAGIC:
-        case MSDOS_SUPER_MAGIC:
-        case EXFAT_SUPER_MAGIC:
-            identities_ = Identities::Stat;
+        case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case RAMFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case NFS_SUPER_MAGIC:
+        case kZfsMagic:
+            identities_ = Identities::Listed;
             break;
         case BTRFS_SUPER_MAGIC:
             identities_ = Identities::StatFolders;
@@ -63,12 +76,13 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
-    // Where the listing's inode may not be the one stat gives, stat's is taken, with its device:
-    // on an overlay for every entry (one copied up to the upper layer is listed by its new upper
-    // inode, and each layer has a device of its own); on FAT and exFAT for every entry too (an
-    // entry that the system does not hold in memory is listed by a number made up for that
-    // listing, and is given another one when it is looked up); on btrfs for folders, which may be
-    // subvolumes of their own device and inode.
+    // Where the listing's inode may not be the one stat gives, stat's is taken, with its device.
+    // On btrfs for folders, which may be subvolumes of their own device and inode; on the file
+    // systems that are not known to list the inodes that stat gives, for every entry. Among those:
+    // an overlay lists an entry copied up to its upper layer by its new upper inode, and each
+    // layer has a device of its own; FAT and exFAT list an entry that the system does not hold in
+    // memory under a number made up for that listing, and give it another when it is looked up;
+    // FUSE file systems may list every entry under one unknown inode.
     std::vector<size_t> toStat;
     for (;;) {
         errno = 0;
