@@ -405,7 +405,7 @@ namespace {
 
 BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchObserver& observer)
 {
-    const Folder folder(cleanAbsolutePath(folderPath));
+    const Folder folder(folderPathOf(folderPath));
     if (!folder.isOpen())
         return refusedReport(
             "cannot open the folder " + folder.path() + ": " + errorText(folder.openError()));
@@ -460,7 +460,7 @@ BatchReport undoBatch(const QByteArray& folderPath, const BatchObserver& observe
 
 LastBatch lastBatchOf(const QByteArray& folderPath)
 {
-    const Folder folder(cleanAbsolutePath(folderPath));
+    const Folder folder(folderPathOf(folderPath));
     if (!folder.isOpen())
         return LastBatch::None;
     {

@@ -121,7 +121,7 @@ int run(
     const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
-    const QByteArray folder = cleanAbsolutePath(operands[1]);
+    const QByteArray folder = folderPathOf(operands[1]);
     const BatchOptions options { literal ? 1 : 0, reorder, false };
 
     if (command == "preview") {
@@ -262,13 +262,14 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             if (kind < 0 || slot)
                 undecided.push_back(operands[i]);
             else
-                slot = cleanAbsolutePath(operands[i]);
+                slot = kind == 1 ? folderPathOf(operands[i]) : absolutePath(operands[i]);
         }
         for (const char* path : undecided) {
-            auto& slot = !request.folder ? request.folder : request.names;
+            const bool folder = !request.folder;
+            auto& slot = folder ? request.folder : request.names;
             if (slot)
                 return finish(usageError(err, "open takes one FOLDER and one NAMES file"));
-            slot = cleanAbsolutePath(path);
+            slot = folder ? folderPathOf(path) : absolutePath(path);
         }
         if (window)
             *window = request;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace vuvavir {
@@ -172,6 +173,29 @@ QByteArray cleanAbsolutePath(const QByteArray& path)
     for (QByteArrayView part : parts)
         out += '/' + part.toByteArray();
     return out.isEmpty() ? QByteArray("/") : out;
+}
+
+QByteArray folderPathOf(const QByteArray& path)
+{
+    const QByteArray cleaned = cleanAbsolutePath(path);
+    if (path.isEmpty())
+        return cleaned;
+    const QByteArray given = absolutePath(path);
+    struct stat there {
+    }, here {};
+    const bool cleanedResolves = ::stat(cleaned.constData(), &here) == 0;
+    if (::stat(given.constData(), &there) != 0)
+        // Where the path leads nowhere, it is not made to lead somewhere by cleaning it.
+        return cleanedResolves ? given : cleaned;
+    if (cleanedResolves && here.st_dev == there.st_dev && here.st_ino == there.st_ino)
+        return cleaned;
+    // A link came before a "..": the folder is the one the system finds, named without links.
+    char* real = ::realpath(given.constData(), nullptr);
+    if (!real)
+        return given;
+    QByteArray resolved(real);
+    std::free(real);
+    return resolved;
 }
 
 } // namespace vuvavir

@@ -78,4 +78,10 @@ private:
 // empty (it names nothing).
 [[nodiscard]] QByteArray cleanAbsolutePath(const QByteArray& path);
 
+// The path of the folder that `path` names: cleaned as above, unless the cleaned path leads to
+// another folder than the system finds at `path` (a link followed by ".."), where it is the
+// system's folder without links; unless `path` leads nowhere while the cleaned path leads
+// somewhere, where it is `path` made absolute, so that opening it fails as it should.
+[[nodiscard]] QByteArray folderPathOf(const QByteArray& path);
+
 } // namespace vuvavir

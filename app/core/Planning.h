@@ -14,7 +14,7 @@ namespace vuvavir::planning {
 // What planning reads from the disk, once.
 struct Inputs {
     explicit Inputs(const QByteArray& folderPath)
-        : folder(cleanAbsolutePath(folderPath))
+        : folder(folderPathOf(folderPath))
     {
     }
     Folder folder;

@@ -276,7 +276,7 @@ StatusLine::Offers AppDelegate::offersFor(const QByteArray& folder, const Plan* 
     if (plan ? plan->refusal == Plan::Refusal::Unfinished : last == LastBatch::Interrupted) {
         offers.resume = offers.undo = true;
     } else if (last == LastBatch::Finished && !undoFolder_.isEmpty()
-        && cleanAbsolutePath(folder) == undoFolder_) {
+        && folderPathOf(folder) == undoFolder_) {
         offers.undo = true;
     }
     return offers;
@@ -422,7 +422,7 @@ void AppDelegate::refuse(const QString& text, const QString& details)
 void AppDelegate::report(const Job& job)
 {
     const BatchReport& r = job.report;
-    const QByteArray folder = cleanAbsolutePath(job.folderPath);
+    const QByteArray folder = folderPathOf(job.folderPath);
     if (r.status == BatchReport::Status::Refused) {
         const QString details = detailsOf(r.message);
         if (job.kind != Kind::Apply) {

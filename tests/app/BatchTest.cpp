@@ -573,4 +573,27 @@ TEST(FolderTest, PathsAreMadeAbsoluteAndCleanedLexically)
         EXPECT_EQ(vuvavir::cleanAbsolutePath(in), out) << in.toStdString();
 }
 
+// A folder's path is cleaned as above where that leads to the folder the system finds.
+TEST(FolderTest, AFolderPathLeadsWhereTheSystemLeads)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(dir.mkdir("a"));
+    ASSERT_TRUE(dir.mkdir("a/b"));
+    ASSERT_EQ(::symlink(dir.path("a/b").constData(), dir.path("link").constData()), 0);
+    char* real = ::realpath(dir.path().constData(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const QByteArray top(real);
+    std::free(real);
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        { dir.path("a/./b/"), dir.path("a/b") },
+        { dir.path("a/b/.."), dir.path("a") },
+        { dir.path("link"), dir.path("link") }, // a link to a folder is that folder
+        { dir.path("link/.."), top + "/a" }, // not the folder beside the link
+        { dir.path("missing/../a"), dir.path("missing/../a") }, // leads nowhere, as it stands
+        { dir.path("missing/."), dir.path("missing") },
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(vuvavir::folderPathOf(in), out) << in.toStdString();
+}
+
 } // namespace

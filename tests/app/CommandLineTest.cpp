@@ -242,6 +242,25 @@ TEST_F(CommandLineTest, FolderPathsWithDotComponents)
     EXPECT_THAT(listNames(root.path("folder")), ElementsAre("one", "three", "two"));
 }
 
+// A folder path with a link before ".." names the folder the system finds there, not the one that
+// cleaning the path by its text would give, and the folder is renamed, resumed and undone there.
+TEST_F(CommandLineTest, AFolderPathThroughALinkIsTheFolderTheSystemFinds)
+{
+    // The link leads into the folder, so "link/.." is the folder; cleaned by its text, it would be
+    // the root, which holds names.txt, folder and link.
+    names("one\ntwo\nthree\ninner\n");
+    ASSERT_TRUE(root.mkdir("folder/inner"));
+    ASSERT_EQ(::symlink(root.path("folder/inner").constData(), root.path("link").constData()), 0);
+    const std::string path = root.path("link/..").toStdString();
+    EXPECT_EQ(run({ "preview", path, namesPath() }).out,
+        "IMG_1.jpg => one\nIMG_2.jpg => two\nIMG_10.jpg => three\ninner => inner\n");
+    EXPECT_EQ(run({ "apply", path, namesPath() }).status, 0);
+    EXPECT_THAT(listNames(root.path("folder")), ElementsAre("inner", "one", "three", "two"));
+    EXPECT_EQ(run({ "undo", path }).status, 0);
+    EXPECT_THAT(listNames(root.path("folder")),
+        ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg", "inner"));
+}
+
 // The names file is the one the system finds: "link/../names.txt" goes up from where the link
 // leads, not from the link's own folder.
 TEST_F(CommandLineTest, ANamesPathThroughALinkIsResolvedByTheSystem)
