@@ -94,9 +94,11 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        if (identities_ == Identities::Stat
-            || (identities_ == Identities::StatFolders
-                && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)))
+        // Hidden entries are never moved, so what they are known by does not matter.
+        if (n[0] != '.'
+            && (identities_ == Identities::Stat
+                || (identities_ == Identities::StatFolders
+                    && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))))
             toStat.push_back(listing.all.size());
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
             std::uint64_t(entry->d_ino), n[0] != '.' });
