@@ -212,51 +212,36 @@ BatchReport reportOf(
     return report;
 }
 
-// Carries the journal's moves forward: each move whose entry is still where the move starts is
-// made; a case-only rename cut short is completed. Then every entry is checked at its last name.
-BatchReport runForward(const Folder& folder, journal::Journal& j, journal::Writer& writer,
-    const BatchObserver& observer)
+// Carries the journal's moves in `direction`: forward, each move whose entry is still where the
+// move starts is made, and a case-only rename cut short is completed; backward, the moves are
+// taken back, last first. Then every entry is checked at its last name (forward) or its first.
+BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& writer,
+    const BatchObserver& observer, Direction direction)
 {
-    detail::Mover mover(folder.fd());
-    std::vector<int> errors(j.moves.size(), 0);
-    Progress progress(observer, writer, j.moves.size());
-    Places places(folder);
-    for (size_t k = 0; k < j.moves.size(); ++k) {
-        const journal::Move& m = j.moves[k];
-        const QByteArray temporary = j.caseTemporary(k);
-        if (places.isAt(m.device, m.inode, m.to)) {
-            // done already
-        } else if (places.isAt(m.device, m.inode, m.from)) {
-            errors[k] = mover.move(m.from.constData(), m.to.constData(), [&] { return temporary; });
-        } else if (places.isAt(m.device, m.inode, temporary)) {
-            errors[k] = mover.moveNoReplace(temporary.constData(), m.to.constData());
-            if (errors[k] != 0)
-                mover.moveNoReplace(temporary.constData(), m.from.constData());
-        }
-        progress.moved(k);
-    }
-    return reportOf(places, j, errors, Direction::Forward);
-}
-
-// Carries the journal's moves back, last first; then every entry is checked at its first name.
-BatchReport runBackward(const Folder& folder, journal::Journal& j, journal::Writer& writer,
-    const BatchObserver& observer)
-{
+    const bool forward = direction == Direction::Forward;
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
     Progress progress(observer, writer, j.moves.size());
     Places places(folder);
     for (size_t done = 0; done < j.moves.size(); ++done) {
-        const size_t k = j.moves.size() - 1 - done;
+        const size_t k = forward ? done : j.moves.size() - 1 - done;
         const journal::Move& m = j.moves[k];
+        const QByteArray& start = forward ? m.from : m.to;
+        const QByteArray& end = forward ? m.to : m.from;
         const QByteArray temporary = j.caseTemporary(k);
-        if (places.isAt(m.device, m.inode, m.to))
-            errors[k] = mover.move(m.to.constData(), m.from.constData(), [&] { return temporary; });
-        else if (places.isAt(m.device, m.inode, temporary))
-            errors[k] = mover.moveNoReplace(temporary.constData(), m.from.constData());
+        if (forward && places.isAt(m.device, m.inode, end)) {
+            // done already
+        } else if (places.isAt(m.device, m.inode, start)) {
+            errors[k] = mover.move(start.constData(), end.constData(), [&] { return temporary; });
+        } else if (places.isAt(m.device, m.inode, temporary)) {
+            errors[k] = mover.moveNoReplace(temporary.constData(), end.constData());
+            // A resume that cannot complete a case-only rename puts the old name back.
+            if (forward && errors[k] != 0)
+                mover.moveNoReplace(temporary.constData(), m.from.constData());
+        }
         progress.moved(done);
     }
-    return reportOf(places, j, errors, Direction::Backward);
+    return reportOf(places, j, errors, direction);
 }
 
 } // namespace
@@ -433,16 +418,10 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
         return refusedReport(
             "the last batch in " + folder.path() + " was undone already; there is nothing to undo");
     }
-    BatchReport report;
-    if (wanted == Direction::Forward) {
-        writer.mark("resume", true);
-        report = runForward(folder, *j, writer, observer);
-        writer.mark("finished", true);
-    } else {
-        writer.mark("undo", true);
-        report = runBackward(folder, *j, writer, observer);
-        writer.mark("undone", true);
-    }
+    const bool forward = wanted == Direction::Forward;
+    writer.mark(forward ? "resume" : "undo", true);
+    BatchReport report = carry(folder, *j, writer, observer, wanted);
+    writer.mark(forward ? "finished" : "undone", true);
     return report;
 }
 
