@@ -77,14 +77,18 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
-    // Where the listing's inode may not be the one stat gives, stat's is taken, with its device.
-    // On btrfs for folders, which may be subvolumes of their own device and inode; on the file
-    // systems that are not known to list the inodes that stat gives, for every entry. Among those:
-    // an overlay lists an entry copied up to its upper layer by its new upper inode, and each
-    // layer has a device of its own; FAT and exFAT list an entry that the system does not hold in
-    // memory under a number made up for that listing, and give it another when it is looked up;
-    // FUSE file systems may list every entry under one unknown inode.
-    std::vector<size_t> toStat;
+    // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
+    // when the folder's path does or the name begins with a dot.
+    const bool hiddenFolder = path_.contains("/.");
+    // Where the listing's inode may not be the one stat gives, stat's is taken, with its device,
+    // for the visible entries (the hidden ones are never moved). On btrfs for folders, which may
+    // be subvolumes of their own device and inode; on the file systems that are not known to list
+    // the inodes that stat gives, for every entry. Among those: an overlay lists an entry copied up
+    // to its upper layer by its new upper inode, and each layer has a device of its own; FAT and
+    // exFAT list an entry that the system does not hold in memory under a number made up for that
+    // listing, and give it another when it is looked up; FUSE file systems may list every entry
+    // under one unknown inode.
+    std::vector<bool> lookUp;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -94,44 +98,35 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        // Hidden entries are never moved, so what they are known by does not matter.
-        if (n[0] != '.'
+        const bool visible = n[0] != '.' && !hiddenFolder;
+        lookUp.push_back(visible
             && (identities_ == Identities::Stat
                 || (identities_ == Identities::StatFolders
-                    && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))))
-            toStat.push_back(listing.all.size());
+                    && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))));
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
-            std::uint64_t(entry->d_ino), n[0] != '.' });
+            std::uint64_t(entry->d_ino), visible });
         listing.packed.append(n, qsizetype(length) + 1);
     }
     const bool failed = errno != 0;
     ::closedir(dir);
     if (failed)
         return std::nullopt;
-    for (const size_t k : toStat) {
+
+    listing.visible.reserve(listing.all.size());
+    listing.visibleAt.reserve(listing.all.size());
+    for (size_t k = 0; k < listing.all.size(); ++k) {
         Listing::Entry& e = listing.all[k];
+        if (!e.visible)
+            continue;
         struct stat st { };
-        if (::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (lookUp[k]
+            && ::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
+                == 0) {
             e.device = std::uint64_t(st.st_dev);
             e.inode = std::uint64_t(st.st_ino);
         }
-    }
-
-    // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
-    // when the folder's path does or the name begins with a dot.
-    const bool hiddenFolder = path_.contains("/.");
-    listing.visible.reserve(listing.all.size());
-    listing.visibleInodes.reserve(listing.all.size());
-    if (!toStat.empty())
-        listing.visibleDevices.reserve(listing.all.size());
-    for (Listing::Entry& e : listing.all) {
-        e.visible = e.visible && !hiddenFolder;
-        if (e.visible) {
-            listing.visible.emplace_back(listing.nameOf(e));
-            listing.visibleInodes.push_back(e.inode);
-            if (!toStat.empty())
-                listing.visibleDevices.push_back(e.device);
-        }
+        listing.visible.emplace_back(listing.nameOf(e));
+        listing.visibleAt.push_back(std::uint32_t(k));
     }
     return listing;
 }

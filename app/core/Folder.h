@@ -25,11 +25,9 @@ struct Listing {
     };
     std::vector<Entry> all;
     // The visible entries (no name beginning with a dot, and none at all inside a folder whose
-    // path has a component beginning with a dot), in listing order.
+    // path has a component beginning with a dot), in listing order, and where each is in `all`.
     std::vector<detail::NameRef> visible;
-    std::vector<std::uint64_t> visibleInodes;
-    // Their devices, where one was taken from stat; empty when all are the folder's.
-    std::vector<std::uint64_t> visibleDevices;
+    std::vector<std::uint32_t> visibleAt;
 
     QByteArrayView nameOf(const Entry& e) const
     {

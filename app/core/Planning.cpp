@@ -370,10 +370,10 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     }
     for (size_t i = 0; i < order.size(); ++i) {
         PlannedPair& p = plan.pairs[i];
+        const Listing::Entry& entry = listing.all[listing.visibleAt[order[i]]];
         p.oldName = listing.visible[order[i]].bytes();
-        p.device
-            = listing.visibleDevices.empty() ? plan.folderDevice : listing.visibleDevices[order[i]];
-        p.inode = listing.visibleInodes[order[i]];
+        p.device = entry.device;
+        p.inode = entry.inode;
         p.newName = in.names.name(i);
         if (auto why = detail::unusableNameReason(p.newName, nameMax)) {
             p.fate = PlannedPair::Fate::Skip;
