@@ -447,21 +447,7 @@ LastBatch lastBatchOf(const QByteArray& folderPath)
         if (lock.busy())
             return LastBatch::Running;
     }
-    const auto last = journal::lastState(folder.device(), folder.inode());
-    if (!last)
-        return LastBatch::None;
-    if (!last->state)
-        return LastBatch::Interrupted;
-    switch (*last->state) {
-    case journal::State::Finished:
-        return LastBatch::Finished;
-    case journal::State::Undone:
-        return LastBatch::Undone;
-    case journal::State::Applying:
-    case journal::State::Undoing:
-        return LastBatch::Interrupted;
-    }
-    return LastBatch::None;
+    return lastBatchFrom(journal::lastState(folder.device(), folder.inode()));
 }
 
 } // namespace vuvavir

@@ -64,6 +64,9 @@ struct Step {
     std::int32_t toTemporary = -1; // which temporary name it goes to, or -1: its new name
 };
 
+// The state of a folder's last batch, for the window.
+enum class LastBatch { None, Finished, Interrupted, Undone, Running };
+
 struct Plan {
     enum class Refusal {
         None,
@@ -82,6 +85,7 @@ struct Plan {
     QByteArray folderPath;
     std::uint64_t folderDevice = 0;
     std::uint64_t folderInode = 0;
+    LastBatch lastBatch = LastBatch::None; // as lastBatchOf gives it, read while planning
     size_t entryCount = 0;
     size_t nameCount = 0;
     BatchOptions options;
@@ -147,8 +151,6 @@ struct Preview {
 [[nodiscard]] Preview previewOf(
     const QByteArray& folderPath, const QByteArray& namesPath, int literal);
 
-// The state of a folder's last batch, for the window.
-enum class LastBatch { None, Finished, Interrupted, Undone, Running };
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 
 } // namespace vuvavir

@@ -285,6 +285,24 @@ QByteArray mismatchMessage(size_t entries, size_t names)
         + QByteArray::number(qulonglong(names)) + " names.";
 }
 
+LastBatch lastBatchFrom(const std::optional<journal::LastState>& last)
+{
+    if (!last)
+        return LastBatch::None;
+    if (!last->state)
+        return LastBatch::Interrupted;
+    switch (*last->state) {
+    case journal::State::Finished:
+        return LastBatch::Finished;
+    case journal::State::Undone:
+        return LastBatch::Undone;
+    case journal::State::Applying:
+    case journal::State::Undoing:
+        return LastBatch::Interrupted;
+    }
+    return LastBatch::None;
+}
+
 void readInto(Inputs& in, const QByteArray& namesPath)
 {
     in.names = NamesFile::read(namesPath);
@@ -316,12 +334,17 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
     plan.entryCount = in.listing ? in.listing->visible.size() : 0;
     plan.nameCount = in.names.count();
 
+    std::optional<journal::LastState> last;
+    if (in.folder.isOpen()) {
+        last = journal::lastState(plan.folderDevice, plan.folderInode);
+        plan.lastBatch = lastBatchFrom(last);
+    }
     if (const QByteArray problem = folderProblemOf(in); !problem.isEmpty()) {
         plan.refusal = Plan::Refusal::FolderUnreadable;
         plan.message = problem;
         return plan;
     }
-    if (const auto last = journal::lastState(plan.folderDevice, plan.folderInode)) {
+    if (last) {
         if (!last->state) {
             plan.refusal = Plan::Refusal::JournalUnusable;
             plan.message = "cannot read the journal " + last->file + " of the last batch in "
@@ -424,6 +447,7 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
         const journal::FolderLock lock(in.folder.device(), in.folder.inode());
         if (lock.busy()) {
             Plan plan = planFrom(in, options, namesPath);
+            plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
             plan.message = busyMessage(in.folder.path());
             return plan;

@@ -4,6 +4,7 @@
 
 #include "Batch.h"
 #include "Folder.h"
+#include "Journal.h"
 
 #include <QByteArray>
 
@@ -32,6 +33,9 @@ void readInto(Inputs& in, const QByteArray& namesPath);
 // The one-line refusals that several calls give.
 [[nodiscard]] QByteArray busyMessage(const QByteArray& folderPath);
 [[nodiscard]] QByteArray mismatchMessage(size_t entries, size_t names);
+// The state of a last batch from its journal's markers (none without a journal; an unreadable one
+// counts as interrupted).
+[[nodiscard]] LastBatch lastBatchFrom(const std::optional<journal::LastState>& last);
 
 // The plan of the inputs, which it takes over (the plan's pairs view their buffers); refused when
 // an input cannot serve, the counts differ or the folder's last batch did not finish.

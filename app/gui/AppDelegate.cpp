@@ -269,10 +269,10 @@ void AppDelegate::setStatus(const QString& text, const QString& details)
         statusLine_->setMessage(text, details);
 }
 
-StatusLine::Offers AppDelegate::offersFor(const QByteArray& folder, const Plan* plan) const
+StatusLine::Offers AppDelegate::offersFor(
+    const QByteArray& folder, LastBatch last, const Plan* plan) const
 {
     StatusLine::Offers offers;
-    const LastBatch last = lastBatchOf(folder);
     if (plan ? plan->refusal == Plan::Refusal::Unfinished : last == LastBatch::Interrupted) {
         offers.resume = offers.undo = true;
     } else if (last == LastBatch::Finished && !undoFolder_.isEmpty()
@@ -291,7 +291,7 @@ void AppDelegate::updatePreview()
     if (!folder || !names) {
         // Only the folder: its interrupted batch is worth telling about already.
         if (folder && statusLine_) {
-            const StatusLine::Offers offers = offersFor(*folder, nullptr);
+            const StatusLine::Offers offers = offersFor(*folder, lastBatchOf(*folder));
             if (offers.resume)
                 setStatus(unfinishedText());
             statusLine_->offer(offers);
@@ -317,7 +317,7 @@ void AppDelegate::updatePreview()
     details_.clear();
     setStatus(planStatus(*plan, *names), plan->refused() ? detailsOf(plan->message) : QString());
     if (statusLine_)
-        statusLine_->offer(offersFor(*folder, plan.get()));
+        statusLine_->offer(offersFor(*folder, plan->lastBatch, plan.get()));
 }
 
 void AppDelegate::continue_(QObject*)
@@ -501,7 +501,7 @@ void AppDelegate::report(const Job& job)
                                            : tr("These pairs were not renamed:");
     setStatus(text);
     if (statusLine_) {
-        StatusLine::Offers offers = offersFor(job.folderPath, nullptr);
+        StatusLine::Offers offers = offersFor(job.folderPath, job.last);
         offers.details = skipped > 0;
         statusLine_->offer(offers);
     }

@@ -109,7 +109,10 @@ private:
     void finish();
     void report(const Job& job);
     void refuse(const QString& text, const QString& details = QString());
-    StatusLine::Offers offersFor(const QByteArray& folderPath, const Plan* plan) const;
+    // What the status line offers for a folder whose last batch is in `last`; a shown plan tells
+    // itself whether that batch is unfinished.
+    StatusLine::Offers offersFor(
+        const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
     void setStatus(const QString& text, const QString& details = QString());
     std::optional<QByteArray> folderPath() const;
     std::optional<QByteArray> namesPath() const;
