@@ -121,11 +121,13 @@ int run(
     const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
-    const QByteArray folder = folderPathOf(operands[1]);
+    // The engine resolves the folder's path itself; the names file's is made absolute for the
+    // messages that name it.
+    const QByteArray folder(operands[1]);
+    const QByteArray namesPath = operands.size() > 2 ? absolutePath(operands[2]) : QByteArray();
     const BatchOptions options { literal ? 1 : 0, reorder, false };
 
     if (command == "preview") {
-        const QByteArray namesPath = absolutePath(operands[2]);
         const Preview preview = previewOf(folder, namesPath, options.literal);
         out.write(preview.text);
         // Pair lines end with a line feed; the count-mismatch message is the one text that does
@@ -139,7 +141,7 @@ int run(
         return 0;
     }
     if (command == "check") {
-        const Plan plan = planBatch(folder, absolutePath(operands[2]), options);
+        const Plan plan = planBatch(folder, namesPath, options);
         if (plan.refused()) {
             complain(err, refusalLine(plan.message, "apply would rename nothing"));
             return 1;
@@ -155,7 +157,7 @@ int run(
         return plan.skipped ? 3 : 0;
     }
     if (command == "apply")
-        return report(applyBatch(folder, absolutePath(operands[2]), options), err, true);
+        return report(applyBatch(folder, namesPath, options), err, true);
     if (command == "resume")
         return report(resumeBatch(folder), err, false);
     return report(undoBatch(folder), err, false);
