@@ -29,9 +29,10 @@ import argparse
 import os
 import random
 import statistics
-import subprocess
 import sys
 import tempfile
+
+from children import run_child
 
 
 def make_file(path, megabytes, seed):
@@ -97,15 +98,10 @@ os._exit(0)  # the rows are not freed one by one, as on the other sides
 
 def run_side(argv):
     """The child's time, what it read and its peak resident set size in bytes."""
-    child = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
-    out = child.stdout.read()
-    child.stdout.close()
-    _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed: {status}")
+    out, peak = run_child(argv)
     values = dict(item.split("=") for item in out.split())
     read = (int(values["rows"]), int(values["fields"]), int(values["chars"]), values.get("digest"))
-    return float(values["seconds"]), read, usage.ru_maxrss * 1024
+    return float(values["seconds"]), read, peak
 
 
 def main():

@@ -39,6 +39,8 @@ import subprocess
 import sys
 import tempfile
 
+from children import run_child
+
 
 def make_document(megabytes, seed):
     rng = random.Random(seed)
@@ -126,17 +128,6 @@ def write_ascii():
 write = min(timed(write_utf8, repeat), timed(write_ascii, repeat))
 print(f"read={timed(read, repeat)} write={write} values={count_values(tree)}", flush=True)
 """
-
-
-def run_child(argv):
-    """What the child printed, as a dictionary, and its peak resident set size in bytes."""
-    child = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
-    out = child.stdout.read()
-    child.stdout.close()
-    _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{argv[0]} failed: {status}")
-    return out, usage.ru_maxrss * 1024
 
 
 def python_round(path, repeat):
