@@ -247,6 +247,19 @@ TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
     EXPECT_THAT(state(), ElementsAre("y:someone else's", "z:a"));
 }
 
+// Takes away a mount when it goes out of scope, before the test's folder is removed.
+struct Unmount {
+    QByteArray path;
+    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+};
+
+// A batch that found every entry where it wanted it, or the reason of the first it did not.
+void expectAllDone(const BatchReport& r)
+{
+    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_TRUE(r.skipped.empty()) << r.skipped[0].reason.toStdString();
+}
+
 // A folder that something is mounted on cannot be renamed; stat sees the root of the mount there,
 // not the entry the listing gave, and undo and resume must still know it where it stayed.
 TEST_F(BatchTest, AnEntryThatIsMountedOnIsFoundWhereItStayed)
@@ -258,10 +271,7 @@ TEST_F(BatchTest, AnEntryThatIsMountedOnIsFoundWhereItStayed)
             MS_BIND, nullptr)
         != 0)
         GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount { folder() + "/sub" };
+    const Unmount unmount { folder() + "/sub" };
 
     names("b\nc\n");
     const BatchReport applied = vuvavir::applyBatch(folder(), namesPath(), {});
@@ -270,8 +280,7 @@ TEST_F(BatchTest, AnEntryThatIsMountedOnIsFoundWhereItStayed)
     EXPECT_EQ(applied.skipped[0].error, EBUSY);
     // The apply ended, so resume has nothing to do; undo moves "b" back and finds "sub" in place.
     const BatchReport back = vuvavir::undoBatch(folder());
-    EXPECT_EQ(back.status, Status::Done);
-    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    expectAllDone(back);
     EXPECT_THAT(listNames(folder()), ElementsAre("a", "sub"));
 }
 
@@ -284,10 +293,7 @@ TEST_F(BatchTest, UndoWorksOnAnOverlayOfTwoFileSystems)
         ASSERT_TRUE(root.mkdir(dir));
     if (::mount("tmpfs", root.path("lower").constData(), "tmpfs", 0, nullptr) != 0)
         GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } lower { root.path("lower") };
+    const Unmount lower { root.path("lower") };
     for (const char* name : { "a", "b" })
         ASSERT_TRUE(testsupport::writeFile(root.path("lower/") + name, name));
     const QByteArray options = "lowerdir=" + root.path("lower") + ",upperdir=" + root.path("upper")
@@ -299,16 +305,14 @@ TEST_F(BatchTest, UndoWorksOnAnOverlayOfTwoFileSystems)
     names("x\ny\n");
     ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
     const BatchReport back = vuvavir::undoBatch(folder());
-    EXPECT_EQ(back.status, Status::Done);
-    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    expectAllDone(back);
     EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
 
     ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
     names("p\nq\n");
     ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
     const BatchReport second = vuvavir::undoBatch(folder());
-    EXPECT_EQ(second.status, Status::Done);
-    EXPECT_TRUE(second.skipped.empty()) << second.skipped[0].reason.toStdString();
+    expectAllDone(second);
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
 }
 
@@ -327,10 +331,7 @@ TEST_F(BatchTest, ResumeAndUndoTellSubvolumesApart)
             ("mount -o loop '" + image + "' '" + folder() + "' >/dev/null 2>&1").constData())
         != 0)
         GTEST_SKIP() << "cannot mount a btrfs image here";
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount { folder() };
+    const Unmount unmount { folder() };
     const int dirfd = ::open(folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirfd, 0);
     for (const char* name : { "s1", "s2" }) {
@@ -345,12 +346,10 @@ TEST_F(BatchTest, ResumeAndUndoTellSubvolumesApart)
     killedApply({}, 1); // a and s1 are renamed, s2 is not
     EXPECT_THAT(listNames(folder()), ElementsAre("s2", "x", "y"));
     const BatchReport resumed = vuvavir::resumeBatch(folder());
-    EXPECT_EQ(resumed.status, Status::Done);
-    EXPECT_TRUE(resumed.skipped.empty()) << resumed.skipped[0].reason.toStdString();
+    expectAllDone(resumed);
     EXPECT_THAT(listNames(folder()), ElementsAre("x", "y", "z"));
     const BatchReport back = vuvavir::undoBatch(folder());
-    EXPECT_EQ(back.status, Status::Done);
-    EXPECT_TRUE(back.skipped.empty()) << back.skipped[0].reason.toStdString();
+    expectAllDone(back);
     EXPECT_THAT(listNames(folder()), ElementsAre("a", "s1", "s2"));
 }
 
