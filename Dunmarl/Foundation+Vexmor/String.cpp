@@ -1,6 +1,7 @@
 #include "String.h"
 
 #include "Dunmarl/Foundation+Vexmor/internal/FileSystem.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Unicode.h"
 
 #include <QDir>
@@ -336,6 +337,11 @@ bool containsAny(QStringView text, const std::optional<QStringList>& needles)
 QString stringValue(const QString& text)
 {
     return text;
+}
+
+qint64 integerValue(QStringView text)
+{
+    return detail::leadingInteger(text);
 }
 
 double numberValue(QStringView text)

@@ -93,6 +93,10 @@ concept StringReceiver = std::same_as<T, QString>;
 // newlines are skipped, the decimal point is always "."; 0 when no number starts the text, and
 // plus or minus infinity when it is too large for a double.
 [[nodiscard]] double numberValue(QStringView text);
+// The integer at the start of the text, read as "12abc" gives 12 and " -3" gives -3: leading
+// whitespace is skipped, then one optional sign and the digits up to the first non-digit
+// ("2.9" gives 2); saturated at the limits of qint64; 0 when no digit starts the text.
+[[nodiscard]] qint64 integerValue(QStringView text);
 // The text parsed strictly as a URL; absent for empty or malformed text (spaces, bad escapes).
 [[nodiscard]] std::optional<QUrl> URL(QStringView text);
 // A copy of the text that shares no storage with it.
@@ -190,6 +194,7 @@ VEXMOR_PROPAGATE_ABSENT(countOccurencesOfString, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(containsAny, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(stringValue, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(numberValue, StringReceiver)
+VEXMOR_PROPAGATE_ABSENT(integerValue, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(URL, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(mutableObject, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(immutableObject, StringReceiver)

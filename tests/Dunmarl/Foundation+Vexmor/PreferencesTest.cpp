@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QPoint>
@@ -102,6 +103,25 @@ TEST_F(PreferencesTest, ThePreferencesFileIsNamedAfterTheIdentifier)
     EXPECT_FALSE(QFile::exists(QFile::decodeName(file)));
     setDefaultInt(u"count"_s, 3);
     EXPECT_EQ(onDisk(), (QVariantMap { { u"count"_s, qint64(3) } }));
+}
+
+TEST_F(PreferencesTest, WithoutAnIdentifierTheFileIsNamedAfterQtsIdentity)
+{
+    ASSERT_TRUE(home.touch("Other.plist", "<plist version=\"1.0\"><dict/></plist>"));
+    detail::setMainBundleInfoFile(QFile::decodeName(home.path("Other.plist")));
+    const QString domain = QCoreApplication::organizationDomain();
+    const QString name = QCoreApplication::applicationName();
+    const QString folder = QFile::decodeName(home.path("Library/Preferences/"));
+    QCoreApplication::setOrganizationDomain(u"example.org"_s);
+    QCoreApplication::setApplicationName(u"Tool"_s);
+    EXPECT_EQ(standardPreferencesPath(), folder + u"org.example.Tool.plist"_s);
+    QCoreApplication::setOrganizationDomain(QString());
+    EXPECT_EQ(standardPreferencesPath(), folder + u"Tool.plist"_s);
+    setDefaultInt(u"count"_s, 3);
+    EXPECT_EQ(defaultInt(u"count"_s), 3);
+    EXPECT_TRUE(QFile::exists(folder + u"Tool.plist"_s));
+    QCoreApplication::setOrganizationDomain(domain);
+    QCoreApplication::setApplicationName(name);
 }
 
 TEST_F(PreferencesTest, TypedReadsOfEachStoredKind)

@@ -250,6 +250,26 @@ TEST(StringTest, NumberValueReadsALeadingDecimalNumber)
     EXPECT_EQ(numberValue(u"1e999"_s), std::numeric_limits<double>::infinity());
     EXPECT_EQ(numberValue(u"-1e999"_s), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(numberValue(std::optional<QString>()), 0.0);
+
+    const struct {
+        QString text;
+        qint64 expected;
+    } integers[] = {
+        { u"12abc"_s, 12 },
+        { u" -3"_s, -3 },
+        { u"2.9"_s, 2 },
+        { u"+7"_s, 7 },
+        { u"abc"_s, 0 },
+        { u"- 1"_s, 0 },
+        { u"99999999999999999999"_s, std::numeric_limits<qint64>::max() },
+        { u"-9223372036854775808"_s, std::numeric_limits<qint64>::min() },
+        { u"-99999999999999999999"_s, std::numeric_limits<qint64>::min() },
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(integerValue(c.text), c.expected);
+    }
+    EXPECT_EQ(integerValue(std::optional<QString>()), 0);
 }
 
 TEST(StringTest, Conversions)
