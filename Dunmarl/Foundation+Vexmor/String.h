@@ -132,12 +132,12 @@ concept StringReceiver = std::same_as<T, QString>;
 //     const QVariantMap swap { { u"+"_s, u"-"_s }, { u"-"_s, u"+"_s } };
 //     stringByReplacingMultipleStrings(u"+-"_s, swap);   // "-+"
 //
-// Each occurrence is first marked with a fixed 16-character marker of letters and digits, then the
-// marked occurrences, and only those, are replaced, in passes until a pass changes nothing. Pairs
-// are taken in the given order (a QVariantMap in its key order); where occurrences of two search
-// strings overlap (two words sharing a space), the order decides which is replaced. A search
-// string that occurs inside the marker or inside another search string, and a replacement that
-// holds the marker, are not supported: the marker can then stay in the result.
+// Search strings are found as replaced() finds them. Pairs are taken in the given order (a
+// QVariantMap in its key order): each search string claims its occurrences in the original text
+// from left to right, except those that share a character with an occurrence claimed before it;
+// so where occurrences of two search strings overlap (two words sharing a space, or one search
+// string inside another), the earlier pair is replaced and the later is not. Every claimed
+// occurrence is then replaced by its pair's replacement, and nothing else changes.
 
 // Pairs in list order; an empty search string is skipped.
 [[nodiscard]] QString stringByReplacingMultipleStrings(
