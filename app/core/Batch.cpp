@@ -184,9 +184,11 @@ QString whereabouts(Places& places, const journal::Journal& j, const JournalEntr
 enum class Direction { Forward, Backward };
 
 // What became of each entry of the journal after its moves were carried in `direction`: done when
-// it is at its last name (forward) or its first (backward), else reported with where it is.
-BatchReport reportOf(
-    Places& places, const journal::Journal& j, const std::vector<int>& errors, Direction direction)
+// it is at its last name (forward) or its first (backward), else reported with where it is. An
+// undo counts only the entries that it moved: one at its first name that it did not move was
+// never moved by the batch, or was put back by an earlier undo.
+BatchReport reportOf(Places& places, const journal::Journal& j, const std::vector<int>& errors,
+    const std::vector<bool>& moved, Direction direction)
 {
     BatchReport report;
     for (const JournalEntry& e : entriesOf(j)) {
@@ -194,7 +196,10 @@ BatchReport reportOf(
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
         if (places.isAt(e.device, e.inode, wanted)) {
-            ++report.done;
+            bool movedNow = forward;
+            for (size_t k = e.first; k <= e.last && !movedNow; ++k)
+                movedNow = moved[k] && e.moves(j.moves[k]);
+            report.done += movedNow;
             continue;
         }
         int error = 0;
@@ -221,6 +226,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     const bool forward = direction == Direction::Forward;
     detail::Mover mover(folder.fd());
     std::vector<int> errors(j.moves.size(), 0);
+    std::vector<bool> moved(j.moves.size(), false);
     Progress progress(observer, writer, j.moves.size());
     Places places(folder);
     for (size_t done = 0; done < j.moves.size(); ++done) {
@@ -233,15 +239,17 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             // done already
         } else if (places.isAt(m.device, m.inode, start)) {
             errors[k] = mover.move(start.constData(), end.constData(), [&] { return temporary; });
+            moved[k] = errors[k] == 0;
         } else if (places.isAt(m.device, m.inode, temporary)) {
             errors[k] = mover.moveNoReplace(temporary.constData(), end.constData());
+            moved[k] = errors[k] == 0;
             // A resume that cannot complete a case-only rename puts the old name back.
             if (forward && errors[k] != 0)
                 mover.moveNoReplace(temporary.constData(), m.from.constData());
         }
         progress.moved(done);
     }
-    return reportOf(places, j, errors, direction);
+    return reportOf(places, j, errors, moved, direction);
 }
 
 } // namespace

@@ -160,7 +160,12 @@ int run(
         return report(applyBatch(folder, namesPath, options), err, true);
     if (command == "resume")
         return report(resumeBatch(folder), err, false);
-    return report(undoBatch(folder), err, false);
+    const BatchReport undone = undoBatch(folder);
+    if (undone.status != BatchReport::Status::Refused)
+        out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
+                                   : QByteArray::number(qulonglong(undone.done))
+                    + " entries have their old names again.\n");
+    return report(undone, err, false);
 }
 
 } // namespace

@@ -128,6 +128,8 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         }
         const BatchReport back = vuvavir::undoBatch(folder());
         EXPECT_EQ(back.status, Status::Done);
+        // Only what was moved is counted as put back.
+        EXPECT_EQ(back.done, resume ? 4u : 1u);
         EXPECT_THAT(
             state(), ElementsAre("IMG_1:IMG_1", "IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4"));
         // Undo records itself: a second one has nothing to do.
@@ -406,7 +408,7 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
         EXPECT_EQ(plan.renamed, c.renamed);
         EXPECT_EQ(state(), before); // a check moves nothing
 
-        // What the check foretold is what the apply does.
+        // What the check foretold is what the apply does, and undo puts back what it moved.
         const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), { 0, c.reorder });
         EXPECT_EQ(r.done, c.renamed);
         EXPECT_EQ(r.skipped.size(), plan.skipped);
@@ -415,6 +417,11 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
             if (plan.pairs[i].fate == PlannedPair::Fate::Skip) {
                 EXPECT_EQ(r.outcomes[i].reason, plan.pairs[i].reason) << "pair " << i;
             }
+        }
+        if (r.done > 0) {
+            const BatchReport back = vuvavir::undoBatch(folder());
+            EXPECT_EQ(back.done, c.renamed);
+            EXPECT_EQ(state(), before);
         }
     }
 }
