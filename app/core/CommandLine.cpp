@@ -84,12 +84,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
 // and undo say what they refuse on their own.
 int report(const BatchReport& r, Output& err, bool renames)
 {
-    if (r.status == BatchReport::Status::Refused) {
+    if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
         complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
         err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+    // Moves were made: the message says in what state they left the batch.
+    if (!r.message.isEmpty())
+        complain(err, r.message);
     return int(r.status);
 }
 
