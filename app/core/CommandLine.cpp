@@ -84,12 +84,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
 // and undo say what they refuse on their own.
 int report(const BatchReport& r, Output& err, bool renames)
 {
-    if (r.status == BatchReport::Status::Refused) {
+    if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
         complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
         err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+    // Moves were made: the message says in what state they left the batch.
+    if (!r.message.isEmpty())
+        complain(err, r.message);
     return int(r.status);
 }
 
@@ -160,7 +163,12 @@ int run(
         return report(applyBatch(folder, namesPath, options), err, true);
     if (command == "resume")
         return report(resumeBatch(folder), err, false);
-    return report(undoBatch(folder), err, false);
+    const BatchReport undone = undoBatch(folder);
+    if (undone.status != BatchReport::Status::Refused)
+        out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
+                                   : QByteArray::number(qulonglong(undone.done))
+                    + " entries have their old names again.\n");
+    return report(undone, err, false);
 }
 
 } // namespace

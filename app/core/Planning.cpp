@@ -348,7 +348,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
         if (!last->state) {
             plan.refusal = Plan::Refusal::JournalUnusable;
             plan.message = "cannot read the journal " + last->file + " of the last batch in "
-                + plan.folderPath + " (move it away to go on)";
+                + plan.folderPath + " (" + last->problem + "; move it away to go on)";
             return plan;
         }
         if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {
@@ -450,6 +450,13 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
             plan.message = busyMessage(in.folder.path());
+            return plan;
+        }
+        if (!lock.held()) {
+            // What apply would refuse: a state folder that takes no journal.
+            Plan plan = planFrom(in, options, namesPath);
+            plan.refusal = Plan::Refusal::JournalUnusable;
+            plan.message = lock.problem();
             return plan;
         }
     }

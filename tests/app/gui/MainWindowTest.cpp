@@ -544,7 +544,8 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         { "resume", &vuvavir::StatusLine::resumeButton, { "first.jpg", "second.jpg" },
             "Finished the last batch: 2 entries have their new names." },
         { "undo", &vuvavir::StatusLine::undoButton, { "IMG_10.jpg", "IMG_9.jpg" },
-            "Undid the last batch: 2 entries have their old names again." },
+            // Only the entry the interrupted batch moved is counted as put back.
+            "Undid the last batch: 1 entry has its old name again." },
     };
     int n = 0;
     for (const Case& c : cases) {
