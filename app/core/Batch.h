@@ -53,7 +53,7 @@ struct PlannedPair {
     QString reason; // why, for a skipped pair
 
     QString oldText() const { return detail::NameRef(oldName).text(); }
-    QString newText() const { return QString::fromUtf8(newName); }
+    QString newText() const { return detail::textOfName(newName); }
 };
 
 // One move of a batch. Without reordering there is one per pair that is tried; with it a cycle

@@ -1,5 +1,7 @@
 #include "NamesFile.h"
 
+#include "RenameEngine.h"
+
 #include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 
 #include <fcntl.h>
@@ -174,8 +176,17 @@ void NamesFile::split()
     spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(end - nameStart) });
 }
 
+QString NamesFile::text(size_t i) const
+{
+    return detail::textOfName(name(i));
+}
+
 void NamesFile::terminateNames()
 {
+    // An empty buffer may be Qt's shared empty array, which must not be written to; its names
+    // are all empty and end at its NUL byte already.
+    if (bytes_.isEmpty())
+        return;
     char* data = bytes_.data(); // a QByteArray always has a NUL byte after its end
     for (const Span& span : spans_)
         data[span.start + span.length] = '\0';

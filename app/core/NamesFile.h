@@ -46,7 +46,8 @@ public:
     {
         return QByteArrayView(bytes_.constData() + spans_[i].start, spans_[i].length);
     }
-    QString text(size_t i) const { return QString::fromUtf8(name(i)); }
+    // The text of name i; a U+FEFF at its start is kept.
+    QString text(size_t i) const;
     // Writes a NUL byte after every name, in place of the break (or the first byte of it, or of
     // the trimmed end) that follows it, so that each name can be handed to the system as it is.
     void terminateNames();

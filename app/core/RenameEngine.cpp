@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -127,6 +129,15 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     return literal ? 2 * units : 3 * units + 6;
 }
 
+QString textOfName(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 NameRef::NameRef(QByteArrayView bytes)
     : bytes_(bytes)
     , ascii_(true)
@@ -134,7 +145,7 @@ NameRef::NameRef(QByteArrayView bytes)
     for (char c : bytes)
         if (quint8(c) >= 0x80) {
             ascii_ = false;
-            decoded_ = QString::fromUtf8(bytes);
+            decoded_ = textOfName(bytes);
             break;
         }
 }

@@ -68,6 +68,10 @@ struct PairOutcome {
 
 namespace detail {
 
+// The text of a name's bytes: decoded as UTF-8, with U+FFFD for what is not. A leading U+FEFF is
+// part of the name and kept (QString::fromUtf8 drops one, as if it were a byte-order mark).
+[[nodiscard]] QString textOfName(QByteArrayView bytes);
+
 // A name as it is on disk, and its text: the bytes decoded as UTF-8, with U+FFFD for what is
 // not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units.
 // The bytes are viewed, not owned.

@@ -1,4 +1,5 @@
 #include "core/RenameEngine.h"
+#include "core/NamesFile.h"
 
 #include "support/TestSupport.h"
 
@@ -95,6 +96,40 @@ TEST_F(RenameEngineTest, NamesFileShapes)
     EXPECT_FALSE(vuvavir::nameList(folder()).has_value());
     EXPECT_FALSE(vuvavir::nameList(QUrl::fromLocalFile(u"/nonexistent/names"_s)).has_value());
     EXPECT_FALSE(vuvavir::nameList(std::nullopt).has_value());
+}
+
+// U+FEFF is an ordinary character of a name; only the names file's own first bytes can be its
+// byte-order mark.
+TEST_F(RenameEngineTest, LeadingZeroWidthNoBreakSpaceIsPartOfAName)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    entries({ "c", bom + "b", "b" });
+    namesFile(bom + "one\n" + bom + "two\nthree");
+    EXPECT_EQ(vuvavir::nameList(names()), QStringList({ u"one"_s, u"\uFEFFtwo"_s, u"three"_s }));
+    // U+FEFF sorts after every ASCII letter in both orders.
+    for (int literal : { 0, 1 }) {
+        SCOPED_TRACE(literal);
+        EXPECT_EQ(preview(literal), u"b => one\nc => \uFEFFtwo\n\uFEFFb => three\n"_s);
+    }
+    const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bom + "one\n" + bom + "two");
+    ASSERT_EQ(file.count(), 2U);
+    EXPECT_EQ(file.text(0), u"one"_s);
+    EXPECT_EQ(file.text(1), u"\uFEFFtwo"_s);
+
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("one", "three", (bom + "two").toStdString()));
+}
+
+// Terminating the names of an empty buffer must not write into memory that the buffer shares.
+TEST(NamesFileTest, EmptyBytesCanBeTerminated)
+{
+    for (QByteArray bytes : { QByteArray(), QByteArray(""), QByteArray(" \n") }) {
+        vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bytes);
+        file.terminateNames();
+        ASSERT_EQ(file.count(), 1U);
+        EXPECT_EQ(file.name(0), QByteArrayView(""));
+        EXPECT_EQ(*file.name(0).data(), '\0');
+    }
 }
 
 TEST_F(RenameEngineTest, CountMismatchMessage)
