@@ -77,9 +77,6 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
-    // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
-    // when the folder's path does or the name begins with a dot.
-    const bool hiddenFolder = path_.contains("/.");
     // Where the listing's inode may not be the one stat gives, stat's is taken, with its device,
     // for the visible entries (the hidden ones are never moved). On btrfs for folders, which may
     // be subvolumes of their own device and inode; on the file systems that are not known to list
@@ -98,7 +95,9 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        const bool visible = n[0] != '.' && !hiddenFolder;
+        // An entry is hidden when its own name begins with a dot; the folder's path does not
+        // matter, so a folder under a hidden one (~/.local/share/x) lists its visible entries.
+        const bool visible = n[0] != '.';
         lookUp.push_back(visible
             && (identities_ == Identities::Stat
                 || (identities_ == Identities::StatFolders

@@ -24,8 +24,8 @@ struct Listing {
         bool visible;
     };
     std::vector<Entry> all;
-    // The visible entries (no name beginning with a dot, and none at all inside a folder whose
-    // path has a component beginning with a dot), in listing order, and where each is in `all`.
+    // The visible entries (those whose own name does not begin with a dot, wherever the folder
+    // is), in listing order, and where each is in `all`.
     std::vector<detail::NameRef> visible;
     std::vector<std::uint32_t> visibleAt;
 

@@ -26,9 +26,9 @@ namespace vuvavir {
 // Absent when the file cannot be read or is not UTF-8. An empty file gives one empty name.
 [[nodiscard]] std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile);
 
-// The folder's entries whose full path holds no "/." (no name beginning with a dot, and nothing at
-// all when the folder's own path has such a component), in the order the file system lists them.
-// Absent when the folder cannot be listed.
+// The folder's entries whose own name does not begin with a dot, in the order the file system
+// lists them; a folder inside a hidden one lists its visible entries like any other. Absent when
+// the folder cannot be listed.
 [[nodiscard]] std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder);
 
 // The entries ordered by name: `literal` 0 orders numerically (digit runs by value, canonically

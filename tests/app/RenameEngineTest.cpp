@@ -186,19 +186,22 @@ TEST_F(RenameEngineTest, HiddenEntriesTakeNoPart)
     EXPECT_THAT(onDisk(), ElementsAre(".hidden", "first", "second"));
 }
 
+// Only an entry's own name makes it hidden: a folder under a dot folder lists its visible entries.
 TEST_F(RenameEngineTest, FolderInsideAFolderWhoseNameBeginsWithADot)
 {
     ASSERT_TRUE(root.mkdir(".cache"));
     ASSERT_TRUE(root.mkdir(".cache/photos"));
     ASSERT_TRUE(root.touch(".cache/photos/a"));
     ASSERT_TRUE(root.touch(".cache/photos/b"));
+    ASSERT_TRUE(root.touch(".cache/photos/.thumbs"));
     namesFile("x\ny\n");
     const QUrl inner = QUrl::fromLocalFile(QFile::decodeName(root.path(".cache/photos")));
-    EXPECT_EQ(vuvavir::visibleEntries(inner), QList<QUrl>());
-    EXPECT_EQ(vuvavir::previewText(inner, names(), 0),
-        u"Directory has 0 files but file lists 2 names."_s);
-    EXPECT_FALSE(vuvavir::performRenames(inner, names(), 0).has_value());
-    EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre("a", "b"));
+    const auto visible = vuvavir::visibleEntries(inner);
+    ASSERT_TRUE(visible.has_value());
+    EXPECT_EQ(visible->size(), 2);
+    EXPECT_EQ(vuvavir::previewText(inner, names(), 0), u"a => x\nb => y\n"_s);
+    EXPECT_TRUE(vuvavir::performRenames(inner, names(), 0).has_value());
+    EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre(".thumbs", "x", "y"));
 }
 
 TEST_F(RenameEngineTest, OrderingRules)
