@@ -122,9 +122,12 @@ int run(
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
-    // messages that name it.
+    // messages that name it, except "-", standard input.
     const QByteArray folder(operands[1]);
-    const QByteArray namesPath = operands.size() > 2 ? absolutePath(operands[2]) : QByteArray();
+    const auto namesFileOf = [](const char* operand) {
+        return std::string_view(operand) == "-" ? QByteArray("-") : absolutePath(operand);
+    };
+    const QByteArray namesPath = operands.size() > 2 ? namesFileOf(operands[2]) : QByteArray();
     const BatchOptions options { literal ? 1 : 0, reorder, false };
 
     if (command == "preview") {

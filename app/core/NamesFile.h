@@ -6,9 +6,10 @@
 //             use(names.name(i));   // UTF-8 bytes of name i
 //
 // The names are those of the engine's nameList: the text trimmed once as a whole of whitespace
-// and line breaks, then split at every line-break character (CR LF is two breaks), a leading
-// byte-order mark dropped. Reading it once makes pipes and FIFOs work, and keeping the bytes in
-// one buffer keeps a large file within a little more than its own size in memory.
+// and line breaks, then split at every line-break character (CR LF is one break, as is a lone CR),
+// a leading byte-order mark of the file dropped. The path "-" reads standard input. Reading it once
+// makes pipes and FIFOs work, and keeping the bytes in one buffer keeps a large file within a
+// little more than its own size in memory.
 #pragma once
 
 #include <QByteArray>
@@ -32,7 +33,8 @@ public:
     // reading /dev/zero by mistake ends quickly.
     static constexpr qint64 maximumSize = qint64(256) << 20;
 
-    // Reads the file at `path` (bytes, as the system takes them) once, front to back.
+    // Reads the file at `path` (bytes, as the system takes them), or standard input for "-", once,
+    // front to back.
     [[nodiscard]] static NamesFile read(const QByteArray& path);
     // The names of bytes already read.
     [[nodiscard]] static NamesFile fromBytes(QByteArray bytes);
@@ -40,6 +42,8 @@ public:
     bool ok() const { return problem_ == Problem::None; }
     Problem problem() const { return problem_; }
     int error() const { return error_; } // the errno value behind CannotRead
+    // The line (from 1) of the first byte that is not UTF-8, for NotUtf8; CR LF ends one line.
+    size_t badLine() const { return badLine_; }
     // The number of names: 0 when the file could not serve, at least 1 otherwise.
     size_t count() const { return spans_.size(); }
     QByteArrayView name(size_t i) const
@@ -65,6 +69,7 @@ private:
     std::vector<Span> spans_;
     Problem problem_ = Problem::CannotRead;
     int error_ = 0;
+    size_t badLine_ = 0;
 };
 
 } // namespace vuvavir

@@ -392,8 +392,16 @@ int Mover::moveThroughTemporaryName(const char* from, const char* to, const char
 
 std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 {
-    using namespace vexmor;
-    return lines(trimmedOfWhitespaceAndNewlines(string(contents(namesFile))));
+    if (!namesFile || !vexmor::isFileURL(*namesFile))
+        return std::nullopt;
+    const NamesFile file = NamesFile::read(pathOf(namesFile));
+    if (!file.ok())
+        return std::nullopt;
+    QStringList names;
+    names.reserve(qsizetype(file.count()));
+    for (size_t i = 0; i < file.count(); ++i)
+        names.append(file.text(i));
+    return names;
 }
 
 std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder)

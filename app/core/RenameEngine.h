@@ -22,8 +22,9 @@
 
 namespace vuvavir {
 
-// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break.
-// Absent when the file cannot be read or is not UTF-8. An empty file gives one empty name.
+// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break
+// (CR LF is one). Absent when the file cannot be read or is not UTF-8. An empty file gives one
+// empty name.
 [[nodiscard]] std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile);
 
 // The folder's entries whose own name does not begin with a dot, in the order the file system

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +77,16 @@ TEST_F(RenameEngineTest, NamesFileShapes)
         { "final line feed", "a\nb\n", { u"a"_s, u"b"_s } },
         { "no final line feed", "a\nb", { u"a"_s, u"b"_s } },
         { "empty inner line", "a\n\nb", { u"a"_s, u""_s, u"b"_s } },
-        { "CR LF", "a\r\nb\r\nc\r\n", { u"a"_s, u""_s, u"b"_s, u""_s, u"c"_s } },
+        // CR LF is one break, as Windows writes it; every other break is one of its own.
+        { "CR LF", "a\r\nb\r\nc\r\n", { u"a"_s, u"b"_s, u"c"_s } },
+        { "CR", "a\rb\rc", { u"a"_s, u"b"_s, u"c"_s } },
+        { "LF CR", "a\n\rb", { u"a"_s, u""_s, u"b"_s } },
+        { "CR LF with an empty line", "a\r\n\r\nb\r\n", { u"a"_s, u""_s, u"b"_s } },
+        { "CR CR LF", "a\r\r\nb", { u"a"_s, u""_s, u"b"_s } },
+        { "line and paragraph separators",
+            "a\u2028b\u2029c\xC2\x85"
+            "d",
+            { u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
         { "inner spaces kept", "\n  a \n b\t\n\n", { u"a "_s, u" b"_s } },
         { "empty file", "", { u""_s } },
         { "only whitespace", " \n\t\n", { u""_s } },
@@ -120,6 +130,56 @@ TEST_F(RenameEngineTest, LeadingZeroWidthNoBreakSpaceIsPartOfAName)
     EXPECT_THAT(onDisk(), ElementsAre("one", "three", (bom + "two").toStdString()));
 }
 
+// A names file that is not UTF-8 is refused with the line of its first bad byte.
+TEST(NamesFileTest, NotUtf8NamesTheLineOfTheFirstBadByte)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        size_t line;
+    };
+    const Case cases[] = {
+        { "first byte", "\xFF", 1 },
+        { "after LF lines", "a\nb\nc\xC3", 3 },
+        { "CR LF is one line end", "a\r\nb\r\n\xE9t\xE9\r\n", 3 },
+        { "lone CR ends a line", "a\rb\r\r\x80", 4 },
+        { "blank lines count", "\n\n\nx\xF5", 4 },
+        { "after a valid accent", "\xC3\xA9\n\xED\xA0\x80", 2 }, // a surrogate
+        { "overlong", "ok\n\xC0\xAF", 2 },
+        { "truncated at the end", "a\nb\n\xE2\x82", 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(c.bytes);
+        EXPECT_EQ(file.problem(), vuvavir::NamesFile::Problem::NotUtf8);
+        EXPECT_EQ(file.count(), 0U);
+        EXPECT_EQ(file.badLine(), c.line);
+        EXPECT_EQ(file.problemText("n.txt"),
+            "the names file n.txt is not UTF-8 text (line " + QByteArray::number(c.line) + ")");
+    }
+}
+
+// "-" reads standard input, whatever it is.
+TEST(NamesFileTest, DashIsStandardInput)
+{
+    testsupport::TempFolder root;
+    ASSERT_TRUE(testsupport::writeFile(root.path("n.txt"), "one\r\ntwo\r\n"));
+    const int saved = ::dup(STDIN_FILENO);
+    const int fd = ::open(root.path("n.txt").constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+    ::close(fd);
+    const vuvavir::NamesFile file = vuvavir::NamesFile::read("-");
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(file.count(), 2U);
+    EXPECT_EQ(file.text(0), u"one"_s);
+    EXPECT_EQ(file.text(1), u"two"_s);
+    EXPECT_EQ(vuvavir::NamesFile::read(root.path("none")).problemText("-"),
+        QByteArray("cannot read the names file on standard input: ") + std::strerror(ENOENT));
+}
+
 // Terminating the names of an empty buffer must not write into memory that the buffer shares.
 TEST(NamesFileTest, EmptyBytesCanBeTerminated)
 {
@@ -135,7 +195,7 @@ TEST(NamesFileTest, EmptyBytesCanBeTerminated)
 TEST_F(RenameEngineTest, CountMismatchMessage)
 {
     entries({ "a", "b", "c" });
-    namesFile("x\r\ny\r\nz");
+    namesFile("x\ny\n\nz\nw");
     EXPECT_EQ(preview(), u"Directory has 3 files but file lists 5 names."_s);
     EXPECT_FALSE(apply().has_value());
     EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c"));
