@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -103,7 +104,7 @@ std::optional<Listing> Folder::list() const
                 || (identities_ == Identities::StatFolders
                     && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))));
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
-            std::uint64_t(entry->d_ino), visible });
+            std::uint64_t(entry->d_ino), visible, entry->d_type });
         listing.packed.append(n, qsizetype(length) + 1);
     }
     const bool failed = errno != 0;
@@ -128,6 +129,32 @@ std::optional<Listing> Folder::list() const
         listing.visibleAt.push_back(std::uint32_t(k));
     }
     return listing;
+}
+
+void Listing::keepOnly(const std::vector<QByteArray>& patterns)
+{
+    if (patterns.empty())
+        return;
+    size_t kept = 0;
+    for (size_t v = 0; v < visible.size(); ++v) {
+        // The names of the listing end with a NUL byte, as fnmatch wants them.
+        const char* name = visible[v].bytes().data();
+        bool match = false;
+        for (const QByteArray& pattern : patterns)
+            if (::fnmatch(pattern.constData(), name, 0) == 0) {
+                match = true;
+                break;
+            }
+        if (!match) {
+            all[visibleAt[v]].visible = false;
+            continue;
+        }
+        visible[kept] = visible[v];
+        visibleAt[kept] = visibleAt[v];
+        ++kept;
+    }
+    visible.erase(visible.begin() + qsizetype(kept), visible.end());
+    visibleAt.resize(kept);
 }
 
 QByteArray absolutePath(const QByteArray& path)

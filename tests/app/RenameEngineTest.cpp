@@ -1,4 +1,5 @@
 #include "core/RenameEngine.h"
+#include "core/Batch.h"
 #include "core/NamesFile.h"
 
 #include "support/TestSupport.h"
@@ -501,3 +502,52 @@ TEST(MoverTest, WithoutTheNoReplaceFlag)
 }
 
 } // namespace
+
+// An album: the tracks take part, the cover images keep their names and count nowhere; the titles
+// get each track's own extension.
+TEST_F(RenameEngineTest, OnlyAndKeepExtensionOnAnAlbum)
+{
+    entries(
+        { "01 intro.flac", "02 song.flac", "10 end.flac", "cover.jpg", "folder.jpg", "notes.txt" });
+    ASSERT_TRUE(root.mkdir("folder/scans.d"));
+    namesFile("Intro\nSong\nThe End\n");
+
+    vuvavir::BatchOptions options;
+    options.only = { "*.flac" };
+    options.keepExtension = true;
+    const vuvavir::Preview preview
+        = vuvavir::previewOf(folderPath(), root.path("names.txt"), options);
+    EXPECT_EQ(preview.text,
+        "01 intro.flac => Intro.flac\n02 song.flac => Song.flac\n10 end.flac => The End.flac\n");
+    // Without the pattern the images, the notes and the folder count too.
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("names.txt"), 0).text,
+        "Directory has 7 files but file lists 3 names.");
+
+    const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    EXPECT_EQ(plan.entryCount, 3U);
+    EXPECT_EQ(plan.renamed, 3U);
+
+    const vuvavir::BatchReport done
+        = vuvavir::applyBatch(folderPath(), root.path("names.txt"), options);
+    EXPECT_EQ(done.status, vuvavir::BatchReport::Status::Done);
+    EXPECT_THAT(onDisk(),
+        ElementsAre("Intro.flac", "Song.flac", "The End.flac", "cover.jpg", "folder.jpg",
+            "notes.txt", "scans.d"));
+
+    // Several patterns; a folder has no extension, nor has a name without a dot inside it, and
+    // an empty new name stays empty (never applied).
+    entries({ "README", "a.b.c", "x." });
+    namesFile("one\n\nthree\nfour");
+    options.only = { "scans*", "README", "*.c", "x*" };
+    const vuvavir::Plan more = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    std::vector<std::string> made;
+    for (const vuvavir::PlannedPair& p : more.pairs)
+        made.push_back(
+            p.oldName.toByteArray().toStdString() + " => " + p.newName.toByteArray().toStdString());
+    EXPECT_THAT(made, ElementsAre("README => one", "a.b.c => ", "scans.d => three", "x. => four"));
+    namesFile("one\ntwo\nthree\nfour");
+    const vuvavir::Plan dotted = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    ASSERT_EQ(dotted.pairs.size(), 4U);
+    EXPECT_EQ(dotted.pairs[1].newName, QByteArrayView("two.c"));
+}
