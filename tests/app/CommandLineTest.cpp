@@ -123,7 +123,7 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
     const Case cases[] = {
         { "counts differ", "a\nb", true,
             "vuvavir: Directory has 3 files but file lists 2 names. Nothing was renamed.\n" },
-        { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text; nothing was renamed\n" },
+        { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text (line 3); nothing was renamed\n" },
         { "names missing", "", false, "No such file or directory; nothing was renamed\n" },
     };
     for (const auto& c : cases) {
