@@ -52,7 +52,10 @@ expect()
     fi
 }
 
-expect 'apply|check|open|preview|resume|undo' vuvavir ''
+expect 'apply|check|list|open|preview|resume|undo' vuvavir ''
+expect '--literal' vuvavir list -
+expect 'parts|photos dir' vuvavir list ''
+expect '' vuvavir list parts ''
 expect 'preview' vuvavir pr
 expect '--help|--version|-h' vuvavir -
 expect '--literal|--reorder' vuvavir apply --

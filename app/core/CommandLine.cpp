@@ -2,6 +2,8 @@
 
 #include "Batch.h"
 #include "Folder.h"
+#include "NamesFile.h"
+#include "Planning.h"
 #include "RenameEngine.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
@@ -51,6 +53,83 @@ private:
     std::FILE* stream_;
     bool failed_ = false;
 };
+
+// The length of the UTF-8 sequence at `at` of `size` bytes, with its code point in `c`; 0 when the
+// bytes there are not one (a stray or missing continuation byte, an overlong form, a surrogate).
+int sequenceAt(const unsigned char* s, qsizetype size, qsizetype at, char32_t& c)
+{
+    const unsigned char lead = s[at];
+    int length = lead < 0x80           ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
+    if (length == 0 || at + length > size)
+        return 0;
+    c = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+    for (int k = 1; k < length; ++k) {
+        if ((s[at + k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (s[at + k] & 0x3F);
+    }
+    constexpr char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Characters that a terminal does not just show: the C0 and C1 controls, DEL, and the line and
+// paragraph separators, which a names file counts as line breaks.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// A name in the quoting of the shell, $'...', which gives back its bytes when pasted into bash:
+// control characters as \n, \t, \e and the like or \xHH, bytes that are not UTF-8 as \xHH.
+QByteArray quotedName(QByteArrayView name)
+{
+    QByteArray q = "$'";
+    q.reserve(name.size() + 8);
+    const auto hex = [&q](unsigned char b) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        q += "\\x";
+        q += digits[b >> 4];
+        q += digits[b & 15];
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    for (qsizetype at = 0; at < name.size();) {
+        const unsigned char b = s[at];
+        if (b >= 0x20 && b < 0x7F) {
+            if (b == '\\' || b == '\'')
+                q += '\\';
+            q += char(b);
+            ++at;
+            continue;
+        }
+        if (b >= 0x07 && b <= 0x0D) {
+            q += '\\';
+            q += "abtnvfr"[b - 0x07];
+            ++at;
+            continue;
+        }
+        if (b == 0x1B) {
+            q += "\\e";
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = sequenceAt(s, name.size(), at, c);
+        if (length == 0 || isControl(c)) {
+            for (int k = 0; k < std::max(length, 1); ++k)
+                hex(s[at + k]);
+        } else {
+            q.append(name.sliced(at, length));
+        }
+        at += std::max(length, 1);
+    }
+    return q + '\'';
+}
 
 void complain(Output& err, const QByteArray& message)
 {
@@ -110,12 +189,94 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    { "list", 1, true, false },
     { "preview", 2, true, false },
     { "check", 2, true, true },
     { "apply", 2, true, true },
     { "resume", 1, false, false },
     { "undo", 1, false, false },
 };
+
+// Why `name`, at `place` of `count` in the batch's order, could not come back unchanged from a
+// names file that lists it on a line of its own; empty when it can.
+QByteArray whyNotALine(QByteArrayView name, size_t place, size_t count)
+{
+    const NamesFile alone = NamesFile::fromBytes(name.toByteArray());
+    if (!alone.ok())
+        return "is not UTF-8, which a names file must be";
+    if (alone.count() > 1)
+        return "holds a line break";
+    if (alone.name(0) != name) {
+        // The file is trimmed as a whole: only the first and the last name lose anything.
+        if (place == 0 && !name.startsWith(alone.name(0)))
+            return "begins with what a names file loses at its start (white space or a "
+                   "byte-order mark)";
+        if (place + 1 == count)
+            return "ends with white space, which a names file loses at its end";
+    }
+    return {};
+}
+
+// The entries of the folder that a batch takes, in its order, one name per line: a names file to
+// start from. Refused when a name could not come back from that file unchanged, so that applying
+// the list as it is moves nothing.
+int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output& err)
+{
+    const Folder folder(folderPathOf(folderPath));
+    errno = 0;
+    const std::optional<Listing> listing
+        = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    if (!folder.isOpen()) {
+        complain(err,
+            "cannot open the folder " + folder.path() + ": "
+                + planning::errorText(folder.openError()));
+        return 1;
+    }
+    if (!listing) {
+        complain(err,
+            "cannot list the folder " + folder.path() + ": "
+                + planning::errorText(errno ? errno : EIO));
+        return 1;
+    }
+    const std::vector<size_t> order = listing->order(literal);
+    qsizetype size = 0;
+    for (const detail::NameRef& name : listing->visible)
+        size += name.bytes().size() + 1;
+    QByteArray text;
+    text.reserve(size);
+    for (size_t i : order) {
+        text += listing->visible[i].bytes();
+        text += '\n';
+    }
+
+    // The list as the names file reader reads it back; only when it differs is each name looked at.
+    const NamesFile back = NamesFile::fromBytes(text);
+    bool same = order.empty() || (back.ok() && back.count() == order.size());
+    for (size_t i = 0; same && i < order.size(); ++i)
+        same = back.name(i) == listing->visible[order[i]].bytes();
+    if (same) {
+        out.write(text);
+        return 0;
+    }
+    size_t refused = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QByteArrayView name = listing->visible[order[i]].bytes();
+        if (const QByteArray why = whyNotALine(name, i, order.size()); !why.isEmpty()) {
+            complain(err, "the name " + quotedName(name) + " " + why);
+            ++refused;
+        }
+    }
+    if (refused == 0)
+        complain(err, "the names of " + folder.path() + " do not read back as one name per line");
+    else
+        complain(err,
+            refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
+                                      "it first, nothing was listed")
+                         : QByteArray::number(qulonglong(refused))
+                    + " entries cannot stand on a line of a names file; rename them first, "
+                      "nothing was listed");
+    return 1;
+}
 
 int run(
     const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
@@ -126,6 +287,9 @@ int run(
     const QByteArray folder(operands[1]);
     const QByteArray namesPath = operands.size() > 2 ? absolutePath(operands[2]) : QByteArray();
     const BatchOptions options { literal ? 1 : 0, reorder, false };
+
+    if (command == "list")
+        return listEntries(folder, literal, out, err);
 
     if (command == "preview") {
         const Preview preview = previewOf(folder, namesPath, options.literal);
@@ -167,7 +331,8 @@ int run(
 
 const char* usageText()
 {
-    return "Usage: vuvavir preview FOLDER NAMES [--literal]\n"
+    return "Usage: vuvavir list FOLDER [--literal]\n"
+           "       vuvavir preview FOLDER NAMES [--literal]\n"
            "       vuvavir check FOLDER NAMES [--literal] [--reorder]\n"
            "       vuvavir apply FOLDER NAMES [--literal] [--reorder]\n"
            "       vuvavir resume FOLDER\n"
@@ -179,6 +344,8 @@ const char* usageText()
            "UTF-8 text file NAMES lists one per line. Without arguments the window opens.\n"
            "\n"
            "Commands:\n"
+           "  list        print the entries of FOLDER in the batch's order, one name per line:\n"
+           "              a names file to start from\n"
            "  preview     print one \"old => new\" line per entry, or why the counts differ\n"
            "  check       tell, moving nothing, which pairs apply would skip and why\n"
            "  apply       rename the entries in place; an existing item is never replaced\n"

@@ -1,5 +1,5 @@
 # Bash completion of vuvavir: the commands, the options of each, a folder and then a names file
-# as the arguments of preview, check and apply, a folder for resume and undo, and up to two
+# as the arguments of preview, check and apply, a folder for list, resume and undo, and up to two
 # paths, in either order, for open.
 
 # Puts the paths that begin with the current word into COMPREPLY: folders only with -d, files and
@@ -36,7 +36,7 @@ _vuvavir()
     local options
     case $command in
         '') options='-h --help --version' ;;
-        preview) options='--literal' ;;
+        list | preview) options='--literal' ;;
         check | apply) options='--literal --reorder' ;;
         resume | undo | open) options='' ;;
         *) return ;;
@@ -47,7 +47,7 @@ _vuvavir()
     fi
 
     case $command in
-        '') mapfile -t COMPREPLY < <(compgen -W 'preview check apply resume undo open' -- "$cur") ;;
+        '') mapfile -t COMPREPLY < <(compgen -W 'list preview check apply resume undo open' -- "$cur") ;;
         preview | check | apply)
             if ((operands == 0)); then
                 _vuvavir_paths -d
@@ -55,7 +55,7 @@ _vuvavir()
                 _vuvavir_paths -f
             fi
             ;;
-        resume | undo) ((operands == 0)) && _vuvavir_paths -d ;;
+        list | resume | undo) ((operands == 0)) && _vuvavir_paths -d ;;
         open) ((operands < 2)) && _vuvavir_paths -f ;;
     esac
     return 0

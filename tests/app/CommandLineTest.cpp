@@ -89,6 +89,81 @@ TEST_F(CommandLineTest, PreviewPrintsTheEngineText)
     EXPECT_EQ(r.out, "Directory has 3 files but file lists 2 names.\n");
 }
 
+// The list is a names file to start from: applied as it is, it moves nothing, in either order.
+TEST_F(CommandLineTest, ListRoundTrip)
+{
+    ASSERT_TRUE(root.touch("folder/.hidden"));
+    ASSERT_TRUE(root.mkdir("folder/sub dir"));
+    ASSERT_TRUE(root.touch("folder/caf\xC3\xA9 \x1B[31m red"));
+    for (const bool literal : { false, true }) {
+        SCOPED_TRACE(literal ? "literal" : "numeric");
+        std::vector<std::string> args { "list", folder() };
+        if (literal)
+            args.push_back("--literal");
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out,
+            literal ? "IMG_1.jpg\nIMG_10.jpg\nIMG_2.jpg\ncaf\xC3\xA9 \x1B[31m red\nsub dir\n"
+                    : "IMG_1.jpg\nIMG_2.jpg\nIMG_10.jpg\ncaf\xC3\xA9 \x1B[31m red\nsub dir\n");
+        names(QByteArray::fromStdString(r.out));
+        args = { "apply", folder(), namesPath() };
+        if (literal)
+            args.push_back("--literal");
+        r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_THAT(listNames(root.path("folder")),
+            ElementsAre(".hidden", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg",
+                "caf\xC3\xA9 \x1B[31m red", "sub dir"));
+    }
+    ASSERT_TRUE(root.mkdir("empty"));
+    EXPECT_EQ(run({ "list", root.path("empty").toStdString() }).out, "");
+
+    const Outcome r = run({ "list", root.path("nope").toStdString() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
+    EXPECT_EQ(run({ "list", folder(), namesPath() }).status, 2);
+    EXPECT_EQ(run({ "list", folder(), "--reorder" }).status, 2);
+}
+
+// A name that a names file would not give back unchanged is refused, named on one line, and
+// nothing is listed: a list without it would pair every later entry with the wrong name.
+TEST_F(CommandLineTest, ListRefusesNamesThatCannotStandOnALine)
+{
+    struct Case {
+        const char* label;
+        QByteArray name;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "line feed", "two\nlines", "vuvavir: the name $'two\\nlines' holds a line break\n" },
+        { "carriage return", "a\rb", "vuvavir: the name $'a\\rb' holds a line break\n" },
+        { "line separator",
+            "a\xE2\x80\xA8"
+            "b",
+            "vuvavir: the name $'a\\xE2\\x80\\xA8b' holds a line break\n" },
+        { "not UTF-8", "caf\xE9", "vuvavir: the name $'caf\\xE9' is not UTF-8" },
+        { "leading space, first", "  A", "vuvavir: the name $'  A' begins with" },
+        { "trailing space, last", "zz ", "vuvavir: the name $'zz ' ends with white space" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray path = root.path("folder/" + c.name);
+        ASSERT_TRUE(root.touch("folder/" + c.name));
+        const Outcome r = run({ "list", folder() });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, StartsWith(c.message));
+        EXPECT_THAT(r.err, HasSubstr("nothing was listed"));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    }
+    // Inside the list, white space at the end of a name stays.
+    ASSERT_TRUE(root.touch("folder/IMG_1.jpg "));
+    EXPECT_EQ(run({ "list", folder() }).out, "IMG_1.jpg\nIMG_1.jpg \nIMG_2.jpg\nIMG_10.jpg\n");
+}
+
 TEST_F(CommandLineTest, PreviewOfAMissingFolderSaysSoAndStillShowsTheMismatch)
 {
     names("a");
@@ -160,7 +235,7 @@ TEST(CommandLineUsageTest, UsageHelpAndVersion)
 
     Outcome r = run({ "--help" });
     EXPECT_EQ(r.status, 0);
-    EXPECT_THAT(r.out, StartsWith("Usage: vuvavir preview FOLDER NAMES"));
+    EXPECT_THAT(r.out, StartsWith("Usage: vuvavir list FOLDER"));
 
     r = run({ "--version" });
     EXPECT_EQ(r.status, 0);
