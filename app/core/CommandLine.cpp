@@ -33,8 +33,10 @@ class Output {
 public:
     explicit Output(std::FILE* stream)
         : stream_(stream)
+        , terminal_(::isatty(::fileno(stream)) == 1)
     {
     }
+    bool terminal() const { return terminal_; }
     void write(QByteArrayView bytes)
     {
         if (!bytes.isEmpty()
@@ -49,8 +51,14 @@ public:
         return !failed_;
     }
 
+    // Appends a name as this output shows it: on a terminal quoted when it holds a control
+    // character or bytes that are not UTF-8, so that it cannot forge a line or drive the
+    // terminal; anywhere else its bytes, as they are.
+    void appendName(QByteArray& text, QByteArrayView name) const;
+
 private:
     std::FILE* stream_;
+    bool terminal_;
     bool failed_ = false;
 };
 
@@ -85,23 +93,45 @@ bool isControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-// A name in the quoting of the shell, $'...', which gives back its bytes when pasted into bash:
-// control characters as \n, \t, \e and the like or \xHH, bytes that are not UTF-8 as \xHH.
-QByteArray quotedName(QByteArrayView name)
+// Whether a name is shown quoted on a terminal: it holds a control character or bytes that are not
+// UTF-8, or it begins as a quoted name does.
+bool needsQuoting(QByteArrayView name)
 {
-    QByteArray q = "$'";
-    q.reserve(name.size() + 8);
+    if (name.startsWith("$'"))
+        return true;
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    for (qsizetype at = 0; at < name.size();) {
+        if (s[at] >= 0x20 && s[at] < 0x7F) {
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = sequenceAt(s, name.size(), at, c);
+        if (length == 0 || isControl(c))
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+// `text` with its control characters and the bytes that are not UTF-8 written as the shell's
+// $'...' quoting writes them (\n, \t, \e and the like, otherwise \xHH); with `quotes`, the quote
+// and the backslash too, for inside that quoting.
+QByteArray escaped(QByteArrayView text, bool quotes)
+{
+    QByteArray q;
+    q.reserve(text.size() + 8);
     const auto hex = [&q](unsigned char b) {
         constexpr char digits[] = "0123456789ABCDEF";
         q += "\\x";
         q += digits[b >> 4];
         q += digits[b & 15];
     };
-    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
-    for (qsizetype at = 0; at < name.size();) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (qsizetype at = 0; at < text.size();) {
         const unsigned char b = s[at];
         if (b >= 0x20 && b < 0x7F) {
-            if (b == '\\' || b == '\'')
+            if (quotes && (b == '\\' || b == '\''))
                 q += '\\';
             q += char(b);
             ++at;
@@ -119,34 +149,141 @@ QByteArray quotedName(QByteArrayView name)
             continue;
         }
         char32_t c = 0;
-        const int length = sequenceAt(s, name.size(), at, c);
+        const int length = sequenceAt(s, text.size(), at, c);
         if (length == 0 || isControl(c)) {
             for (int k = 0; k < std::max(length, 1); ++k)
                 hex(s[at + k]);
         } else {
-            q.append(name.sliced(at, length));
+            q.append(text.sliced(at, length));
         }
         at += std::max(length, 1);
     }
-    return q + '\'';
+    return q;
 }
 
+// A name in the quoting of the shell, $'...', which gives back its bytes when pasted into bash.
+QByteArray quotedName(QByteArrayView name)
+{
+    return "$'" + escaped(name, true) + '\'';
+}
+
+void Output::appendName(QByteArray& text, QByteArrayView name) const
+{
+    if (terminal_ && needsQuoting(name))
+        text += quotedName(name);
+    else
+        text += name;
+}
+
+// One line on standard error. The paths in it are shown on a terminal with their control
+// characters escaped.
 void complain(Output& err, const QByteArray& message)
 {
-    err.write(QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": " + message + '\n');
+    err.write(QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": "
+        + (err.terminal() && needsQuoting(message) ? escaped(message, false) : message) + '\n');
 }
 
 int usageError(Output& err, const QByteArray& message)
 {
     complain(err, message);
-    err.write(usageText());
+    err.write("Try 'vuvavir --help'.\n");
     return 2;
 }
 
-// One "old => new: reason" line.
-QByteArray pairLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
+// The one writer of "old => new" lines, appending to `text` as `out` shows names.
+void appendPairLine(
+    QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
-    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
+    out.appendName(text, oldName);
+    text += " => ";
+    out.appendName(text, newName);
+    text += '\n';
+}
+
+// The one writer of "old => new: reason" lines. The reason for a pair whose new name a later pair
+// still holds says that reordering carries it out.
+QByteArray skipLine(const Output& out, QByteArrayView oldName, QByteArrayView newName,
+    const QString& reason, bool heldByLaterPair)
+{
+    QByteArray line;
+    out.appendName(line, oldName);
+    line += " => ";
+    out.appendName(line, newName);
+    line += ": " + reason.toUtf8();
+    if (heldByLaterPair)
+        line += "; --reorder carries it out";
+    return line + '\n';
+}
+
+// Whether an outcome of apply is a pair whose new name a later pair still held; the outcome
+// carries the reason's words only.
+bool heldByLaterPair(const PairOutcome& o)
+{
+    return o.reason.endsWith(QStringView(u"(a chain or a swap)"));
+}
+
+QByteArray counted(size_t n, const char* one, const char* many)
+{
+    return QByteArray::number(qulonglong(n)) + ' ' + (n == 1 ? one : many);
+}
+
+// What a count mismatch leaves out, after its message: the two inputs with their counts, and the
+// entries without a name or the names without an entry, the last few of them. `listing` and
+// `names` are what was counted; either may be absent (or, read again, hold other counts), and is
+// then not listed from.
+void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& namesLabel,
+    size_t entryCount, size_t nameCount, const Listing* listing, bool literal,
+    const NamesFile* names)
+{
+    constexpr size_t kShown = 5;
+    const bool moreEntries = entryCount > nameCount;
+    const size_t extra = moreEntries ? entryCount - nameCount : nameCount - entryCount;
+    QByteArray line = "the folder " + folderPath + " has " + counted(entryCount, "entry", "entries")
+        + " and " + namesLabel + " lists " + counted(nameCount, "name", "names") + "; "
+        + (moreEntries ? counted(extra, "entry has no name", "entries have no name")
+                       : counted(extra, "name has no entry", "names have no entry"));
+    const bool known = moreEntries ? listing && listing->visible.size() == entryCount
+                                   : names && names->ok() && names->count() == nameCount;
+    if (!known) {
+        complain(err, line);
+        return;
+    }
+    const size_t shown = std::min(extra, kShown);
+    complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
+    QByteArray text;
+    const size_t total = moreEntries ? entryCount : nameCount;
+    const std::vector<size_t> order = moreEntries ? listing->order(literal) : std::vector<size_t>();
+    for (size_t i = total - shown; i < total; ++i) {
+        text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
+            + ": ";
+        err.appendName(text, moreEntries ? listing->visible[order[i]].bytes() : names->name(i));
+        text += '\n';
+    }
+    err.write(text);
+}
+
+// How the messages name the names file: by its path, or as standard input.
+QByteArray namesLabelOf(const QByteArray& namesOperand, const QByteArray& namesPath)
+{
+    return namesOperand == "-" ? QByteArray("standard input") : "the names file " + namesPath;
+}
+
+// listUnpaired for a refusal that gave only the counts: the folder is listed again, and a names
+// file that is a regular file read again (a pipe or a terminal gives its names once).
+void listUnpairedAgain(Output& err, const QByteArray& folderOperand, const QByteArray& namesOperand,
+    const QByteArray& namesPath, size_t entryCount, size_t nameCount, bool literal)
+{
+    const Folder folder(folderPathOf(folderOperand));
+    std::optional<Listing> listing;
+    if (entryCount > nameCount && folder.isOpen())
+        listing = folder.list();
+    std::optional<NamesFile> names;
+    struct stat st { };
+    if (nameCount > entryCount && namesOperand != "-" && ::stat(namesPath.constData(), &st) == 0
+        && S_ISREG(st.st_mode))
+        names = NamesFile::read(namesPath);
+    listUnpaired(err, folder.path(), namesLabelOf(namesOperand, namesPath), entryCount, nameCount,
+        listing ? &*listing : nullptr, literal, names ? &*names : nullptr);
 }
 
 // A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a
@@ -159,16 +296,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
     return message + "; " + consequence.toByteArray();
 }
 
-// `renames` says whether the command would have renamed entries of the folder's listing; resume
-// and undo say what they refuse on their own.
-int report(const BatchReport& r, Output& err, bool renames)
+// What resume and undo did; they say what they refuse on their own.
+int report(const BatchReport& r, Output& err)
 {
     if (r.status == BatchReport::Status::Refused) {
-        complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
+        complain(err, r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
-        err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+        err.write(skipLine(err, o.oldBytes, o.newBytes, o.reason, heldByLaterPair(o)));
     return int(r.status);
 }
 
@@ -186,15 +322,16 @@ struct Command {
     size_t operands; // after the command's name
     bool ordering; // takes --literal
     bool reorder; // takes --reorder
+    bool dryRun; // takes -n, --dry-run
 };
 
 constexpr Command kCommands[] = {
-    { "list", 1, true, false },
-    { "preview", 2, true, false },
-    { "check", 2, true, true },
-    { "apply", 2, true, true },
-    { "resume", 1, false, false },
-    { "undo", 1, false, false },
+    { "list", 1, true, false, false },
+    { "preview", 2, true, false, false },
+    { "check", 2, true, true, true },
+    { "apply", 2, true, true, true },
+    { "resume", 1, false, false, false },
+    { "undo", 1, false, false, false },
 };
 
 // Why `name`, at `place` of `count` in the batch's order, could not come back unchanged from a
@@ -255,6 +392,13 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
     for (size_t i = 0; same && i < order.size(); ++i)
         same = back.name(i) == listing->visible[order[i]].bytes();
     if (same) {
+        if (out.terminal()) {
+            text.clear();
+            for (size_t i : order) {
+                out.appendName(text, listing->visible[i].bytes());
+                text += '\n';
+            }
+        }
         out.write(text);
         return 0;
     }
@@ -278,6 +422,54 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
     return 1;
 }
 
+// The pairing, one "old => new" line per entry; when there is none, the count-mismatch message
+// (on standard output, as the window shows it) and why (on standard error), with status 1.
+int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
+    const QByteArray& namesPath, bool literal, Output& out, Output& err)
+{
+    planning::Inputs in(folderOperand);
+    planning::readInto(in, namesPath);
+    const QByteArray folderProblem = planning::folderProblemOf(in);
+    const QByteArray namesProblem = in.names.problemText(namesPath);
+    const size_t entries = in.listing ? in.listing->visible.size() : 0;
+    const size_t names = in.names.count();
+    if (entries != names)
+        out.write(planning::mismatchMessage(entries, names) + '\n');
+    if (!folderProblem.isEmpty())
+        complain(err, folderProblem);
+    if (!namesProblem.isEmpty())
+        complain(err, namesProblem);
+    if (!folderProblem.isEmpty() || !namesProblem.isEmpty())
+        return 1;
+    if (entries != names) {
+        listUnpaired(err, in.folder.path(), namesLabelOf(namesOperand, namesPath), entries, names,
+            &*in.listing, literal, &in.names);
+        return 1;
+    }
+    const std::vector<size_t> order = in.listing->order(literal);
+    qsizetype size = 0;
+    for (size_t i = 0; i < entries; ++i)
+        size += in.listing->visible[i].bytes().size() + in.names.name(i).size() + 5;
+    QByteArray text;
+    text.reserve(size);
+    for (size_t i = 0; i < entries; ++i)
+        appendPairLine(text, out, in.listing->visible[order[i]].bytes(), in.names.name(i));
+    out.write(text);
+    return 0;
+}
+
+// A refusal of check or apply, with what it means ("nothing was renamed"), and after a count
+// mismatch what was left out.
+int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
+    Plan::Refusal refusal, size_t entryCount, size_t nameCount,
+    const std::vector<const char*>& operands, const QByteArray& namesPath, bool literal)
+{
+    complain(err, refusalLine(message, consequence));
+    if (refusal == Plan::Refusal::CountMismatch)
+        listUnpairedAgain(err, operands[1], operands[2], namesPath, entryCount, nameCount, literal);
+    return 1;
+}
+
 int run(
     const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
 {
@@ -290,41 +482,34 @@ int run(
 
     if (command == "list")
         return listEntries(folder, literal, out, err);
-
-    if (command == "preview") {
-        const Preview preview = previewOf(folder, namesPath, options.literal);
-        out.write(preview.text);
-        // Pair lines end with a line feed; the count-mismatch message is the one text that does
-        // not.
-        if (!preview.paired)
-            out.write("\n");
-        if (!preview.folderProblem.isEmpty())
-            complain(err, preview.folderProblem);
-        if (!preview.namesProblem.isEmpty())
-            complain(err, preview.namesProblem);
-        return 0;
-    }
+    if (command == "preview")
+        return preview(folder, operands[2], namesPath, literal, out, err);
     if (command == "check") {
         const Plan plan = planBatch(folder, namesPath, options);
-        if (plan.refused()) {
-            complain(err, refusalLine(plan.message, "apply would rename nothing"));
-            return 1;
-        }
+        if (plan.refused())
+            return refuse(err, plan.message, "apply would rename nothing", plan.refusal,
+                plan.entryCount, plan.nameCount, operands, namesPath, literal);
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
-                text += pairLine(p.oldName, p.newName, p.reason);
+                text += skipLine(
+                    out, p.oldName, p.newName, p.reason, p.skip == SkipReason::HeldByLaterPair);
         text += QByteArray::number(qulonglong(plan.renamed)) + " of "
             + QByteArray::number(qulonglong(plan.pairs.size())) + " entries would be renamed; "
             + QByteArray::number(qulonglong(plan.skipped)) + " would be skipped.\n";
         out.write(text);
         return plan.skipped ? 3 : 0;
     }
-    if (command == "apply")
-        return report(applyBatch(folder, namesPath, options), err, true);
+    if (command == "apply") {
+        const BatchReport r = applyBatch(folder, namesPath, options);
+        if (r.status == BatchReport::Status::Refused)
+            return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
+                r.nameCount, operands, namesPath, literal);
+        return report(r, err);
+    }
     if (command == "resume")
-        return report(resumeBatch(folder), err, false);
-    return report(undoBatch(folder), err, false);
+        return report(resumeBatch(folder), err);
+    return report(undoBatch(folder), err);
 }
 
 } // namespace
@@ -393,6 +578,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     std::vector<const char*> operands;
     bool literal = false;
     bool reorder = false;
+    const char* dryRun = nullptr; // as it was spelt
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -408,6 +594,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             literal = true;
         } else if (!optionsEnded && arg == "--reorder") {
             reorder = true;
+        } else if (!optionsEnded && (arg == "-n" || arg == "--dry-run")) {
+            dryRun = argv[i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
         } else {
@@ -418,7 +606,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         return finish(usageError(err, "a command is needed"));
     const std::string_view name = operands.front();
     if (name == "open") {
-        if (operands.size() > 3 || literal || reorder)
+        if (operands.size() > 3 || literal || reorder || dryRun)
             return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
         // The locations may come in any order, as a file manager hands over a dropped selection:
         // a folder is the folder, any other item the names file; a path where nothing is yet
@@ -455,10 +643,16 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             "expected "
                 + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
                 + " after " + QByteArray(operands.front())));
-    if ((literal && !command->ordering) || (reorder && !command->reorder))
-        return finish(usageError(err,
-            QByteArray(literal && !command->ordering ? "--literal" : "--reorder")
-                + " does not apply to " + QByteArray(operands.front())));
+    const char* misplaced = literal && !command->ordering ? "--literal"
+        : reorder && !command->reorder                    ? "--reorder"
+        : dryRun && !command->dryRun                      ? dryRun
+                                                          : nullptr;
+    if (misplaced)
+        return finish(usageError(
+            err, QByteArray(misplaced) + " does not apply to " + QByteArray(operands.front())));
+    // A dry run of apply is what check tells.
+    if (dryRun)
+        operands.front() = "check";
 
     // A large folder makes buffers of several megabytes that come and go; keeping freed memory
     // for reuse spares the system zeroing fresh pages for each of them.
