@@ -7,9 +7,11 @@
 #include "PreviewView.h"
 #include "StatusLine.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -149,11 +151,15 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     connect(status_->detailsButton(), &QPushButton::clicked, delegate, &AppDelegate::showDetails);
     connect(status_->undoButton(), &QPushButton::clicked, delegate, &AppDelegate::undo);
     connect(status_->resumeButton(), &QPushButton::clicked, delegate, &AppDelegate::resume);
-    for (auto key : { Qt::Key_Return, Qt::Key_Enter })
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, continue_,
-            &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
-        &QPushButton::click);
+    // Return presses the focused button: every button takes it itself (keyPressEvent below has
+    // what no widget took), and Continue is drawn as the default only while no other button has
+    // the focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        auto* button = qobject_cast<QPushButton*>(now);
+        continue_->setDefault(!button || button == continue_ || button->window() != this);
+    });
     // Ctrl+Z undoes the last batch while Undo is offered.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
         QPushButton* undo = status_->undoButton();
@@ -187,6 +193,28 @@ void MainWindow::setRunning(bool running)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // What reaches the window was taken by no widget on the way (the preview, a drop area and
+    // the ordering choice pass these on): Return means Continue, Escape Cancel.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        continue_->click();
+        return;
+    case Qt::Key_Escape:
+        if (event->modifiers() != Qt::NoModifier)
+            break;
+        cancel_->click();
+        return;
+    default:
+        break;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -29,6 +29,8 @@ protected:
     // Closing is refused while a batch runs.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Return and Escape that no control took: Continue and Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setRunning(bool running);

@@ -573,7 +573,10 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_EQ(beeps.count(), 1);
         EXPECT_THAT(status().toStdString(), HasSubstr("Nothing was renamed: the last batch"));
 
-        (line->*c.button)()->click();
+        // Return on the focused button presses it.
+        QPushButton* button = (line->*c.button)();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
         finishBatch();
         EXPECT_EQ(listNames(dir), c.after);
         EXPECT_EQ(status(), QString::fromUtf8(c.said));
@@ -623,6 +626,75 @@ TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
     EXPECT_TRUE(delegate.dirDragView()->isEnabled());
     EXPECT_EQ(status(), u"Renamed all 200 entries."_s);
     EXPECT_EQ(listNames(root.path("many")).size(), 200u);
+}
+
+// Return presses the button that has the keyboard focus; elsewhere (the preview, a drop area) it
+// means Continue.
+TEST_F(MainWindowTest, ReturnPressesTheFocusedButton)
+{
+    ASSERT_TRUE(root.mkdir("abc"));
+    for (const char* n : { "a", "b", "c" })
+        ASSERT_TRUE(root.touch(QByteArray("abc/") + n));
+    ASSERT_TRUE(root.touch("cxy.txt", "c\nx\ny\n"));
+    choose(root.path("abc"), root.path("cxy.txt"));
+    const auto pressReturn = [](QWidget* w) {
+        w->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        w->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(w->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    // "Choose…": its dialog opens, and nothing is renamed.
+    QString dialogTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        (void)QTest::qWaitFor(
+            [] { return QApplication::activeModalWidget() != nullptr; }, patience);
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    pressReturn(delegate.dirPathControl());
+    EXPECT_EQ(dialogTitle, u"Choose the Folder to Rename"_s);
+    EXPECT_FALSE(delegate.isRunning());
+
+    // On the preview Return still means Continue.
+    pressReturn(delegate.textView());
+    EXPECT_TRUE(delegate.isRunning());
+    finishBatch();
+    ASSERT_THAT(listNames(root.path("abc")), ElementsAre("a", "x", "y"));
+
+    // Details…: the list of skipped pairs opens; no second batch starts.
+    QPushButton* details = window->statusLine()->detailsButton();
+    ASSERT_TRUE(offered(details));
+    pressReturn(details);
+    EXPECT_FALSE(delegate.isRunning());
+    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+    delete dialog;
+
+    // Undo: the old names come back, rather than a Continue that would beep.
+    QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
+    pressReturn(window->statusLine()->undoButton());
+    finishBatch();
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
+    EXPECT_THAT(status().toStdString(), HasSubstr("Undid the last batch"));
+
+    // While a button other than Continue has the focus, Continue is not drawn as the default.
+    window->cancelButton()->setFocus();
+    EXPECT_FALSE(window->continueButton()->isDefault());
+    delegate.textView()->setFocus();
+    EXPECT_TRUE(window->continueButton()->isDefault());
+
+    // Cancel (last: ending the program closes the window): nothing is renamed.
+    QTimer::singleShot(0, window.get(), [&] { pressReturn(window->cancelButton()); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
 }
 
 TEST_F(MainWindowTest, AltFAndAltNMoveTheFocusToTheirControls)
