@@ -108,6 +108,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
 
     auto* previewLabel = new QLabel(tr("&Preview"), central);
     auto* preview = new PreviewView(central);
+    preview_ = preview;
     preview->setPlaceholderText(
         tr("Choose a folder and a names file to see each entry's new name here."));
     preview->setMinimumHeight(preview->fontMetrics().lineSpacing() * 3 + 12);
@@ -169,6 +170,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
 
     idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
+    connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
 
     const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
     setMinimumSize(minimumWindowSize(available));
@@ -187,12 +189,33 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::setRunning(bool running)
 {
+    // Disabling the focused control would leave nothing with the focus: it is remembered, and
+    // given back when the batch's outcome is shown (restoreFocus).
+    if (running) {
+        QWidget* focused = QApplication::focusWidget();
+        focusBefore_ = focused && focused->window() == this ? focused : nullptr;
+    }
     for (QWidget* widget : idleOnly_)
         widget->setEnabled(!running);
+    // Where disabling moved the focus, which is not a choice of the user's.
+    if (running)
+        focusMoved_ = QApplication::focusWidget();
     if (running)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+}
+
+void MainWindow::restoreFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != focusBefore_ && focused != focusMoved_)
+        return; // the user put the focus somewhere meanwhile
+    QWidget* target = focusBefore_;
+    if (!target || !target->isEnabled() || !target->isVisibleTo(this))
+        target = preview_;
+    focusBefore_ = focusMoved_ = nullptr;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 
 class QComboBox;
@@ -11,6 +12,7 @@ class QPushButton;
 namespace vuvavir {
 
 class AppDelegate;
+class PreviewView;
 class StatusLine;
 
 class MainWindow : public QMainWindow {
@@ -34,12 +36,18 @@ protected:
 
 private:
     void setRunning(bool running);
+    // After a batch: the focus goes back to the control that had it before, or to the preview
+    // when that control is disabled or no longer shown.
+    void restoreFocus();
 
     AppDelegate* delegate_;
     QComboBox* ordering_;
     QPushButton* continue_;
     QPushButton* cancel_;
     StatusLine* status_;
+    PreviewView* preview_ = nullptr;
+    QPointer<QWidget> focusBefore_; // the focus before a batch
+    QPointer<QWidget> focusMoved_; // where disabling the controls moved it
     QList<QWidget*> idleOnly_; // the controls that are disabled while a batch runs
 };
 

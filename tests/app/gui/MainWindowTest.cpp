@@ -697,6 +697,37 @@ TEST_F(MainWindowTest, ReturnPressesTheFocusedButton)
     EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
 }
 
+// A batch disables the controls, the focused one among them: afterwards the focus is back where
+// it was, or on the preview when that control is gone.
+TEST_F(MainWindowTest, TheFocusComesBackAfterABatch)
+{
+    chooseBoth();
+    // Continue pressed from the keyboard keeps the focus.
+    window->continueButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->continueButton(), Qt::Key_Return);
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_TRUE(window->continueButton()->hasFocus());
+
+    // Undo is no longer offered once it has run: the focus goes to the preview.
+    QPushButton* undo = window->statusLine()->undoButton();
+    ASSERT_TRUE(offered(undo));
+    undo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(undo, Qt::Key_Return);
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_FALSE(offered(undo));
+    EXPECT_TRUE(delegate.textView()->hasFocus());
+
+    // A control that was not pressed: the ordering choice, with Continue clicked by the mouse.
+    window->orderingChoice()->setFocus(Qt::TabFocusReason);
+    window->continueButton()->click();
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_TRUE(window->orderingChoice()->hasFocus());
+    EXPECT_THAT(listNames(folder()), ElementsAre("first.jpg", "second.jpg"));
+}
+
 TEST_F(MainWindowTest, AltFAndAltNMoveTheFocusToTheirControls)
 {
     window->orderingChoice()->setFocus();
