@@ -32,9 +32,8 @@ public:
 
     // An apply carries out `shown` when it is given (and refuses when the disk no longer gives
     // its pairing); undo and resume need the folder only.
-    BatchJob(Kind kind, QByteArray folderPath, QByteArray namesPath = {},
-        BatchOptions options = {}, std::shared_ptr<const Plan> shown = nullptr,
-        QObject* parent = nullptr);
+    BatchJob(Kind kind, QByteArray folderPath, QByteArray namesPath = {}, BatchOptions options = {},
+        std::shared_ptr<const Plan> shown = nullptr, QObject* parent = nullptr);
     ~BatchJob() override;
 
     Kind kind() const { return kind_; }

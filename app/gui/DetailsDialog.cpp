@@ -28,7 +28,8 @@ DetailsDialog::DetailsDialog(
     label->setBuddy(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* copy = buttons->addButton(tr("&Copy All"), QDialogButtonBox::ActionRole);
-    connect(copy, &QPushButton::clicked, this, [list] { QApplication::clipboard()->setText(list); });
+    connect(
+        copy, &QPushButton::clicked, this, [list] { QApplication::clipboard()->setText(list); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(label);
     layout->addWidget(list_, 1);

@@ -11,8 +11,8 @@ class PreviewView;
 class DetailsDialog : public QDialog {
     Q_OBJECT
 public:
-    DetailsDialog(const QString& title, const QString& intro, const QString& list,
-        QWidget* parent = nullptr);
+    DetailsDialog(
+        const QString& title, const QString& intro, const QString& list, QWidget* parent = nullptr);
 
     PreviewView* list() const { return list_; }
 

@@ -115,6 +115,18 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     previewLabel->setBuddy(preview);
     layout->addWidget(previewLabel);
     layout->addWidget(preview, 1);
+    // Why the pair under the keyboard caret will be skipped, so that no mouse is needed for it.
+    reason_ = new QLabel(central);
+    reason_->setObjectName(QStringLiteral("caretReason"));
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    reason_->setMinimumHeight(reason_->fontMetrics().lineSpacing());
+    connect(preview, &PreviewView::caretLineChanged, reason_, [this, preview] {
+        const QString reason = preview->caretReason();
+        reason_->setText(reason);
+        reason_->setToolTip(reason);
+    });
+    layout->addWidget(reason_);
     status_ = new StatusLine(central);
     layout->addWidget(status_);
 

@@ -7,6 +7,7 @@
 #include <QSize>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace vuvavir {
@@ -26,6 +27,8 @@ public:
     QPushButton* continueButton() const { return continue_; }
     QPushButton* cancelButton() const { return cancel_; }
     StatusLine* statusLine() const { return status_; }
+    // The line under the preview that says why the pair under the caret will be skipped.
+    QLabel* caretReason() const { return reason_; }
 
 protected:
     // Closing is refused while a batch runs.
@@ -45,6 +48,7 @@ private:
     QPushButton* continue_;
     QPushButton* cancel_;
     StatusLine* status_;
+    QLabel* reason_;
     PreviewView* preview_ = nullptr;
     QPointer<QWidget> focusBefore_; // the focus before a batch
     QPointer<QWidget> focusMoved_; // where disabling the controls moved it

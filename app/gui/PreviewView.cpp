@@ -90,6 +90,11 @@ public:
     {
         if (kind == QAccessible::Value)
             return view()->toPlainText();
+        // The description follows the caret: why its pair will not be applied.
+        if (kind == QAccessible::Description) {
+            const QString reason = view()->caretReason();
+            return reason.isEmpty() ? QAccessibleWidget::text(kind) : reason;
+        }
         return QAccessibleWidget::text(kind);
     }
 
@@ -272,6 +277,7 @@ void PreviewView::setText(const QString& text)
         QAccessible::updateAccessibility(&changed);
     }
     emit textChanged();
+    notifyCaret();
 }
 
 void PreviewView::setPlainText(const QString& text)
@@ -441,12 +447,24 @@ void PreviewView::scrollToLine(qsizetype line)
         bar->setValue(int(line - bar->pageStep() + 1));
 }
 
-void PreviewView::notifyCaret() const
+void PreviewView::notifyCaret()
 {
+    emit caretLineChanged(caret_);
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent moved(const_cast<PreviewView*>(this), int(lineStart(caret_)));
+    QAccessibleTextCursorEvent moved(this, int(lineStart(caret_)));
     QAccessible::updateAccessibility(&moved);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+QString PreviewView::caretReason() const
+{
+    const auto mark = markOf(caret_);
+    if (caret_ < 0 || !mark)
+        return QString();
+    const QString oldName = displayed(text_.mid(lineStart(caret_), oldLengthOf(caret_)));
+    return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
 }
 
 void PreviewView::notifySelection() const

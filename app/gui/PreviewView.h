@@ -95,8 +95,14 @@ public slots:
     void selectAll();
     void copy() const;
 
+    // Why the pair under the caret will not be applied, as a sentence ("“a” will not be renamed:
+    // …"); empty when it will be, or without a caret.
+    QString caretReason() const;
+
 signals:
     void textChanged();
+    // The caret moved to another line, or the text under it changed; -1 without a caret.
+    void caretLineChanged(qsizetype line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,7 +127,7 @@ private:
     void updateScrollBars();
     void measureWidth();
     void drawLine(QPainter& painter, qsizetype index, int top, bool selected) const;
-    void notifyCaret() const;
+    void notifyCaret();
     void notifySelection() const;
 
     QString text_;

@@ -59,8 +59,9 @@ QString detailsOf(const QByteArray& message)
 
 QString unfinishedText()
 {
-    return WindowPresenter::tr("The last batch in this folder did not finish. Resume it, or undo it to "
-                           "put the old names back.");
+    return WindowPresenter::tr(
+        "The last batch in this folder did not finish. Resume it, or undo it to "
+        "put the old names back.");
 }
 
 // What the preview comes to, in one sentence.
@@ -79,16 +80,29 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
         return sentence(clauseOf(plan.message, plan.folderPath, namesPath));
     }
     if (plan.skipped > 0)
-        return WindowPresenter::tr("%1; %2 will be skipped (hover for why).")
+        return WindowPresenter::tr("%1; %2 will be skipped (see Details).")
             .arg(entries(plan.pairs.size()))
             .arg(qulonglong(plan.skipped));
     if (plan.renamed == 0)
-        return WindowPresenter::tr("Every entry already has its new name; nothing will be renamed.");
+        return WindowPresenter::tr(
+            "Every entry already has its new name; nothing will be renamed.");
     QString text = count(plan.renamed, "1 entry will be renamed.", "%1 entries will be renamed.");
     if (plan.unchanged > 0)
         text += u' '
             + count(plan.unchanged, "1 entry already has its new name.",
                 "%1 entries already have their new names.");
+    return text;
+}
+
+// The pairs of a plan that will be skipped, with why.
+QString skippedList(const Plan& plan)
+{
+    QString text;
+    for (const PlannedPair& p : plan.pairs) {
+        if (p.fate != PlannedPair::Fate::Skip)
+            continue;
+        text += p.oldText() + u" => "_s + p.newText() + u": "_s + p.reason + u'\n';
+    }
     return text;
 }
 
@@ -180,9 +194,13 @@ void WindowPresenter::updatePreview()
         emit textShown(*text);
     }
     shown_ = plan;
-    details_.clear();
+    // The pairs that will be skipped can be listed before Continue, as those that were after it.
+    details_ = plan->skipped > 0 ? skippedList(*plan) : QString();
+    detailsIntro_ = tr("These pairs will not be renamed:");
     setStatus(planStatus(*plan, *names_), plan->refused() ? detailsOf(plan->message) : QString());
-    offer(offersFor(*folder_, plan->lastBatch, plan.get()));
+    Offers offers = offersFor(*folder_, plan->lastBatch, plan.get());
+    offers.details = !details_.isEmpty();
+    offer(offers);
 }
 
 void WindowPresenter::continue_()
@@ -218,8 +236,8 @@ void WindowPresenter::start(BatchJob::Kind kind)
         = shown_ && apply ? shown_->options : BatchOptions { literal_, false, true };
     // The window shows the skipped pairs only: the outcome of every pair is not even made.
     options.everyOutcome = false;
-    auto* job = new BatchJob(kind, *folder_, names_.value_or(QByteArray()), options,
-        apply ? shown_ : nullptr, this);
+    auto* job = new BatchJob(
+        kind, *folder_, names_.value_or(QByteArray()), options, apply ? shown_ : nullptr, this);
     job->setAfterMoveForTesting(afterMove_);
     connect(job, &BatchJob::progressed, this, &WindowPresenter::showProgress);
     connect(job, &BatchJob::result, this, &WindowPresenter::finish);
@@ -282,9 +300,9 @@ void WindowPresenter::report(const BatchJob& job)
         const QString details = detailsOf(r.message);
         if (job.kind() != BatchJob::Kind::Apply) {
             const QString clause = clauseOf(r.message, folder, job.namesPath());
-            return refuse(
-                (job.kind() == BatchJob::Kind::Undo ? tr("Could not undo: %1.") : tr("Could not resume: %1."))
-                    .arg(clause),
+            return refuse((job.kind() == BatchJob::Kind::Undo ? tr("Could not undo: %1.")
+                                                              : tr("Could not resume: %1."))
+                              .arg(clause),
                 details);
         }
         // What the disk gives is not what was shown: show it.
@@ -352,8 +370,9 @@ void WindowPresenter::report(const BatchJob& job)
         break;
     }
     details_ = detailsList(r.skipped);
-    detailsIntro_ = job.kind() == BatchJob::Kind::Undo ? tr("These entries could not get their old names back:")
-                                           : tr("These pairs were not renamed:");
+    detailsIntro_ = job.kind() == BatchJob::Kind::Undo
+        ? tr("These entries could not get their old names back:")
+        : tr("These pairs were not renamed:");
     setStatus(text);
     Offers offers = offersFor(job.folderPath(), job.lastBatch());
     offers.details = skipped > 0;

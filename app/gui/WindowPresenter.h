@@ -92,7 +92,8 @@ private:
     void refuse(const QString& text, const QString& details = QString());
     void setStatus(const QString& text, const QString& details = QString());
     void offer(Offers offers);
-    Offers offersFor(const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
+    Offers offersFor(
+        const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
 
     std::optional<QByteArray> folder_;
     std::optional<QByteArray> names_;

@@ -348,10 +348,48 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         const size_t visible = std::count_if(c.entries.begin(), c.entries.end(),
             [](const QByteArray& e) { return !e.startsWith('.'); });
         EXPECT_EQ(status(),
-            QString(u"%1 entries; %2 will be skipped (hover for why)."_s)
+            QString(u"%1 entries; %2 will be skipped (see Details)."_s)
                 .arg(visible)
                 .arg(c.marked.size()));
     }
+}
+
+// Why a pair will be skipped is reachable from the keyboard: under the caret, as the line's
+// accessible description, and in the Details list before Continue.
+TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    choose(folder(), root.path("clash.txt"));
+    vuvavir::PreviewView* view = delegate.textView();
+    ASSERT_TRUE(view->markOf(1));
+    QLabel* reason = window->caretReason();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(view->caretLine(), 0);
+    EXPECT_TRUE(reason->text().isEmpty());
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->caretLine(), 1);
+    EXPECT_EQ(reason->text(),
+        u"\u201CIMG_10.jpg\u201D will not be renamed: "_s + *view->markOf(1) + u'.');
+    EXPECT_EQ(accessible->text(QAccessible::Description), reason->text());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_TRUE(reason->text().isEmpty());
+    EXPECT_THAT(accessible->text(QAccessible::Description).toStdString(),
+        ::testing::Not(HasSubstr("will not be renamed")));
+
+    // Details lists the pairs that will be skipped before anything is renamed.
+    QPushButton* details = window->statusLine()->detailsButton();
+    ASSERT_TRUE(offered(details));
+    details->click();
+    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<vuvavir::PreviewView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
+    dialog->close();
+    EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
 }
 
 TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)

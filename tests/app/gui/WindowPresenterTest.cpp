@@ -1,6 +1,6 @@
 // The presenter without a window: what its signals say for a preview, a refusal and a batch.
-#include "gui/BatchJob.h"
 #include "gui/WindowPresenter.h"
+#include "gui/BatchJob.h"
 
 #include "support/TestSupport.h"
 
