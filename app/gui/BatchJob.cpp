@@ -68,6 +68,8 @@ void BatchJob::run()
         break;
     }
     last_ = lastBatchOf(folderPath_);
+    if (kind_ != Kind::Apply && !namesPath_.isEmpty())
+        planAfter_ = std::make_shared<Plan>(planBatch(folderPath_, namesPath_, options_));
     // Every planned move has been tried.
     done_.store(total_.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }

@@ -51,6 +51,9 @@ public:
     // Valid once `result` has been sent.
     const BatchReport& report() const { return report_; }
     LastBatch lastBatch() const { return last_; }
+    // For an undo or a resume given a names file: the preview's plan of the folder as the batch
+    // left it, made on the job's thread so that showing it does not plan on the main thread.
+    std::shared_ptr<const Plan> planAfter() const { return planAfter_; }
 
     // A seam for tests: called after every move, on the job's thread.
     void setAfterMoveForTesting(std::function<void(size_t step)> afterMove)
@@ -83,6 +86,7 @@ private:
     // Written by the job's thread before it ends; read only after.
     BatchReport report_;
     LastBatch last_ = LastBatch::None;
+    std::shared_ptr<const Plan> planAfter_;
 };
 
 } // namespace vuvavir

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -113,7 +114,6 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         tr("Choose a folder and a names file to see each entry's new name here."));
     preview->setMinimumHeight(preview->fontMetrics().lineSpacing() * 3 + 12);
     previewLabel->setBuddy(preview);
-    layout->addWidget(previewLabel);
     layout->addWidget(preview, 1);
     // Why the pair under the keyboard caret will be skipped, so that no mouse is needed for it.
     reason_ = new QLabel(central);
@@ -126,7 +126,12 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         reason_->setText(reason);
         reason_->setToolTip(reason);
     });
-    layout->addWidget(reason_);
+    // It shares the preview's title row, right of the title, so that it costs no height.
+    auto* previewRow = new QHBoxLayout();
+    previewRow->addWidget(previewLabel);
+    previewRow->addSpacing(12);
+    previewRow->addWidget(reason_, 1);
+    layout->insertLayout(layout->indexOf(preview), previewRow);
     status_ = new StatusLine(central);
     layout->addWidget(status_);
 
@@ -140,7 +145,14 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     buttons->addWidget(cancel_);
     buttons->addWidget(continue_);
     layout->addLayout(buttons);
-    setCentralWidget(central);
+    // Below the size its layout needs the window scrolls rather than drawing its controls over
+    // each other (a small screen at a large scale factor).
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("contentScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
 
     delegate->setWindow(this);
     delegate->setTextView(preview);
@@ -169,9 +181,12 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     // the focus.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
         auto* button = qobject_cast<QPushButton*>(now);
         continue_->setDefault(!button || button == continue_ || button->window() != this);
+        // In a window smaller than its layout, the focused control scrolls into sight.
+        if (now && scroller->widget()->isAncestorOf(now))
+            scroller->ensureWidgetVisible(now);
     });
     // Ctrl+Z undoes the last batch while Undo is offered.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QString>
 
 #include <optional>
@@ -141,5 +142,9 @@ private:
     qsizetype anchor_ = -1; // selection: from anchor_ to caret_, both inclusive
     qsizetype caret_ = -1;
 };
+
+// `text` with each of its lines broken where it is wider than `width` pixels, after a space or a
+// slash where there is one in the second half of the piece, for a tooltip that fits the screen.
+[[nodiscard]] QString wrappedToWidth(const QString& text, const QFontMetrics& metrics, int width);
 
 } // namespace vuvavir

@@ -6,6 +6,7 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +15,15 @@ namespace vuvavir {
 namespace {
 
 constexpr int kSheetDelay = 250; // ms before a batch shows the progress sheet
+// A count as the user's locale writes it, with its digits grouped ("100,000").
+QString number(size_t n)
+{
+    return QLocale().toString(qulonglong(n));
+}
+
 QString count(size_t n, const char* one, const char* many)
 {
-    return n == 1 ? WindowPresenter::tr(one) : WindowPresenter::tr(many).arg(qulonglong(n));
+    return n == 1 ? WindowPresenter::tr(one) : WindowPresenter::tr(many).arg(number(n));
 }
 
 QString entries(size_t n)
@@ -82,7 +89,7 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
     if (plan.skipped > 0)
         return WindowPresenter::tr("%1; %2 will be skipped (see Details).")
             .arg(entries(plan.pairs.size()))
-            .arg(qulonglong(plan.skipped));
+            .arg(number(plan.skipped));
     if (plan.renamed == 0)
         return WindowPresenter::tr(
             "Every entry already has its new name; nothing will be renamed.");
@@ -181,8 +188,12 @@ void WindowPresenter::updatePreview()
         }
         return;
     }
-    auto plan = std::make_shared<Plan>(
-        planBatch(*folder_, *names_, { .literal = literal_, .reorder = false }));
+    show(std::make_shared<Plan>(
+        planBatch(*folder_, *names_, { .literal = literal_, .reorder = false })));
+}
+
+void WindowPresenter::show(std::shared_ptr<const Plan> plan)
+{
     if (!plan->pairs.empty()) {
         emit pairsShown(plan);
     } else if (plan->refusal == Plan::Refusal::CountMismatch) {
@@ -266,7 +277,12 @@ void WindowPresenter::showProgress(size_t done, size_t total)
     if (!sheetShown_ || total == 0)
         return;
     done = std::min(done, total);
-    const QString text = tr("Renaming %1 of %2\u2026").arg(qulonglong(done)).arg(qulonglong(total));
+    // Each sheet says what its batch does.
+    const BatchJob::Kind kind = job_ ? job_->kind() : BatchJob::Kind::Apply;
+    const QString text = (kind == BatchJob::Kind::Undo ? tr("Putting back %1 of %2 names\u2026")
+            : kind == BatchJob::Kind::Resume ? tr("Finishing the last batch: %1 of %2 names\u2026")
+                                             : tr("Renaming %1 of %2\u2026"))
+                             .arg(number(done), number(total));
     if (text == progressShown_)
         return;
     progressShown_ = text;
@@ -333,8 +349,13 @@ void WindowPresenter::report(const BatchJob& job)
         return refuse(tr("Nothing was renamed: %1.").arg(why), details);
     }
 
-    if (job.kind() != BatchJob::Kind::Apply)
-        updatePreview(); // the names on disk are those of the preview's folder no more
+    // The names on disk are those of the preview's folder no more.
+    if (job.kind() != BatchJob::Kind::Apply) {
+        if (job.planAfter() && names_ && job.namesPath() == *names_)
+            show(job.planAfter());
+        else
+            updatePreview();
+    }
     if (job.lastBatch() == LastBatch::Finished && r.done > 0)
         undoFolder_ = folder;
     const size_t skipped = r.skipped.size();
@@ -347,7 +368,7 @@ void WindowPresenter::report(const BatchJob& job)
         else if (r.unchanged > 0)
             text = tr("Renamed %1; %2 already had their new names.")
                        .arg(entries(r.done))
-                       .arg(qulonglong(r.unchanged));
+                       .arg(number(r.unchanged));
         else
             text = r.done == 1 ? tr("Renamed the one entry.")
                                : tr("Renamed all %1.").arg(entries(r.done));

@@ -84,6 +84,8 @@ signals:
     void batchFinished();
 
 private:
+    // Shows a plan made for the locations given: its pairs or its text, status and offers.
+    void show(std::shared_ptr<const Plan> plan);
     void start(BatchJob::Kind kind);
     void showSheet();
     void showProgress(size_t done, size_t total);

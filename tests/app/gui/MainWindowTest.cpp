@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -850,6 +852,35 @@ TEST_F(MainWindowTest, TheWindowFitsTheScreen)
         EXPECT_TRUE(window->rect().contains(r));
         EXPECT_GT(r.height(), 10);
     }
+}
+
+TEST_F(MainWindowTest, BelowTheSizeItsLayoutNeedsTheWindowScrolls)
+{
+    chooseBoth();
+    window->setMinimumSize(0, 0);
+    window->resize(300, 200);
+    QCoreApplication::processEvents();
+    auto* scroller = window->findChild<QScrollArea*>(u"contentScroller"_s);
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    // No control is drawn over another.
+    QWidget* content = scroller->widget();
+    const std::vector<QWidget*> controls { delegate.dirDragView(), delegate.txtDragView(),
+        window->orderingChoice(), delegate.textView(), window->statusLine(), window->cancelButton(),
+        window->continueButton() };
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            SCOPED_TRACE(std::to_string(i) + " and " + std::to_string(j));
+            const QRect a(controls[i]->mapTo(content, QPoint(0, 0)), controls[i]->size());
+            const QRect b(controls[j]->mapTo(content, QPoint(0, 0)), controls[j]->size());
+            EXPECT_FALSE(a.intersects(b));
+        }
+    // The focus brings its control into sight.
+    window->continueButton()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect shown(window->continueButton()->mapTo(scroller->viewport(), QPoint(0, 0)),
+        window->continueButton()->size());
+    EXPECT_TRUE(scroller->viewport()->rect().intersects(shown));
 }
 
 TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)

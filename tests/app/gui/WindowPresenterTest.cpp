@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -35,6 +36,17 @@ protected:
         ASSERT_TRUE(root.touch("three.txt", "a\nb\nc\n"));
         ASSERT_TRUE(root.mkdir("state"));
         ::setenv("XDG_STATE_HOME", root.path("state").constData(), 1);
+    }
+    // The folder "many" of `count` files and the names file "many.txt" for them.
+    void makeMany(int count)
+    {
+        ASSERT_TRUE(root.mkdir("many"));
+        QByteArray names;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(root.touch("many/file" + QByteArray::number(i)));
+            names += "renamed" + QByteArray::number(i) + '\n';
+        }
+        ASSERT_TRUE(root.touch("many.txt", names));
     }
     void finishBatch()
     {
@@ -104,13 +116,7 @@ TEST_F(WindowPresenterTest, ABatchRunsOffTheMainThreadAndOffersUndo)
 
 TEST_F(WindowPresenterTest, AJobReportsItsProgressAndItsResult)
 {
-    ASSERT_TRUE(root.mkdir("many"));
-    QByteArray names;
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(root.touch("many/file" + QByteArray::number(i)));
-        names += "renamed" + QByteArray::number(i) + '\n';
-    }
-    ASSERT_TRUE(root.touch("many.txt", names));
+    ASSERT_NO_FATAL_FAILURE(makeMany(200));
     auto* job = new BatchJob(BatchJob::Kind::Apply, root.path("many"), root.path("many.txt"));
     job->setAfterMoveForTesting(
         [](size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
@@ -128,6 +134,35 @@ TEST_F(WindowPresenterTest, AJobReportsItsProgressAndItsResult)
     EXPECT_EQ(job->lastBatch(), vuvavir::LastBatch::Finished);
     // It deletes itself afterwards.
     EXPECT_TRUE(gone.wait(patience));
+}
+
+TEST_F(WindowPresenterTest, CountsAreGroupedAndEachSheetSaysWhatItsBatchDoes)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_NO_FATAL_FAILURE(makeMany(1200));
+    presenter.setLocations(root.path("many"), root.path("many.txt"));
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.status(), u"1,200 entries will be renamed."_s);
+
+    presenter.continue_();
+    finishBatch();
+    EXPECT_EQ(presenter.status(), u"Renamed all 1,200 entries."_s);
+    // A slow undo shows its sheet, which says that it puts names back.
+    presenter.setAfterMoveForTesting(
+        [](size_t) { std::this_thread::sleep_for(std::chrono::microseconds(500)); });
+    QSignalSpy titles(&presenter, &WindowPresenter::sheetShown);
+    QSignalSpy progress(&presenter, &WindowPresenter::sheetProgress);
+    presenter.undo();
+    finishBatch();
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.at(0).at(0).toString(), u"Putting the old names back"_s);
+    ASSERT_GE(progress.count(), 1);
+    EXPECT_THAT(progress.last().at(0).toString().toStdString(),
+        ::testing::MatchesRegex("Putting back [0-9,]+ of 1,200 names\u2026"));
+    EXPECT_EQ(
+        presenter.status(), u"Undid the last batch: 1,200 entries have their old names again."_s);
+    QLocale::setDefault(before);
 }
 
 } // namespace
