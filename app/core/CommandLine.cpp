@@ -84,12 +84,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
 // and undo say what they refuse on their own.
 int report(const BatchReport& r, Output& err, bool renames)
 {
-    if (r.status == BatchReport::Status::Refused) {
+    if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
         complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
         err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+    // Moves were made: the message says in what state they left the batch.
+    if (!r.message.isEmpty())
+        complain(err, r.message);
     return int(r.status);
 }
 
@@ -105,7 +108,7 @@ int kindOf(const char* path)
 struct Command {
     std::string_view name;
     size_t operands; // after the command's name
-    bool ordering; // takes --literal
+    bool ordering; // takes --literal and the options that choose entries and make names
     bool reorder; // takes --reorder
 };
 
@@ -117,18 +120,20 @@ constexpr Command kCommands[] = {
     { "undo", 1, false, false },
 };
 
-int run(
-    const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
+int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
-    // messages that name it.
+    // messages that name it, except "-", standard input.
     const QByteArray folder(operands[1]);
-    const QByteArray namesPath = operands.size() > 2 ? absolutePath(operands[2]) : QByteArray();
-    const BatchOptions options { literal ? 1 : 0, reorder, false };
+    const auto namesFileOf = [](const char* operand) {
+        return std::string_view(operand) == "-" ? QByteArray("-") : absolutePath(operand);
+    };
+    const QByteArray namesPath = operands.size() > 2 ? namesFileOf(operands[2]) : QByteArray();
+    options.everyOutcome = false;
 
     if (command == "preview") {
-        const Preview preview = previewOf(folder, namesPath, options.literal);
+        const Preview preview = previewOf(folder, namesPath, options);
         out.write(preview.text);
         // Pair lines end with a line feed; the count-mismatch message is the one text that does
         // not.
@@ -160,7 +165,12 @@ int run(
         return report(applyBatch(folder, namesPath, options), err, true);
     if (command == "resume")
         return report(resumeBatch(folder), err, false);
-    return report(undoBatch(folder), err, false);
+    const BatchReport undone = undoBatch(folder);
+    if (undone.status != BatchReport::Status::Refused)
+        out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
+                                   : QByteArray::number(qulonglong(undone.done))
+                    + " entries have their old names again.\n");
+    return report(undone, err, false);
 }
 
 } // namespace
@@ -191,6 +201,9 @@ const char* usageText()
            "              name10)\n"
            "  --reorder   carry out chains, swaps and cycles within the batch through\n"
            "              temporary names, so that every such pair gets its new name\n"
+           "  --only PATTERN  rename only the entries whose names match the shell pattern\n"
+           "              (repeatable); the others keep their names and are not counted\n"
+           "  --keep-extension  append each entry's own extension to its new name\n"
            "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
@@ -226,9 +239,25 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     std::vector<const char*> operands;
     bool literal = false;
     bool reorder = false;
+    BatchOptions options;
+    const char* batchOption = nullptr; // the first option given that only batches take
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option with a value takes it joined by "=" or as the next argument.
+        const auto valueOf = [&](std::string_view option) -> std::optional<QByteArray> {
+            if (optionsEnded || !arg.starts_with(option))
+                return std::nullopt;
+            if (arg.size() > option.size() && arg[option.size()] == '=')
+                return QByteArray(argv[i] + option.size() + 1);
+            if (arg.size() != option.size() || i + 1 >= argc)
+                return std::nullopt;
+            return QByteArray(argv[++i]);
+        };
+        if (!optionsEnded
+            && (arg == "--only" || arg == "--keep-extension" || arg.starts_with("--only="))
+            && !batchOption)
+            batchOption = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
@@ -241,6 +270,12 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             literal = true;
         } else if (!optionsEnded && arg == "--reorder") {
             reorder = true;
+        } else if (const auto pattern = valueOf("--only")) {
+            options.only.push_back(*pattern);
+        } else if (!optionsEnded && arg == "--keep-extension") {
+            options.keepExtension = true;
+        } else if (!optionsEnded && arg == "--only") {
+            return finish(usageError(err, "--only needs a PATTERN"));
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
         } else {
@@ -251,7 +286,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         return finish(usageError(err, "a command is needed"));
     const std::string_view name = operands.front();
     if (name == "open") {
-        if (operands.size() > 3 || literal || reorder)
+        if (operands.size() > 3 || literal || reorder || batchOption)
             return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
         // The locations may come in any order, as a file manager hands over a dropped selection:
         // a folder is the folder, any other item the names file; a path where nothing is yet
@@ -288,16 +323,21 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             "expected "
                 + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
                 + " after " + QByteArray(operands.front())));
-    if ((literal && !command->ordering) || (reorder && !command->reorder))
+    if ((literal && !command->ordering) || (reorder && !command->reorder)
+        || (batchOption && !command->ordering))
         return finish(usageError(err,
-            QByteArray(literal && !command->ordering ? "--literal" : "--reorder")
+            QByteArray(literal && !command->ordering ? "--literal"
+                    : reorder && !command->reorder   ? "--reorder"
+                                                     : batchOption)
                 + " does not apply to " + QByteArray(operands.front())));
 
     // A large folder makes buffers of several megabytes that come and go; keeping freed memory
     // for reuse spares the system zeroing fresh pages for each of them.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    return finish(run(operands, literal, reorder, out, err));
+    options.literal = literal ? 1 : 0;
+    options.reorder = reorder;
+    return finish(run(operands, std::move(options), out, err));
 }
 
 } // namespace vuvavir

@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         { "held by an entry that stays", { "a", "b" }, "a\na\n", { 1 }, "keeps its name" },
         { "empty", { "a", "b", "c" }, "x\n\nz\n", { 1 }, "empty" },
         { "a slash", { "a", "b" }, "x/y\nz\n", { 0 }, "slash" },
-        { "CR LF line ends", { "a", "b", "c", "d", "e" }, "x\r\ny\r\nz", { 1, 3 }, "empty" },
+        { "CR LF line ends", { "a", "b", "c" }, "x\r\n\r\nz\r\n", { 1 }, "empty" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     };
     const Case cases[] = {
         { "names not UTF-8", folder(), root.path("latin1.txt"),
-            "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
+            "The names file \u201Clatin1.txt\u201D is not UTF-8 text (line 1)." },
         { "names missing", folder(), root.path("missing.txt"),
             "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
         { "folder missing", root.path("gone"), namesFile(),
@@ -584,7 +584,8 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         { "resume", &vuvavir::StatusLine::resumeButton, { "first.jpg", "second.jpg" },
             "Finished the last batch: 2 entries have their new names." },
         { "undo", &vuvavir::StatusLine::undoButton, { "IMG_10.jpg", "IMG_9.jpg" },
-            "Undid the last batch: 2 entries have their old names again." },
+            // Only the entry the interrupted batch moved is counted as put back.
+            "Undid the last batch: 1 entry has its old name again." },
     };
     int n = 0;
     for (const Case& c : cases) {
