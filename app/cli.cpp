@@ -4,11 +4,15 @@
 // command does without them.
 #include "core/CommandLine.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,10 +29,32 @@ std::string programFolder()
     return self.substr(0, self.rfind('/'));
 }
 
+// A command on a large folder fills tens of megabytes of buffers once, and faulting them in a page
+// of 4 KiB at a time costs a tenth of a preview's time. The heap is grown by a reserve of 64 MiB
+// at once, which the system is asked to back with huge pages where it can; until it is written to,
+// the reserve is address space only.
+void reserveHeap()
+{
+    constexpr size_t reserve = size_t(64) << 20;
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    ::mallopt(M_TOP_PAD, int(reserve));
+    void* block = std::malloc(size_t(1) << 20);
+    if (!block)
+        return;
+    const auto start = (std::uintptr_t(block) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = std::uintptr_t(::sbrk(0)) & ~(hugePage - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(block);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    reserveHeap();
     if (const auto status = vuvavir::runCommandLine(argc, argv))
         return *status;
     // The window program is installed where VUVAVIR_WINDOW_FROM_BIN leads from this program's
