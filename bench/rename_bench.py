@@ -85,18 +85,18 @@ class Runner:
         self.env = env
 
     def timed(self, argv, allowed=(0,)):
-        """Runs argv with its output thrown away; gives (seconds, peak resident KiB, status)."""
+        """Runs argv with its output thrown away; gives (seconds, status)."""
         with open(os.devnull, "wb") as null:
             start = time.perf_counter()
             proc = subprocess.Popen(argv, stdout=null, stderr=subprocess.PIPE, env=self.env)
-            _, status, usage = os.wait4(proc.pid, 0)
+            _, status, _ = os.wait4(proc.pid, 0)
             elapsed = time.perf_counter() - start
             code = os.waitstatus_to_exitcode(status)
             err = proc.stderr.read()
             proc.stderr.close()
         if code not in allowed:
             sys.exit(f"{' '.join(argv)} failed with status {code}: {err[:500]!r}")
-        return elapsed, usage.ru_maxrss, code
+        return elapsed, code
 
 
 def alternate(runner, rounds, sides, prepare=None, verify=None):
@@ -162,9 +162,20 @@ class Section:
         self.results.append((self.fs, self.count, workload, med(times[ours]), peer,
                              med(times[peer]), goal_of(workload, self.fs, self.count), command))
 
+    def peak_of(self, argv):
+        """The peak resident memory of argv in KiB, as /usr/bin/time reports it; None without it.
+
+        The script's own rusage would not do: a child's peak counts what the script held when it
+        forked, and the script holds every name of the folder."""
+        if not os.access("/usr/bin/time", os.X_OK):
+            return None
+        with tempfile.NamedTemporaryFile("r", dir=self.work) as report:
+            self.runner.timed(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv)
+            return int(report.read().split()[-1])
+
     def supported(self, argv):
         """False when the program answers argv with its usage error."""
-        return self.runner.timed(argv, allowed=range(256))[2] != 2
+        return self.runner.timed(argv, allowed=range(256))[1] != 2
 
     def note(self, text):
         self.notes.append(f"{self.fs}, {self.count} entries: {text}")
@@ -189,8 +200,7 @@ class Section:
         ls = ["ls", "-1v", folder]
         times = alternate(self.runner, rounds, {"preview": preview, "ls -1v": ls})
         self.record("preview", "preview", "ls -1v", times, "vuvavir preview FOLDER NAMES")
-        # The preview's peak memory, from a run of its own.
-        self.peak = self.runner.timed(preview)[1]
+        self.peak = self.peak_of(preview)
 
         listing = [v, "list", folder]
         if self.supported(listing):
@@ -380,7 +390,8 @@ def main():
         print(f"{fs:6} {count:8}  {workload:28} {ours * 1000:9.1f}  {peer:8} {theirs * 1000:9.1f}"
               f"  {ratio:6.2f}  {verdict}")
     for fs, count, kib in peaks:
-        print(f"preview peak resident memory ({fs}, {count} entries): {kib / 1024:.1f} MB")
+        if kib is not None:
+            print(f"preview peak resident memory ({fs}, {count} entries): {kib / 1024:.1f} MB")
     for note in notes:
         print("note:", note)
 
