@@ -7,6 +7,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,15 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
+    // Room for the entries at once, as the folder's size suggests (a folder lists at most one
+    // entry per 16 bytes of its size on the file systems that say), so that a large listing is
+    // not copied as it grows; capped, as some file systems give a folder any size.
+    struct stat folder { };
+    if (::fstat(fd, &folder) == 0 && folder.st_size > 0) {
+        const auto expected = size_t(std::min<off_t>(folder.st_size / 16, off_t(1) << 20));
+        listing.all.reserve(expected);
+        listing.packed.reserve(qsizetype(expected) * 16);
+    }
     // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
     // when the folder's path does or the name begins with a dot.
     const bool hiddenFolder = path_.contains("/.");
@@ -88,7 +98,9 @@ std::optional<Listing> Folder::list() const
     // exFAT list an entry that the system does not hold in memory under a number made up for that
     // listing, and give it another when it is looked up; FUSE file systems may list every entry
     // under one unknown inode.
-    std::vector<bool> lookUp;
+    // The type of each entry, kept only where it decides whether the entry is looked up.
+    std::vector<unsigned char> types;
+    const bool keepTypes = identities_ == Identities::StatFolders;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -99,10 +111,8 @@ std::optional<Listing> Folder::list() const
             continue;
         const auto length = std::uint32_t(std::strlen(n));
         const bool visible = n[0] != '.' && !hiddenFolder;
-        lookUp.push_back(visible
-            && (identities_ == Identities::Stat
-                || (identities_ == Identities::StatFolders
-                    && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))));
+        if (keepTypes)
+            types.push_back(entry->d_type);
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
             std::uint64_t(entry->d_ino), visible });
         listing.packed.append(n, qsizetype(length) + 1);
@@ -119,7 +129,9 @@ std::optional<Listing> Folder::list() const
         if (!e.visible)
             continue;
         struct stat st { };
-        if (lookUp[k]
+        const bool lookUp = identities_ == Identities::Stat
+            || (keepTypes && (types[k] == DT_DIR || types[k] == DT_UNKNOWN));
+        if (lookUp
             && ::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
                 == 0) {
             e.device = std::uint64_t(st.st_dev);
