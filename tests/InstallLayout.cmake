@@ -10,6 +10,7 @@ if(NOT status EQUAL 0)
 endif()
 foreach(path
     bin/vuvavir
+    libexec/vuvavir-window
     share/applications/org.vuvavir.Vuvavir.desktop
     share/metainfo/org.vuvavir.Vuvavir.metainfo.xml
     share/icons/hicolor/scalable/apps/org.vuvavir.Vuvavir.svg
