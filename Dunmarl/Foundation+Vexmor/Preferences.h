@@ -21,8 +21,9 @@
 // leaves the store as it was. An absent key reads as absent or 0 and writes nothing.
 //
 // A preferences file that is not a property list with a dictionary at the top (PropertyList.h
-// says what its reader takes) reads as an empty store, with one warning; its bytes are kept
-// beside it as "<file>.unreadable" before the next write replaces it.
+// says what its reader takes) reads as an empty store, with one warning of the logging category
+// dunmarl.preferences; its bytes are kept beside it as "<file>.unreadable" before the next write
+// replaces it.
 #pragma once
 
 #include "Dunmarl/CoreExport.h"
