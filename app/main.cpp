@@ -1,5 +1,6 @@
 // The program: with arguments it runs the command-line front, without them the window.
 #include "core/CommandLine.h"
+#include "core/Translations.h"
 #include "gui/AppDelegate.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         return *status;
 
     QApplication app(argc, argv);
+    const vuvavir::Translations translations;
     QApplication::setApplicationName(QStringLiteral("vuvavir"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vuvavir"));
     QApplication::setApplicationVersion(QStringLiteral(VUVAVIR_VERSION));

@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Folder.h"
 #include "RenameEngine.h"
+#include "Translations.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
@@ -210,6 +211,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
 {
     if (argc <= 1)
         return std::nullopt;
+    const Translations translations;
     Output out(outStream);
     Output err(errStream);
     const auto finish = [&](int status) {

@@ -1,0 +1,122 @@
+#include "Translations.h"
+
+#include "Dunmarl/Bundle.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+namespace vuvavir {
+
+namespace {
+
+// "de_DE.UTF-8@euro" as a catalogue's language: "de_DE".
+QString withoutCodesetAndModifier(QString locale)
+{
+    const qsizetype end = locale.indexOf(QRegularExpression(u"[.@]"_s));
+    if (end >= 0)
+        locale.truncate(end);
+    return locale;
+}
+
+bool isEnglish(const QString& language)
+{
+    return language == u"en"_s || language.startsWith(u"en_"_s);
+}
+
+// Installs the catalogue `directory`/`name`_`language`.qm when there is one.
+std::unique_ptr<QTranslator> loaded(
+    const QString& directory, const QString& name, const QString& language)
+{
+    const QString file = directory + u'/' + name + u'_' + language + u".qm"_s;
+    if (!QFileInfo(file).isFile())
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
+}
+
+} // namespace
+
+QStringList messageLanguages(const QProcessEnvironment& environment)
+{
+    QString locale;
+    for (const QString& name : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANG"_s }) {
+        locale = environment.value(name);
+        if (!locale.isEmpty())
+            break;
+    }
+    const QString base = withoutCodesetAndModifier(locale);
+    if (base.isEmpty() || base == u"C"_s || base == u"POSIX"_s)
+        return {};
+    const QString listed = environment.value(u"LANGUAGE"_s);
+    QStringList languages;
+    for (const QString& entry : listed.isEmpty() ? QStringList { locale } : listed.split(u':')) {
+        const QString language = withoutCodesetAndModifier(entry);
+        if (language.isEmpty())
+            continue;
+        if (isEnglish(language))
+            break;
+        const QString withoutTerritory = language.section(u'_', 0, 0);
+        for (const QString& candidate : { language, withoutTerritory })
+            if (!languages.contains(candidate))
+                languages.append(candidate);
+    }
+    return languages;
+}
+
+QString translationsPath()
+{
+    return vexmor::mainBundleResourcesPath() + u"/translations"_s;
+}
+
+Translations::Translations()
+{
+    // English needs no catalogue, and so the command line no application object.
+    const QStringList languages = messageLanguages();
+    if (languages.isEmpty())
+        return;
+    static char program[] = "vuvavir";
+    argv_[0] = program;
+    if (!QCoreApplication::instance())
+        application_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    install(languages, translationsPath());
+}
+
+Translations::Translations(const QStringList& languages, const QString& directory)
+{
+    install(languages, directory);
+}
+
+// The translators leave the application as they are destroyed, before it ends.
+Translations::~Translations() = default;
+
+void Translations::install(const QStringList& languages, const QString& directory)
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (const QString& language : languages) {
+        if (auto translator = loaded(directory, u"vuvavir"_s, language)) {
+            translators_.push_back(std::move(translator));
+            language_ = language;
+            break;
+        }
+    }
+    if (language_.isEmpty())
+        return;
+    // Qt's own texts (the buttons and labels of its dialogs), from its installed catalogues.
+    const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& language : { language_, language_.section(u'_', 0, 0) }) {
+        if (auto translator = loaded(qt, u"qtbase"_s, language)) {
+            translators_.push_back(std::move(translator));
+            break;
+        }
+    }
+}
+
+} // namespace vuvavir
