@@ -1,7 +1,11 @@
 # Each catalogue translates every text: lrelease reports the entries that are still unfinished and
 # the texts that have no translation, and a catalogue with any of them fails.
 file(MAKE_DIRECTORY ${OUT})
-foreach(catalogue ${CATALOGUES})
+file(GLOB catalogues ${CATALOGUES}/*.ts)
+if(NOT catalogues)
+  message(FATAL_ERROR "no catalogue in ${CATALOGUES}")
+endif()
+foreach(catalogue ${catalogues})
   get_filename_component(name ${catalogue} NAME_WE)
   execute_process(COMMAND ${LRELEASE} ${catalogue} -qm ${OUT}/${name}.qm
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

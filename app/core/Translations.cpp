@@ -77,15 +77,12 @@ QString translationsPath()
 
 Translations::Translations()
 {
-    // English needs no catalogue, and so the command line no application object.
-    const QStringList languages = messageLanguages();
-    if (languages.isEmpty())
-        return;
     static char program[] = "vuvavir";
     argv_[0] = program;
     if (!QCoreApplication::instance())
         application_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    install(languages, translationsPath());
+    const QStringList languages = messageLanguages();
+    install(languages, languages.isEmpty() ? QString() : translationsPath());
 }
 
 Translations::Translations(const QStringList& languages, const QString& directory)
@@ -100,6 +97,11 @@ void Translations::install(const QStringList& languages, const QString& director
 {
     if (!QCoreApplication::instance())
         return;
+    // English's plural forms, under every other catalogue: the texts that a catalogue lacks.
+    auto english = std::make_unique<QTranslator>();
+    if (english->load(u":/i18n/vuvavir_en.qm"_s)
+        && QCoreApplication::installTranslator(english.get()))
+        translators_.push_back(std::move(english));
     for (const QString& language : languages) {
         if (auto translator = loaded(directory, u"vuvavir"_s, language)) {
             translators_.push_back(std::move(translator));
