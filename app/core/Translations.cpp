@@ -75,6 +75,24 @@ QString translationsPath()
     return vexmor::mainBundleResourcesPath() + u"/translations"_s;
 }
 
+QByteArray withBytes(const QString& text, std::initializer_list<QByteArrayView> arguments)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const qsizetype number = i + 1 < utf8.size() ? utf8[i + 1] - '0' : -1;
+        if (c == '%' && number >= 1 && number <= 9 && size_t(number) <= arguments.size()) {
+            out += arguments.begin()[number - 1];
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 Translations::Translations()
 {
     static char program[] = "vuvavir";

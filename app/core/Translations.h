@@ -15,6 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,6 +34,15 @@ namespace vuvavir {
 
 // The folder of the program's catalogues: "translations" in its resources folder.
 [[nodiscard]] QString translationsPath();
+
+// A translated text as UTF-8, with each of its %1 to %9 replaced by the argument of that number as
+// bytes, as they are: paths and names on disk need not be UTF-8, and QString::arg would change
+// them. All are replaced in one pass, so an argument that holds "%2" stays as it is; a number
+// without an argument stays too.
+//
+//     withBytes(Text::tr("cannot open the folder %1: %2"), { path, reason })
+[[nodiscard]] QByteArray withBytes(
+    const QString& text, std::initializer_list<QByteArrayView> arguments);
 
 // Installs the catalogue of the first language that has one into the application, with Qt's own
 // catalogue of that language where it is installed (the texts of Qt's dialogs), for as long as it

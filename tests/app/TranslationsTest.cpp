@@ -85,4 +85,25 @@ TEST(TranslationsTest, TheFirstLanguageWithACatalogueIsInstalledWhileItLives)
     }
 }
 
+TEST(TranslationsTest, BytesStandInATranslatedTextAsTheyAre)
+{
+    struct Row {
+        QString text;
+        QByteArray first;
+        QByteArray second;
+        QByteArray expected;
+    };
+    const Row rows[] = {
+        { u"Ordner %1: %2"_s, "/tmp/d", "weg", "Ordner /tmp/d: weg" },
+        { u"%2 avant %1"_s, "a", "b", "b avant a" },
+        { u"\u00AB%1\u00BB"_s, "\xff\xfe", "", "\xc2\xab\xff\xfe\xc2\xbb" },
+        { u"%1 und %2"_s, "%2", "x", "%2 und x" },
+        { u"%1 %3 100%"_s, "a", "b", "a %3 100%" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(vuvavir::withBytes(row.text, { row.first, row.second }), row.expected);
+    }
+}
+
 } // namespace
