@@ -253,7 +253,8 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
+    const std::vector<size_t> order
+        = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";
@@ -368,8 +369,7 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
 {
     const Folder folder(folderPathOf(folderPath));
     errno = 0;
-    std::optional<Listing> listing
-        = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
     if (!folder.isOpen()) {
         complain(err,
             "cannot open the folder " + folder.path() + ": "
@@ -482,8 +482,7 @@ int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
     return 1;
 }
 
-int run(
-    const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
+int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
