@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Folder.h"
 #include "RenameEngine.h"
+#include "Version.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
