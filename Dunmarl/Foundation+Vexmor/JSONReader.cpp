@@ -166,7 +166,8 @@ private:
     bool enter(int depth)
     {
         if (depth > detail::kMaximumJSONDepth)
-            return fail(makeString("containers nest deeper than %d levels", detail::kMaximumJSONDepth));
+            return fail(
+                makeString("containers nest deeper than %d levels", detail::kMaximumJSONDepth));
         ++p_;
         skipWhitespace();
         return true;
@@ -708,8 +709,8 @@ Parsed parsed(const QByteArray& data)
 
 void logReadFailure(const QByteArray& data, const Parsed& result)
 {
-    detail::logJSONFailure(makeString("Error: JSON read fails! input %@ dict %@ err %@", describeBytes(data),
-        result.value, result.error));
+    detail::logJSONFailure(makeString("Error: JSON read fails! input %@ dict %@ err %@",
+        describeBytes(data), result.value, result.error));
 }
 
 // Hands the reason of a failed read to the caller who asked for it: the reader's, or the kind of

@@ -291,7 +291,8 @@ bool Writer::write(const QVariant& value, int depth)
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
         if (depth >= detail::kMaximumJSONDepth)
-            return fail(makeString("containers nest deeper than %d levels", detail::kMaximumJSONDepth));
+            return fail(
+                makeString("containers nest deeper than %d levels", detail::kMaximumJSONDepth));
         switch (value.typeId()) {
         case QMetaType::QVariantMap:
             return writeObject(*static_cast<const QVariantMap*>(data), depth);
