@@ -38,9 +38,6 @@
 
 namespace DUNMARL_CORE_EXPORT vexmor {
 
-template <class T>
-concept StringReceiver = std::same_as<T, QString>;
-
 // True when `needle` occurs in `text`; case-sensitive, canonically equivalent sequences match
 // (a precomposed letter matches its decomposed form), and a match never ends inside a character
 // with combining marks. An empty needle is never found.
