@@ -6,6 +6,8 @@
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
 
+#include "Version.h"
+
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@ packages=(
   qt6-svg-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   iso-codes locales-all xvfb xauth imagemagick time python3
-  lintian appstream desktop-file-utils mandoc bash-completion clang-format clang-tidy
+  lintian appstream desktop-file-utils mandoc bash-completion clang clang-format clang-tidy
   btrfs-progs
 )
 missing=()

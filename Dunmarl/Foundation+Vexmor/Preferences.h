@@ -31,7 +31,6 @@
 
 #include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
-#include "Dunmarl/Foundation+Vexmor/String.h"
 
 #include <QSettings>
 #include <QString>

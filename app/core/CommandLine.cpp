@@ -6,6 +6,7 @@
 #include "Planning.h"
 #include "RenameEngine.h"
 #include "Translations.h"
+#include "Version.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
