@@ -343,6 +343,13 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
     return report;
 }
 
+// True when the two names may be one entry on a file system that ignores case, where both
+// spellings lead to the same entry: never a second link to remove.
+bool sameButForCase(const QByteArray& a, const QByteArray& b)
+{
+    return detail::NameRef(a).text().compare(detail::NameRef(b).text(), Qt::CaseInsensitive) == 0;
+}
+
 // Removes the empty placeholder at `name` that the journal says was claimed (claim, then rename)
 // and that was made after the journal, when a kill left it there; never another item.
 void clearClaim(Places& places, const journal::Journal& j, const journal::Move& m,
@@ -353,6 +360,47 @@ void clearClaim(Places& places, const journal::Journal& j, const journal::Move& 
         && (id.type == S_IFREG || id.type == S_IFDIR) && found.links <= 2
         && (!id.hasBirth || id.birthSeconds >= j.created))
         ::unlinkat(places.fd(), name.constData(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
+}
+
+// An undo gives its old name back to an entry that was renamed since the batch, under a name
+// that is none of the batch's (swapped by hand, say): the folder is listed once, when such an
+// entry is met, and the entry is found by its identity.
+// `elsewhere` receives, per entry, the name it was found under when it could not be moved back.
+void bringBack(const Folder& folder, Places& places, detail::Mover& mover,
+    const journal::Journal& j, const Entries& entries, std::vector<bool>& moved,
+    std::vector<QByteArray>& elsewhere)
+{
+    std::optional<Listing> listing;
+    QHash<std::pair<std::uint64_t, std::uint64_t>, QByteArray> names;
+    for (const JournalEntry& e : entries.list) {
+        const QByteArray& wanted = j.moves[e.first].from;
+        if (places.at(e, wanted) == Seen::Here)
+            continue;
+        bool atBatchName = false;
+        const auto mineThere = [&](const QByteArray& name) {
+            const Seen seen = places.at(e, name);
+            return seen == Seen::Here || seen == Seen::Stranger;
+        };
+        for (size_t k = e.first; k <= e.last && !atBatchName; ++k)
+            atBatchName = &entries.list[entries.ofMove[k]] == &e
+                && (mineThere(j.moves[k].to) || mineThere(j.caseTemporary(k)));
+        if (atBatchName)
+            continue; // held there, or a stranger there: reported as it is
+        if (!listing) {
+            listing = folder.list();
+            if (!listing)
+                return;
+            for (const Listing::Entry& l : listing->all)
+                names.insert({ l.device, l.inode }, listing->nameOf(l).toByteArray());
+        }
+        const auto it = names.constFind({ e.device, e.inode });
+        if (it == names.cend() || places.at(e, *it) != Seen::Here)
+            continue;
+        if (mover.moveNoReplace(it->constData(), wanted.constData()) == 0)
+            moved[e.first] = true;
+        else
+            elsewhere[size_t(&e - entries.list.data())] = *it;
+    }
 }
 
 // Carries the journal's moves in `direction`: forward, each move whose entry is still where the
@@ -401,12 +449,14 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             int error = -1;
             const Found atEnd = forward ? places.look(end) : Found {};
             if (forward && places.at(e, end, atEnd) == Seen::Here) {
-                if (atEnd.links >= 2 && places.isAt(e, start))
+                if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
                     ::unlinkat(folder.fd(), start.constData(), 0);
             } else if (const Found atStart = places.look(start);
                        places.at(e, start, atStart) == Seen::Here) {
-                const Found atOther = !forward || m.claimed ? places.look(end) : atEnd;
-                if (atStart.links >= 2 && places.at(e, end, atOther) == Seen::Here) {
+                const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
+                const Found atOther
+                    = !forward && (twoLinks || m.claimed) ? places.look(end) : atEnd;
+                if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
                     ::unlinkat(folder.fd(), start.constData(), 0);
                     error = 0;
                 } else {
@@ -444,7 +494,26 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             break;
         retry = std::exchange(blocked, std::vector<bool>(entries.list.size(), false));
     }
-    return reportOf(places, j, entries, errors, moved, direction, hidden);
+    std::vector<QByteArray> elsewhere(forward ? 0 : entries.list.size());
+    if (!forward)
+        bringBack(folder, places, mover, j, entries, moved, elsewhere);
+    BatchReport report = reportOf(places, j, entries, errors, moved, direction, hidden);
+    // An entry found under a name of no batch's, whose old name is held (rare: looked up only
+    // then).
+    QHash<QByteArray, size_t> skippedAt;
+    for (size_t i = 0; i < elsewhere.size(); ++i) {
+        if (elsewhere[i].isEmpty())
+            continue;
+        if (skippedAt.isEmpty())
+            for (size_t n = 0; n < report.skipped.size(); ++n)
+                skippedAt.insert(report.skipped[n].newBytes, n);
+        const auto it = skippedAt.constFind(j.moves[entries.list[i].first].from);
+        if (it != skippedAt.cend())
+            report.skipped[*it].reason = u"the entry is now named "_s
+                + detail::NameRef(elsewhere[i]).text()
+                + u", and its old name is taken by another entry"_s;
+    }
+    return report;
 }
 
 // The way out of an entry left under a hidden name.

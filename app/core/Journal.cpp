@@ -904,14 +904,25 @@ bool Writer::open(const Journal& j)
 
 void Writer::noteIdentity(size_t k, const Identity& id)
 {
-    QByteArray line = "i " + QByteArray::number(qulonglong(k)) + ' ';
-    if (id.hasBirth)
-        line += QByteArray::number(qlonglong(id.birthSeconds)) + '.'
-            + QByteArray::number(id.birthNanoseconds).rightJustified(9, '0');
-    else
-        line += '-';
-    line += ' ' + QByteArray::number(id.type, 8);
-    appendLine(pending_, line, version_);
+    // Formatted in place: a batch notes one per move.
+    char line[96] = "i ";
+    char* out = std::to_chars(line + 2, line + 24, k).ptr;
+    *out++ = ' ';
+    if (id.hasBirth) {
+        out = std::to_chars(out, out + 21, id.birthSeconds).ptr;
+        *out++ = '.';
+        char digits[10];
+        char* end = std::to_chars(digits, digits + 10, id.birthNanoseconds).ptr;
+        const auto n = end - digits;
+        for (auto i = n; i < 9; ++i)
+            *out++ = '0';
+        out = std::copy(digits, end, out);
+    } else {
+        *out++ = '-';
+    }
+    *out++ = ' ';
+    out = std::to_chars(out, out + 12, id.type, 8).ptr;
+    appendLine(pending_, QByteArrayView(line, out - line), version_);
 }
 
 bool Writer::mark(QByteArrayView marker, bool sync)
