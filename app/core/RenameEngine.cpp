@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -128,6 +130,15 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     return literal ? 2 * units : 3 * units + 6;
 }
 
+QString textOfName(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 NameRef::NameRef(QByteArrayView bytes)
     : bytes_(bytes)
     , ascii_(true)
@@ -135,7 +146,7 @@ NameRef::NameRef(QByteArrayView bytes)
     for (char c : bytes)
         if (quint8(c) >= 0x80) {
             ascii_ = false;
-            decoded_ = QString::fromUtf8(bytes);
+            decoded_ = textOfName(bytes);
             break;
         }
 }
@@ -412,8 +423,16 @@ int Mover::moveThroughTemporaryName(const char* from, const char* to, const char
 
 std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 {
-    using namespace vexmor;
-    return lines(trimmedOfWhitespaceAndNewlines(string(contents(namesFile))));
+    if (!namesFile || !vexmor::isFileURL(*namesFile))
+        return std::nullopt;
+    const NamesFile file = NamesFile::read(pathOf(namesFile));
+    if (!file.ok())
+        return std::nullopt;
+    QStringList names;
+    names.reserve(qsizetype(file.count()));
+    for (size_t i = 0; i < file.count(); ++i)
+        names.append(file.text(i));
+    return names;
 }
 
 std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder)

@@ -22,13 +22,14 @@
 
 namespace vuvavir {
 
-// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break.
-// Absent when the file cannot be read or is not UTF-8. An empty file gives one empty name.
+// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break
+// (CR LF is one). Absent when the file cannot be read or is not UTF-8. An empty file gives one
+// empty name.
 [[nodiscard]] std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile);
 
-// The folder's entries whose full path holds no "/." (no name beginning with a dot, and nothing at
-// all when the folder's own path has such a component), in the order the file system lists them.
-// Absent when the folder cannot be listed.
+// The folder's entries whose own name does not begin with a dot, in the order the file system
+// lists them; a folder inside a hidden one lists its visible entries like any other. Absent when
+// the folder cannot be listed.
 [[nodiscard]] std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder);
 
 // The entries ordered by name: `literal` 0 orders numerically (digit runs by value, canonically
@@ -67,6 +68,10 @@ struct PairOutcome {
     const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal);
 
 namespace detail {
+
+// The text of a name's bytes: decoded as UTF-8, with U+FFFD for what is not. A leading U+FEFF is
+// part of the name and kept (QString::fromUtf8 drops one, as if it were a byte-order mark).
+[[nodiscard]] QString textOfName(QByteArrayView bytes);
 
 // A name as it is on disk, and its text: the bytes decoded as UTF-8, with U+FFFD for what is
 // not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units.

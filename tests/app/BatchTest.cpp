@@ -450,9 +450,10 @@ TEST(NamesFileTest, GivesTheNamesOfTheLibrarysReading)
         "a\x00"
         "b",
     };
+    // The library splits at every break character; the names file takes CR LF as one break.
     auto check = [](const QByteArray& bytes) {
-        const auto expected
-            = vexmor::lines(vexmor::trimmedOfWhitespaceAndNewlines(vexmor::string(bytes)));
+        const auto expected = vexmor::lines(vexmor::trimmedOfWhitespaceAndNewlines(
+            vexmor::string(QByteArray(bytes).replace("\r\n", "\n"))));
         const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bytes);
         ASSERT_EQ(file.ok(), expected.has_value()) << bytes.toHex().toStdString();
         if (!expected)

@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         { "held by an entry that stays", { "a", "b" }, "a\na\n", { 1 }, "keeps its name" },
         { "empty", { "a", "b", "c" }, "x\n\nz\n", { 1 }, "empty" },
         { "a slash", { "a", "b" }, "x/y\nz\n", { 0 }, "slash" },
-        { "CR LF line ends", { "a", "b", "c", "d", "e" }, "x\r\ny\r\nz", { 1, 3 }, "empty" },
+        { "CR LF line ends", { "a", "b", "c" }, "x\r\n\r\nz\r\n", { 1 }, "empty" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -394,7 +394,7 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     };
     const Case cases[] = {
         { "names not UTF-8", folder(), root.path("latin1.txt"),
-            "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
+            "The names file \u201Clatin1.txt\u201D is not UTF-8 text (line 1)." },
         { "names missing", folder(), root.path("missing.txt"),
             "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
         { "folder missing", root.path("gone"), namesFile(),
