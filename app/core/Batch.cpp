@@ -634,6 +634,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // old name meanwhile, and that one is moved back at once. The same look gives the
         // identity that resume and undo will know the entry by.
         const bool checkMoves = numbersFollowEntries(in.folder.fd());
+        bool movedSomething = false;
         Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
         for (size_t k = 0; k < moves.size(); ++k) {
@@ -667,11 +668,13 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             }
             if (error == 0 && s.toTemporary >= 0) {
                 atTemporary[s.pair] = true;
+                movedSomething = true;
                 progress.moved(k);
                 continue; // the outcome is that of its move from the temporary name
             }
             if (error == 0) {
                 r = Result {};
+                movedSomething = true;
             } else {
                 r.result = PairOutcome::Result::Failed;
                 r.error = error;
@@ -692,9 +695,12 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
         // then finds every entry at its new name. An entry left under a hidden name keeps the
         // batch open.
-        const bool recorded
-            = writer.mark(hidden.empty() ? QByteArray("finished")
-                                         : "done " + QByteArray::number(qulonglong(moves.size())));
+        // A batch that moved nothing leaves no journal, so that undo reaches the one before.
+        if (!movedSomething)
+            writer.discard(j);
+        const bool recorded = !movedSomething
+            || writer.mark(hidden.empty() ? QByteArray("finished")
+                                          : "done " + QByteArray::number(qulonglong(moves.size())));
         if (!recorded)
             unrecorded = "the batch was carried out, but the journal " + j.file
                 + " could not record its end (" + errorText(writer.error())
@@ -750,7 +756,29 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     const char* verb = wanted == Direction::Forward ? "resume" : "undo";
     QByteArray unreadable;
     QByteArray problem;
-    auto j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+    std::optional<journal::Journal> j;
+    if (wanted == Direction::Forward) {
+        j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+    } else {
+        // The newest batch that is not undone yet: repeated undos walk back through the kept
+        // journals. A journal whose state cannot be read stops the walk, as it may be that one.
+        const std::vector<QByteArray> kept = journal::journalsOf(folder.device(), folder.inode());
+        for (const QByteArray& path : kept) {
+            if (journal::stateOf(path) == journal::State::Undone)
+                continue;
+            j = journal::read(path, &problem);
+            if (j && (j->folderDevice != folder.device() || j->folderInode != folder.inode())) {
+                j.reset();
+                problem = "it belongs to another folder";
+            }
+            if (!j)
+                unreadable = path;
+            break;
+        }
+        if (!j && unreadable.isEmpty() && !kept.empty())
+            return refusedReport("every kept batch of " + folder.path()
+                + " was undone already; there is nothing to undo");
+    }
     if (!j && unreadable.isEmpty())
         return refusedReport("there is no batch of " + folder.path() + " to " + verb);
     if (!j)
@@ -767,9 +795,6 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
                 + " is not interrupted; there is nothing to resume");
         if (j->state == journal::State::Undoing)
             wanted = Direction::Backward; // what was cut short was an undo: it is finished
-    } else if (j->state == journal::State::Undone) {
-        return refusedReport(
-            "the last batch in " + folder.path() + " was undone already; there is nothing to undo");
     }
     // On a file system that numbers its entries anew at each mount, a number recorded before a
     // remount names nothing, or another entry.
@@ -813,6 +838,46 @@ BatchReport resumeBatch(const QByteArray& folderPath, const BatchObserver& obser
 BatchReport undoBatch(const QByteArray& folderPath, const BatchObserver& observer)
 {
     return recover(folderPath, Direction::Backward, observer);
+}
+
+std::vector<BatchSummary> historyOf(const QByteArray& folderPath, QByteArray* problem)
+{
+    std::vector<BatchSummary> history;
+    const Folder folder(folderPathOf(folderPath));
+    if (!folder.isOpen()) {
+        if (problem)
+            *problem
+                = "cannot open the folder " + folder.path() + ": " + errorText(folder.openError());
+        return history;
+    }
+    for (const QByteArray& path : journal::journalsOf(folder.device(), folder.inode())) {
+        BatchSummary b;
+        b.file = path;
+        QByteArray why;
+        const auto j = journal::read(path, &why);
+        if (!j) {
+            b.problem = why;
+            history.push_back(std::move(b));
+            continue;
+        }
+        b.created = j->created;
+        b.moved = j->movedEntries();
+        b.exact = j->version >= 2;
+        switch (j->state) {
+        case journal::State::Finished:
+            b.state = LastBatch::Finished;
+            break;
+        case journal::State::Undone:
+            b.state = LastBatch::Undone;
+            break;
+        case journal::State::Applying:
+        case journal::State::Undoing:
+            b.state = LastBatch::Interrupted;
+            break;
+        }
+        history.push_back(std::move(b));
+    }
+    return history;
 }
 
 LastBatch lastBatchOf(const QByteArray& folderPath)

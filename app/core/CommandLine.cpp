@@ -9,6 +9,7 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <fcntl.h>
@@ -252,7 +253,8 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
+    const std::vector<size_t> order
+        = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";
@@ -338,6 +340,7 @@ constexpr Command kCommands[] = {
     { "apply", 2, true, true, true },
     { "resume", 1, false, false, false },
     { "undo", 1, false, false, false },
+    { "history", 1, false, false, false },
 };
 
 // Why `name`, at `place` of `count` in the batch's order, could not come back unchanged from a
@@ -367,8 +370,7 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
 {
     const Folder folder(folderPathOf(folderPath));
     errno = 0;
-    std::optional<Listing> listing
-        = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
     if (!folder.isOpen()) {
         complain(err,
             "cannot open the folder " + folder.path() + ": "
@@ -481,8 +483,37 @@ int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
     return 1;
 }
 
-int run(
-    const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
+// One line per kept batch, newest first: when (local time), how many entries it moved, its state.
+int history(const QByteArray& folder, Output& out, Output& err)
+{
+    QByteArray problem;
+    const std::vector<BatchSummary> batches = historyOf(folder, &problem);
+    if (!problem.isEmpty()) {
+        complain(err, problem);
+        return 1;
+    }
+    QByteArray text;
+    for (const BatchSummary& b : batches) {
+        if (!b.problem.isEmpty()) {
+            text += "?                    cannot read the journal " + b.file + ": " + b.problem
+                + '\n';
+            continue;
+        }
+        text += QDateTime::fromSecsSinceEpoch(b.created).toString(u"yyyy-MM-dd HH:mm:ss").toUtf8()
+            + "  " + QByteArray::number(qulonglong(b.moved))
+            + (b.exact ? (b.moved == 1 ? " entry moved" : " entries moved")
+                       : (b.moved == 1 ? " entry planned" : " entries planned"))
+            + "  "
+            + (b.state == LastBatch::Finished      ? "finished"
+                    : b.state == LastBatch::Undone ? "undone"
+                                                   : "interrupted")
+            + '\n';
+    }
+    out.write(text);
+    return 0;
+}
+
+int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
@@ -523,6 +554,8 @@ int run(
     }
     if (command == "resume")
         return report(resumeBatch(folder), err);
+    if (command == "history")
+        return history(folder, out, err);
     const BatchReport undone = undoBatch(folder);
     if (undone.status != BatchReport::Status::Refused)
         out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")

@@ -739,6 +739,38 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     return last;
 }
 
+std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode)
+{
+    std::vector<QByteArray> paths;
+    const auto folder = stateFolder(false);
+    if (!folder)
+        return paths;
+    const auto names = namesOf(*folder);
+    if (!names)
+        return paths;
+    const QList<QByteArray> mine = journalsIn(*names, folderKey(device, inode));
+    for (auto it = mine.crbegin(); it != mine.crend(); ++it)
+        paths.push_back(*folder + '/' + *it);
+    return paths;
+}
+
+std::optional<State> stateOf(const QByteArray& path, QByteArray* problem)
+{
+    return stateOfFile(path, problem);
+}
+
+size_t Journal::movedEntries() const
+{
+    if (version < 2)
+        return moves.size();
+    // An entry of a cycle moves to a temporary name and from it: it counts at the second move.
+    const QByteArray temporaries = ".vuvavir-" + batch + "-t";
+    size_t count = 0;
+    for (const Move& m : moves)
+        count += (m.identity.type || m.identity.hasBirth) && !m.to.startsWith(temporaries);
+    return count;
+}
+
 std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
 {
     const auto bytes = readFile(path, problem);
@@ -900,6 +932,14 @@ bool Writer::open(const Journal& j)
         return false;
     }
     return true;
+}
+
+void Writer::discard(const Journal& j)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    ::unlink(j.file.constData());
 }
 
 void Writer::noteIdentity(size_t k, const Identity& id)

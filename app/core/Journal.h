@@ -103,6 +103,10 @@ struct Journal {
     QByteArray caseTemporary(size_t k) const;
     // Temporary name `k` of a reordered batch.
     QByteArray temporary(size_t k) const;
+    // How many entries the batch moved, as far as the journal recorded it (the entries whose
+    // identity was noted after a move); for a journal of the first format, which notes none,
+    // how many it planned to move.
+    size_t movedEntries() const;
 };
 
 // A new batch identity: the time in nanoseconds and a random part.
@@ -142,6 +146,13 @@ struct LastState {
 [[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
     QByteArray* unreadable = nullptr, QByteArray* problem = nullptr);
 
+// The paths of the folder's journals, newest first.
+[[nodiscard]] std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode);
+
+// The state of the journal at `path`, from its end; absent when it cannot be read, and `problem`
+// then says why.
+[[nodiscard]] std::optional<State> stateOf(const QByteArray& path, QByteArray* problem = nullptr);
+
 // The journal at `path`, read and checked whole; absent when it cannot be read or is damaged,
 // and `problem` then says why.
 [[nodiscard]] std::optional<Journal> read(const QByteArray& path, QByteArray* problem = nullptr);
@@ -167,6 +178,8 @@ public:
     void noteIdentity(size_t k, const Identity& identity);
     // The errno value of the last failure.
     int error() const { return error_; }
+    // Closes the journal and removes it: the batch moved nothing.
+    void discard(const Journal& journal);
 
 private:
     bool writeLine(QByteArray& out, QByteArrayView line) const;

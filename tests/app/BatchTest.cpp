@@ -385,6 +385,45 @@ TEST_F(BatchTest, AnApplyRefusesWhenThePairingIsNoLongerTheOneShown)
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
 }
 
+// Each undo takes back the newest batch not undone yet; a batch that moved nothing leaves no
+// journal, so it hides none; history lists what is kept, newest first.
+TEST_F(BatchTest, UndoWalksBackThroughTheKeptBatches)
+{
+    entries({ "a", "b" });
+    for (const char* list : { "x\ny\n", "p\nq\n", "r\ns\n" }) {
+        names(list);
+        ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    }
+    names("s\nr\n"); // a swap in order: nothing moves
+    EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Skipped);
+    EXPECT_THAT(state(), ElementsAre("r:a", "s:b"));
+
+    auto states = [&] {
+        std::vector<vuvavir::LastBatch> out;
+        for (const vuvavir::BatchSummary& b : vuvavir::historyOf(folder())) {
+            EXPECT_EQ(b.moved, 2u);
+            EXPECT_TRUE(b.problem.isEmpty());
+            out.push_back(b.state);
+        }
+        return out;
+    };
+    using L = vuvavir::LastBatch;
+    EXPECT_THAT(states(), ElementsAre(L::Finished, L::Finished, L::Finished));
+    const std::vector<std::string> back[]
+        = { { "p:a", "q:b" }, { "x:a", "y:b" }, { "a:a", "b:b" } };
+    for (const auto& expected : back) {
+        const BatchReport r = vuvavir::undoBatch(folder());
+        expectAllDone(r);
+        EXPECT_EQ(r.done, 2u);
+        EXPECT_EQ(state(), expected);
+    }
+    EXPECT_THAT(states(), ElementsAre(L::Undone, L::Undone, L::Undone));
+    const BatchReport none = vuvavir::undoBatch(folder());
+    EXPECT_EQ(none.status, Status::Refused);
+    EXPECT_THAT(none.message.toStdString(), ::testing::HasSubstr("undone already"));
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
+}
+
 TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
 {
     entries({ "a" });
