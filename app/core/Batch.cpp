@@ -451,6 +451,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             if (forward && places.at(e, end, atEnd) == Seen::Here) {
                 if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
                     ::unlinkat(folder.fd(), start.constData(), 0);
+                // Moved by the interrupted run after its last record: noted now.
+                if (!m.identity.type && !m.identity.hasBirth)
+                    writer.noteIdentity(k, atEnd.identity);
             } else if (const Found atStart = places.look(start);
                        places.at(e, start, atStart) == Seen::Here) {
                 const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);

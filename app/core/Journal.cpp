@@ -552,7 +552,8 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         // Whole lines only: the first piece may be the end of a line that began earlier.
         while (lineEnd > 0 && !done) {
             const qsizetype feed = lineEnd - 1; // block[feed] == '\n'
-            const qsizetype lineStart = block.lastIndexOf('\n', feed - 1) + 1;
+            // (lastIndexOf counts a negative start from the end.)
+            const qsizetype lineStart = feed > 0 ? block.lastIndexOf('\n', feed - 1) + 1 : 0;
             if (lineStart == 0 && end > 0)
                 break;
             const QByteArrayView raw(block.constData() + lineStart, feed - lineStart);

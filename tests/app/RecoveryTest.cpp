@@ -491,6 +491,35 @@ TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
     }
 }
 
+// The state read from a journal's end, a block at a time, is the one that reading it whole gives,
+// wherever the lines fall against the blocks.
+TEST_F(RecoveryTest, TheStateReadFromTheEndIsTheStateOfTheWholeJournal)
+{
+    QByteArray list;
+    for (int i = 0; i < 300; ++i) {
+        entries({ "e" + QByteArray::number(i) });
+        list += "n" + QByteArray::number(i) + '\n';
+    }
+    names(list);
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    const QByteArray path = journalPath();
+    const QByteArray base = testsupport::readFile(path);
+    ASSERT_GT(base.size(), 20000);
+    for (int pad = 0; pad < 120; ++pad) {
+        SCOPED_TRACE(pad);
+        // "done" lines after the end marker, which the reader passes over, more than a block.
+        QByteArray bytes = base;
+        for (int n = 0; n < 1500; ++n)
+            bytes += sealed("done " + QByteArray::number(n));
+        bytes += sealed("done " + QByteArray(pad, '7'));
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        QByteArray problem;
+        EXPECT_EQ(vuvavir::journal::stateOf(path, &problem), vuvavir::journal::State::Finished)
+            << problem.toStdString();
+        ASSERT_TRUE(vuvavir::journal::read(path, &problem).has_value()) << problem.toStdString();
+    }
+}
+
 // Pruning removes a damaged journal older than 30 days like an ended one, the temporary journal
 // of a batch killed before it published its journal, and the lock files of folders without
 // journals; a recent damaged journal stays for the user to look at.
