@@ -155,12 +155,15 @@ bool numbersFollowEntries(int dirfd)
     }
 }
 
+// The folder's mount, by the identity that the system never gives again (since Linux 6.8; the
+// older mount id is reused once a file system is unmounted), or 0; and its file system's magic.
 std::pair<std::uint64_t, std::uint64_t> mountOf(int dirfd)
 {
+    constexpr unsigned kUniqueMountId = 0x4000U; // STATX_MNT_ID_UNIQUE
     struct statx sx { };
     struct statfs fs { };
-    const std::uint64_t id
-        = ::statx(dirfd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID)
+    const std::uint64_t id = ::statx(dirfd, "", AT_EMPTY_PATH, kUniqueMountId, &sx) == 0
+            && (sx.stx_mask & kUniqueMountId)
         ? sx.stx_mnt_id
         : 0;
     return { id, ::fstatfs(dirfd, &fs) == 0 ? std::uint64_t(fs.f_type) : 0 };
@@ -350,13 +353,25 @@ bool sameButForCase(const QByteArray& a, const QByteArray& b)
     return detail::NameRef(a).text().compare(detail::NameRef(b).text(), Qt::CaseInsensitive) == 0;
 }
 
-// Removes the empty placeholder at `name` that the journal says was claimed (claim, then rename)
-// and that was made after the journal, when a kill left it there; never another item.
+// Records the empty placeholder that a move without RENAME_NOREPLACE made at `to`, by its inode,
+// before the rename over it.
+void recordClaim(journal::Writer& writer, int dirfd, size_t k, const char* to)
+{
+    if (const Found f = look(dirfd, to); f.present)
+        writer.mark("claim " + QByteArray::number(qulonglong(k)) + ' '
+                + QByteArray::number(qulonglong(f.inode)),
+            true);
+}
+
+// Removes the empty placeholder at `name` that the journal recorded (claim, then rename), when a
+// kill left it there: the same inode, empty, made after the journal, while the entry is known to
+// be elsewhere; never another item.
 void clearClaim(Places& places, const journal::Journal& j, const journal::Move& m,
     const JournalEntry& e, const QByteArray& name, const Found& found)
 {
     const journal::Identity& id = found.identity;
-    if (m.claimed && found.present && places.at(e, name, found) == Seen::Other && found.size == 0
+    if (m.claim && found.present && found.inode == m.claim
+        && places.at(e, name, found) == Seen::Other && found.size == 0
         && (id.type == S_IFREG || id.type == S_IFDIR) && found.links <= 2
         && (!id.hasBirth || id.birthSeconds >= j.created))
         ::unlinkat(places.fd(), name.constData(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
@@ -416,9 +431,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     const Entries entries = entriesOf(j);
     detail::Mover mover(folder.fd(), observer.way);
     size_t current = 0;
-    mover.setBeforeClaim([&](const char*) {
-        writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
-    });
+    mover.setAfterClaim([&](const char* to) { recordClaim(writer, folder.fd(), current, to); });
     if (observer.betweenSteps)
         mover.setBetweenSteps(observer.betweenSteps);
     std::vector<int> errors(j.moves.size(), 0);
@@ -457,8 +470,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             } else if (const Found atStart = places.look(start);
                        places.at(e, start, atStart) == Seen::Here) {
                 const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
-                const Found atOther
-                    = !forward && (twoLinks || m.claimed) ? places.look(end) : atEnd;
+                const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
                 if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
                     ::unlinkat(folder.fd(), start.constData(), 0);
                     error = 0;
@@ -472,10 +484,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 // A resume that cannot complete a case-only rename puts the old name back.
                 if (forward && error != 0)
                     mover.moveNoReplace(temporary.constData(), m.from.constData());
-            } else {
+            } else if (m.claim && !forward && places.isAt(e, end)) {
+                // An undo of a move that was cut short after its claim: the entry never left.
                 clearClaim(places, j, m, e, start, atStart);
-                if (forward)
-                    clearClaim(places, j, m, e, end, atEnd);
             }
             if (error >= 0)
                 errors[k] = error;
@@ -627,9 +638,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         }
         detail::Mover mover(in.folder.fd(), observer.way);
         size_t current = 0;
-        mover.setBeforeClaim([&](const char*) {
-            writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
-        });
+        mover.setAfterClaim(
+            [&](const char* to) { recordClaim(writer, in.folder.fd(), current, to); });
         if (observer.betweenSteps)
             mover.setBetweenSteps(observer.betweenSteps);
         // What each move left at its new name is checked to be the entry that was listed, where

@@ -489,10 +489,14 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
                 if (!parseIdentity(*line, j))
                     return damaged("an identity line");
             } else if (line->startsWith("claim ")) {
+                // claim K INODE
+                std::array<QByteArrayView, 3> f;
                 size_t k = 0;
-                if (!number(line->sliced(6), k) || k >= j.moves.size())
+                std::uint64_t inode = 0;
+                if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
+                    || !number(f[2], inode))
                     return damaged("a claim line");
-                j.moves[k].claimed = true;
+                j.moves[k].claim = inode;
             } else {
                 return damaged("a line of no known kind");
             }

@@ -2,11 +2,11 @@
 // default ~/.local/state/vuvavir) that records, before the first move, the folder (path, device,
 // inode, and the mount it is on) and every move of the batch (the entry's inode, the name it
 // leaves and the name it takes, as bytes). Lines are appended as the batch goes on: the identity
-// of each entry once it is moved ("i", with its birth time and type), "claim" before the empty
-// placeholder of a move without RENAME_NOREPLACE is made, "done N" now and then, "finished" at
-// its end, "undo" and "undone" around an undo, "resume" when it is taken up again. A journal
-// holds names, never file contents. Every line ends with a checksum of the rest (FNV-1a, 32 bits),
-// so that damage is found before a name of it is trusted.
+// of each entry once it is moved ("i", with its birth time and type), "claim" with the inode of
+// the empty placeholder that a move without RENAME_NOREPLACE made before renaming over it, "done
+// N" now and then, "finished" at its end, "undo" and "undone" around an undo, "resume" when it is
+// taken up again. A journal holds names, never file contents. Every line ends with a checksum of
+// the rest (FNV-1a, 32 bits), so that damage is found before a name of it is trusted.
 //
 //     vuvavir-journal 2 9f3a55c1
 //     batch 0000018c2f4a1b20-5e2a91c3 0d1e2f3a
@@ -71,7 +71,9 @@ struct Move {
     QByteArray from;
     QByteArray to;
     Identity identity; // as recorded after the move
-    bool claimed = false; // an empty placeholder may have been made at `to`
+    // The inode of the empty placeholder that a move without RENAME_NOREPLACE made at its
+    // destination (or, for an undo, at its source) before renaming over it; 0 when none.
+    std::uint64_t claim = 0;
 };
 
 // A move as a batch writes it: views of names kept elsewhere.

@@ -520,6 +520,56 @@ TEST_F(RecoveryTest, TheStateReadFromTheEndIsTheStateOfTheWholeJournal)
     }
 }
 
+// exFAT through FUSE, where the image can be made and mounted: case-only renames (which the
+// file system takes for the same name) work and are undone, empty entries included (no claim of
+// a move is mistaken for them); after a remount, whose entries get new numbers, undo refuses and
+// says why instead of taking other entries for them.
+TEST_F(RecoveryTest, CaseOnlyRenamesAndRemountsOnExfatThroughFuse)
+{
+    const QByteArray image = root.path("exfat.img");
+    ASSERT_TRUE(testsupport::writeFile(image, {}));
+    ASSERT_EQ(::truncate(image.constData(), off_t(32) << 20), 0);
+    if (std::system(("mkfs.exfat '" + image + "' >/dev/null 2>&1").constData()) != 0)
+        GTEST_SKIP() << "mkfs.exfat is not installed";
+    const QByteArray device = root.path("loop");
+    if (std::system(
+            ("losetup -f --show '" + image + "' > '" + device + "' 2>/dev/null").constData())
+        != 0)
+        GTEST_SKIP() << "no loop devices here";
+    const QByteArray loop = testsupport::readFile(device).trimmed();
+    struct Detach {
+        QByteArray loop;
+        ~Detach() { (void)std::system(("losetup -d '" + loop + "' 2>/dev/null").constData()); }
+    } detach { loop };
+    const QByteArray mount = "mount.exfat-fuse '" + loop + "' '" + folder() + "' >/dev/null 2>&1";
+    if (std::system(mount.constData()) != 0)
+        GTEST_SKIP() << "cannot mount exFAT through FUSE here";
+    const Unmount unmount { folder() };
+    ASSERT_TRUE(testsupport::writeFile(folder() + "/IMG_1", ""));
+    ASSERT_TRUE(testsupport::writeFile(folder() + "/IMG_2", "two"));
+    names("img_1\nimg_2\n");
+    EXPECT_EQ(vuvavir::planBatch(folder(), namesPath(), {}).renamed, 2u);
+    expectAllDone(vuvavir::applyBatch(folder(), namesPath(), {}));
+    EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
+    expectAllDone(vuvavir::undoBatch(folder()));
+    EXPECT_THAT(state(), ElementsAre("IMG_1:", "IMG_2:two"));
+
+    expectAllDone(vuvavir::applyBatch(folder(), namesPath(), {}));
+    ASSERT_EQ(::umount(folder().constData()), 0) << std::strerror(errno);
+    // The file system's process lets the device go a moment after the unmount.
+    bool mounted = false;
+    for (int attempt = 0; attempt < 50 && !mounted; ++attempt) {
+        mounted = std::system(mount.constData()) == 0;
+        if (!mounted)
+            ::usleep(100000);
+    }
+    ASSERT_TRUE(mounted);
+    const BatchReport r = vuvavir::undoBatch(folder());
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_THAT(r.message.toStdString(), HasSubstr("mounted again"));
+    EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
+}
+
 // Pruning removes a damaged journal older than 30 days like an ended one, the temporary journal
 // of a batch killed before it published its journal, and the lock files of folders without
 // journals; a recent damaged journal stays for the user to look at.
