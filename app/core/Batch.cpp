@@ -312,8 +312,8 @@ enum class Direction { Forward, Backward };
 // never moved by the batch, or was put back by an earlier undo. `hidden` receives the temporary
 // names that entries are left under.
 BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& entries,
-    const std::vector<int>& errors, const std::vector<bool>& moved, Direction direction,
-    std::vector<QByteArray>& hidden)
+    const std::vector<int>& errors, const std::vector<bool>& moved,
+    const std::vector<bool>& arrived, Direction direction, std::vector<QByteArray>& hidden)
 {
     BatchReport report;
     const bool forward = direction == Direction::Forward;
@@ -321,7 +321,7 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
         const auto mine = [&](size_t k) { return &entries.list[entries.ofMove[k]] == &e; };
-        if (places.isAt(e, wanted)) {
+        if (arrived[forward ? e.last : e.first] || places.isAt(e, wanted)) {
             bool movedNow = forward;
             for (size_t k = e.first; k <= e.last && !movedNow; ++k)
                 movedNow = moved[k] && mine(k);
@@ -436,6 +436,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
         mover.setBetweenSteps(observer.betweenSteps);
     std::vector<int> errors(j.moves.size(), 0);
     std::vector<bool> moved(j.moves.size(), false);
+    // Whether the entry of each move is known to be at the name the move ends at, so that the
+    // report need not look again.
+    std::vector<bool> arrived(j.moves.size(), false);
     Progress progress(observer, writer, j.moves.size());
     Places places(folder);
     // Entries whose move back found their name held, to be tried again in the next pass.
@@ -454,7 +457,6 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             const JournalEntry& e = entries.list[which];
             const QByteArray& start = forward ? m.from : m.to;
             const QByteArray& end = forward ? m.to : m.from;
-            const QByteArray temporary = j.caseTemporary(k);
             // Where the move starts and where it ends, each looked at once; a kill between the
             // two steps of a fallback move leaves the entry under both names (link, then
             // unlink: the name it leaves goes; a file system that ignores case gives one entry
@@ -467,6 +469,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 // Moved by the interrupted run after its last record: noted now.
                 if (!m.identity.type && !m.identity.hasBirth)
                     writer.noteIdentity(k, atEnd.identity);
+                arrived[k] = true;
             } else if (const Found atStart = places.look(start);
                        places.at(e, start, atStart) == Seen::Here) {
                 const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
@@ -476,10 +479,10 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                     error = 0;
                 } else {
                     clearClaim(places, j, m, e, end, atOther);
-                    error
-                        = mover.move(start.constData(), end.constData(), [&] { return temporary; });
+                    error = mover.move(
+                        start.constData(), end.constData(), [&] { return j.caseTemporary(k); });
                 }
-            } else if (places.isAt(e, temporary)) {
+            } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
                 error = mover.moveNoReplace(temporary.constData(), end.constData());
                 // A resume that cannot complete a case-only rename puts the old name back.
                 if (forward && error != 0)
@@ -492,6 +495,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 errors[k] = error;
             if (error == 0) {
                 moved[k] = true;
+                arrived[k] = true;
                 anyMoved = true;
                 // A resume records the identity of what it moved, as an apply does.
                 if (forward)
@@ -511,7 +515,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     std::vector<QByteArray> elsewhere(forward ? 0 : entries.list.size());
     if (!forward)
         bringBack(folder, places, mover, j, entries, moved, elsewhere);
-    BatchReport report = reportOf(places, j, entries, errors, moved, direction, hidden);
+    BatchReport report = reportOf(places, j, entries, errors, moved, arrived, direction, hidden);
     // An entry found under a name of no batch's, whose old name is held (rare: looked up only
     // then).
     QHash<QByteArray, size_t> skippedAt;
