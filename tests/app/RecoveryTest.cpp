@@ -151,7 +151,9 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
 }
 
 // A newcomer that got the inode number of a renamed entry is not that entry. On ext4 (where the
-// test folder lives, or in an image where loop mounts work) a freed number is given again at once.
+// test folder usually lives) a freed number is given again soon; where it is not, the journal's
+// record of the entry's birth time is changed instead, which makes the entry itself look like a
+// newcomer with its number.
 TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
 {
     entries({ "a", "b" });
@@ -160,11 +162,24 @@ TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
     struct stat old { };
     ASSERT_EQ(::stat((folder() + "/y").constData(), &old), 0);
     ASSERT_EQ(::unlink((folder() + "/y").constData()), 0);
-    ASSERT_TRUE(testsupport::writeFile(folder() + "/y", "newcomer"));
-    struct stat now { };
-    ASSERT_EQ(::stat((folder() + "/y").constData(), &now), 0);
-    if (now.st_ino != old.st_ino)
-        GTEST_SKIP() << "this file system did not give the number again";
+    bool reused = false;
+    for (int n = 0; n < 50 && !reused; ++n) {
+        const QByteArray path = root.path("new" + QByteArray::number(n));
+        ASSERT_TRUE(testsupport::writeFile(path, "newcomer"));
+        struct stat st { };
+        reused = ::stat(path.constData(), &st) == 0 && st.st_ino == old.st_ino;
+        if (reused) {
+            ASSERT_EQ(::rename(path.constData(), (folder() + "/y").constData()), 0);
+        }
+    }
+    if (!reused) {
+        ASSERT_TRUE(testsupport::writeFile(folder() + "/y", "newcomer"));
+        struct stat st { };
+        ASSERT_EQ(::stat((folder() + "/y").constData(), &st), 0);
+        rewriteLine("s " + QByteArray::number(qulonglong(old.st_ino)) + ' ',
+            "s " + QByteArray::number(qulonglong(st.st_ino)) + " b y");
+        rewriteLine("i 1 ", "i 1 1.000000001 100000");
+    }
 
     const BatchReport back = vuvavir::undoBatch(folder());
     EXPECT_EQ(back.status, Status::Skipped);
