@@ -538,8 +538,9 @@ TEST_F(RecoveryTest, TheStateReadFromTheEndIsTheStateOfTheWholeJournal)
 // exFAT through FUSE, where the image can be made and mounted: case-only renames (which the
 // file system takes for the same name) work and are undone, empty entries included (no claim of
 // a move is mistaken for them); after a remount, whose entries get new numbers, undo refuses and
-// says why instead of taking other entries for them.
-TEST_F(RecoveryTest, CaseOnlyRenamesAndRemountsOnExfatThroughFuse)
+// says why instead of taking other entries for them; and a state folder there, where neither
+// RENAME_NOREPLACE nor links work, takes journals.
+TEST_F(RecoveryTest, CaseOnlyRenamesRemountsAndAStateFolderOnExfatThroughFuse)
 {
     const QByteArray image = root.path("exfat.img");
     ASSERT_TRUE(testsupport::writeFile(image, {}));
@@ -556,7 +557,8 @@ TEST_F(RecoveryTest, CaseOnlyRenamesAndRemountsOnExfatThroughFuse)
         QByteArray loop;
         ~Detach() { (void)std::system(("losetup -d '" + loop + "' 2>/dev/null").constData()); }
     } detach { loop };
-    const QByteArray mount = "mount.exfat-fuse '" + loop + "' '" + folder() + "' >/dev/null 2>&1";
+    const QByteArray mount
+        = "mount.exfat-fuse -o umask=077 '" + loop + "' '" + folder() + "' >/dev/null 2>&1";
     if (std::system(mount.constData()) != 0)
         GTEST_SKIP() << "cannot mount exFAT through FUSE here";
     const Unmount unmount { folder() };
@@ -583,6 +585,20 @@ TEST_F(RecoveryTest, CaseOnlyRenamesAndRemountsOnExfatThroughFuse)
     EXPECT_EQ(r.status, Status::Refused);
     EXPECT_THAT(r.message.toStdString(), HasSubstr("mounted again"));
     EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
+
+    // A state folder there, which refuses RENAME_NOREPLACE and links, as NFS may, still takes
+    // journals.
+    ASSERT_TRUE(root.mkdir("other"));
+    ASSERT_TRUE(testsupport::writeFile(root.path("other/a"), "a"));
+    names("b\n");
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", folder() + "/state");
+    const BatchReport applied = vuvavir::applyBatch(root.path("other"), namesPath(), {});
+    const BatchReport undone = vuvavir::undoBatch(root.path("other"));
+    qputenv("XDG_STATE_HOME", saved);
+    expectAllDone(applied);
+    expectAllDone(undone);
+    EXPECT_THAT(listNames(root.path("other")), ElementsAre("a"));
 }
 
 // Pruning removes a damaged journal older than 30 days like an ended one, the temporary journal
