@@ -488,6 +488,9 @@ TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
         ASSERT_EQ(r.skipped.size(), 1u);
         EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("hidden name .vuvavir-"));
         EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+        const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
+        EXPECT_EQ(plan.refusal, Plan::Refusal::Unfinished);
+        EXPECT_THAT(plan.message.toStdString(), HasSubstr("hidden name .vuvavir-"));
         // Still held: the entry stays hidden, and the batch open.
         const BatchReport still = vuvavir::resumeBatch(folder());
         EXPECT_EQ(still.status, Status::Skipped);
