@@ -11,6 +11,7 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <fcntl.h>
@@ -341,6 +342,7 @@ constexpr Command kCommands[] = {
     { "apply", 2, true, true, true },
     { "resume", 1, false, false, false },
     { "undo", 1, false, false, false },
+    { "history", 1, false, false, false },
 };
 
 // Why `name`, at `place` of `count` in the batch's order, could not come back unchanged from a
@@ -483,6 +485,36 @@ int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
     return 1;
 }
 
+// One line per kept batch, newest first: when (local time), how many entries it moved, its state.
+int history(const QByteArray& folder, Output& out, Output& err)
+{
+    QByteArray problem;
+    const std::vector<BatchSummary> batches = historyOf(folder, &problem);
+    if (!problem.isEmpty()) {
+        complain(err, problem);
+        return 1;
+    }
+    QByteArray text;
+    for (const BatchSummary& b : batches) {
+        if (!b.problem.isEmpty()) {
+            text += "?                    cannot read the journal " + b.file + ": " + b.problem
+                + '\n';
+            continue;
+        }
+        text += QDateTime::fromSecsSinceEpoch(b.created).toString(u"yyyy-MM-dd HH:mm:ss").toUtf8()
+            + "  " + QByteArray::number(qulonglong(b.moved))
+            + (b.exact ? (b.moved == 1 ? " entry moved" : " entries moved")
+                       : (b.moved == 1 ? " entry planned" : " entries planned"))
+            + "  "
+            + (b.state == LastBatch::Finished      ? "finished"
+                    : b.state == LastBatch::Undone ? "undone"
+                                                   : "interrupted")
+            + '\n';
+    }
+    out.write(text);
+    return 0;
+}
+
 int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
@@ -524,6 +556,8 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     }
     if (command == "resume")
         return report(resumeBatch(folder), err);
+    if (command == "history")
+        return history(folder, out, err);
     const BatchReport undone = undoBatch(folder);
     if (undone.status != BatchReport::Status::Refused)
         out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")

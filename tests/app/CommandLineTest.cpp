@@ -442,6 +442,24 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
     EXPECT_EQ(run({ "undo" }).status, 2);
 }
 
+// One line per kept batch, newest first: when, how many entries it moved, its state.
+TEST_F(CommandLineTest, HistoryListsTheKeptBatches)
+{
+    EXPECT_EQ(run({ "history", folder() }).out, "");
+    names("one\ntwo\nthree\n");
+    ASSERT_EQ(run({ "apply", folder(), namesPath() }).status, 0);
+    names("four\nfive\nsix\n");
+    ASSERT_EQ(run({ "apply", folder(), namesPath() }).status, 0);
+    ASSERT_EQ(run({ "undo", folder() }).status, 0);
+    const Outcome r = run({ "history", folder() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out,
+        ::testing::MatchesRegex("[-0-9]{10} [:0-9]{8}  3 entries moved  undone\n"
+                                "[-0-9]{10} [:0-9]{8}  3 entries moved  finished\n"));
+    EXPECT_EQ(run({ "history", root.path("missing").toStdString() }).status, 1);
+    EXPECT_EQ(run({ "history" }).status, 2);
+}
+
 // "./d", "d/." and "." name the folder itself, not a hidden entry.
 TEST_F(CommandLineTest, FolderPathsWithDotComponents)
 {
