@@ -37,6 +37,15 @@ struct BatchOptions {
     // that does not begin with it) appended; folders have none, and an empty new name stays
     // empty (it is never applied).
     bool keepExtension = false;
+    // The order of the entries; Numeric with a nonzero `literal` is Literal. `reverse` turns it
+    // round, ties included.
+    Order order = Order::Numeric;
+    bool reverse = false;
+
+    Order effectiveOrder() const
+    {
+        return order == Order::Numeric && literal != 0 ? Order::Literal : order;
+    }
 };
 
 // Why a pair would not be applied.

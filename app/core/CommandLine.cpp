@@ -102,6 +102,21 @@ int kindOf(const char* path)
     return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
+std::optional<Order> orderNamed(const QByteArray& name)
+{
+    constexpr std::pair<std::string_view, Order> kOrders[] = {
+        { "numeric", Order::Numeric },
+        { "literal", Order::Literal },
+        { "locale", Order::Locale },
+        { "modified", Order::Modified },
+        { "size", Order::Size },
+    };
+    for (const auto& [spelling, order] : kOrders)
+        if (spelling == std::string_view(name.constData(), size_t(name.size())))
+            return order;
+    return std::nullopt;
+}
+
 struct Command {
     std::string_view name;
     size_t operands; // after the command's name
@@ -196,6 +211,8 @@ const char* usageText()
            "  --only PATTERN  rename only the entries whose names match the shell pattern\n"
            "              (repeatable); the others keep their names and are not counted\n"
            "  --keep-extension  append each entry's own extension to its new name\n"
+           "  --order ORDER  take the entries in numeric, literal, locale, modified or size order\n"
+           "  --reverse   take the entries in the reverse of their order\n"
            "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
@@ -246,10 +263,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
                 return std::nullopt;
             return QByteArray(argv[++i]);
         };
-        if (!optionsEnded
-            && (arg == "--only" || arg == "--keep-extension" || arg.starts_with("--only="))
-            && !batchOption)
-            batchOption = argv[i];
+        const char* const given = argv[i];
+        const auto forBatches = [&] { batchOption = batchOption ? batchOption : given; };
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
@@ -259,15 +274,29 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             out.write(QByteArray("vuvavir ") + VUVAVIR_VERSION + '\n');
             return finish(0);
         } else if (!optionsEnded && arg == "--literal") {
-            literal = true;
+            literal = true; // the spelling of --order literal
+            options.order = Order::Numeric;
         } else if (!optionsEnded && arg == "--reorder") {
             reorder = true;
         } else if (const auto pattern = valueOf("--only")) {
             options.only.push_back(*pattern);
+            forBatches();
         } else if (!optionsEnded && arg == "--keep-extension") {
             options.keepExtension = true;
-        } else if (!optionsEnded && arg == "--only") {
-            return finish(usageError(err, "--only needs a PATTERN"));
+            forBatches();
+        } else if (const auto order = valueOf("--order")) {
+            const std::optional<Order> known = orderNamed(*order);
+            if (!known)
+                return finish(usageError(err,
+                    "unknown order " + *order + " (numeric, literal, locale, modified or size)"));
+            options.order = *known;
+            literal = false;
+            forBatches();
+        } else if (!optionsEnded && arg == "--reverse") {
+            options.reverse = true;
+            forBatches();
+        } else if (!optionsEnded && (arg == "--only" || arg == "--order")) {
+            return finish(usageError(err, QByteArray(argv[i]) + " needs a value"));
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
         } else {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -137,6 +138,40 @@ bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
     struct stat st { };
     return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode);
+}
+
+// The positions of the visible entries in the batch's order.
+std::vector<size_t> orderOf(int dirfd, const Listing& listing, const BatchOptions& options)
+{
+    std::vector<size_t> order;
+    const Order wanted = options.effectiveOrder();
+    switch (wanted) {
+    case Order::Numeric:
+    case Order::Literal:
+        order = listing.order(wanted == Order::Literal);
+        break;
+    case Order::Locale:
+        order = detail::localeOrder(listing.visible, detail::collationLocale());
+        break;
+    case Order::Modified:
+    case Order::Size: {
+        // Looked up now, not following links; an entry that cannot be looked up counts as 0.
+        std::vector<std::int64_t> values(listing.visible.size(), 0);
+        for (size_t v = 0; v < values.size(); ++v) {
+            struct stat st { };
+            if (::fstatat(dirfd, listing.visible[v].bytes().data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            values[v] = wanted == Order::Size
+                ? std::int64_t(st.st_size)
+                : std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        order = detail::valueOrder(listing.visible, values);
+        break;
+    }
+    }
+    if (options.reverse)
+        std::reverse(order.begin(), order.end());
+    return order;
 }
 
 QByteArray unfinishedMessage(const QByteArray& path)
@@ -391,7 +426,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
     }
 
     Listing& listing = *in.listing;
-    const std::vector<size_t> order = listing.order(options.literal != 0);
+    const std::vector<size_t> order = orderOf(in.folder.fd(), listing, options);
     const long fromSystem = ::fpathconf(in.folder.fd(), _PC_NAME_MAX);
     const long nameMax = fromSystem > 0 ? fromSystem : 255;
     plan.pairs.resize(order.size());

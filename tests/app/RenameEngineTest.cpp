@@ -551,3 +551,80 @@ TEST_F(RenameEngineTest, OnlyAndKeepExtensionOnAnAlbum)
     ASSERT_EQ(dotted.pairs.size(), 4U);
     EXPECT_EQ(dotted.pairs[1].newName, QByteArrayView("two.c"));
 }
+
+// Each order on one folder whose right answer differs between them.
+TEST_F(RenameEngineTest, EveryOrderOfABatch)
+{
+    using vuvavir::Order;
+    // Sizes and modification times that disagree with every order by name.
+    const std::pair<QByteArray, int> made[]
+        = { { "file10", 2 }, { "file2", 5 }, { "File3", 4 }, { "\xC3\xA9lan", 3 }, { "zeta", 1 } };
+    for (const auto& [name, size] : made)
+        ASSERT_TRUE(testsupport::writeFile(folderPath(name), QByteArray(size, 'x')));
+    const std::pair<QByteArray, int> ages[]
+        = { { "file2", 1 }, { "zeta", 2 }, { "File3", 3 }, { "\xC3\xA9lan", 4 }, { "file10", 5 } };
+    for (const auto& [name, minute] : ages) {
+        const timespec times[2]
+            = { { 1700000000 + 60 * minute, 0 }, { 1700000000 + 60 * minute, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, folderPath(name).constData(), times, 0), 0);
+    }
+    namesFile("1\n2\n3\n4\n5\n");
+    ASSERT_EQ(::setenv("LC_ALL", "en_US.UTF-8", 1), 0);
+    struct Case {
+        const char* label;
+        Order order;
+        bool reverse;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Numerically, é is e and a combining accent, so it sorts among the e's.
+        { "numeric", Order::Numeric, false, { "File3", "\xC3\xA9lan", "file2", "file10", "zeta" } },
+        { "literal", Order::Literal, false, { "File3", "file10", "file2", "zeta", "\xC3\xA9lan" } },
+        { "locale", Order::Locale, false, { "\xC3\xA9lan", "file2", "File3", "file10", "zeta" } },
+        { "modified", Order::Modified, false,
+            { "file2", "zeta", "File3", "\xC3\xA9lan", "file10" } },
+        { "size", Order::Size, false, { "zeta", "file10", "\xC3\xA9lan", "File3", "file2" } },
+        { "numeric reversed", Order::Numeric, true,
+            { "zeta", "file10", "file2", "\xC3\xA9lan", "File3" } },
+        { "locale reversed", Order::Locale, true,
+            { "zeta", "file10", "File3", "file2", "\xC3\xA9lan" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vuvavir::BatchOptions options;
+        options.order = c.order;
+        options.reverse = c.reverse;
+        const vuvavir::Plan plan
+            = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+        std::vector<std::string> got;
+        for (const vuvavir::PlannedPair& p : plan.pairs)
+            got.push_back(p.oldName.toByteArray().toStdString());
+        EXPECT_EQ(got, c.expected);
+    }
+    // --literal is the spelling of the literal order.
+    vuvavir::BatchOptions literal;
+    literal.literal = 1;
+    EXPECT_EQ(literal.effectiveOrder(), Order::Literal);
+    ::unsetenv("LC_ALL");
+}
+
+// The locale order follows the user's language, breaks its ties by bytes, and is total.
+TEST(LocaleOrderTest, FollowsTheLanguageAndBreaksTiesByBytes)
+{
+    const std::vector<QByteArray> words = { "zebra", "\xC3\xA4pple", "apa", "Apa", "a10", "a9" };
+    std::vector<vuvavir::detail::NameRef> names;
+    for (const QByteArray& w : words)
+        names.emplace_back(w);
+    const auto ordered = [&](const QByteArray& locale) {
+        std::vector<std::string> out;
+        for (size_t i : vuvavir::detail::localeOrder(names, locale))
+            out.push_back(words[i].toStdString());
+        return out;
+    };
+    // German puts ä beside a, Swedish after z; upper case first among equals; 9 before 10.
+    EXPECT_THAT(
+        ordered("de_DE.UTF-8"), ElementsAre("a9", "a10", "Apa", "apa", "\xC3\xA4pple", "zebra"));
+    EXPECT_THAT(
+        ordered("sv_SE.UTF-8"), ElementsAre("a9", "a10", "Apa", "apa", "zebra", "\xC3\xA4pple"));
+    EXPECT_THAT(ordered("C"), ElementsAre("a9", "a10", "Apa", "apa", "\xC3\xA4pple", "zebra"));
+}
