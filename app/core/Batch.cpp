@@ -311,7 +311,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             r.reason = p.reason;
         } else if (p.fate == PlannedPair::Fate::Skip) {
             r.result = PairOutcome::Result::Failed; // tried below, unless reordering left it out
-            r.error = EEXIST;
+            // A pair whose old name no entry has, or has twice, has no entry to try.
+            r.error = p.skip == SkipReason::NotInFolder                                 ? ENOENT
+                : p.skip == SkipReason::TakesNoPart || p.skip == SkipReason::NamedTwice ? 0
+                                                                                        : EEXIST;
             r.reason = p.reason;
         }
     }

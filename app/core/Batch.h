@@ -42,6 +42,12 @@ struct BatchOptions {
     Order order = Order::Numeric;
     bool reverse = false;
 
+    // The names file holds pairs: two columns of delimited values, old name and new name (comma
+    // for a .csv file, tab for any other; a first row "old", "new" is a header). Only the entries
+    // named take part, in the rows' order; an old name that no visible entry has, or that is
+    // named twice, is a skipped pair.
+    bool pairs = false;
+
     Order effectiveOrder() const
     {
         return order == Order::Numeric && literal != 0 ? Order::Literal : order;
@@ -56,6 +62,9 @@ enum class SkipReason {
     TakenByEarlierPair, // an earlier pair of this batch gets the name first
     HeldByLaterPair, // an entry that this batch renames later still has it (chain, swap)
     HeldByStayingEntry, // an entry of this batch that keeps its name has it
+    NotInFolder, // a pairs file names an old name that no entry of the folder has
+    TakesNoPart, // a pairs file names an entry that is hidden or not chosen
+    NamedTwice, // a pairs file names the old name more than once
 };
 
 struct PlannedPair {
@@ -96,7 +105,14 @@ struct Plan {
         Changed, // the pairing on disk is no longer the one shown
     };
     Refusal refusal = Refusal::None;
-    QByteArray message; // one line saying why, for a refusal
+    QByteArray message; // one line saying why, for a refusal, as the command line words it
+    // The facts of a refusal, for its wording: the path it is about (the folder, the names file or
+    // the journal), the errno value behind it (0 when none), and for a names file that cannot
+    // serve, why and the line of its first byte that is not UTF-8.
+    QByteArray refusalPath;
+    int refusalError = 0;
+    NamesFile::Problem namesProblem = NamesFile::Problem::None;
+    size_t badLine = 0;
 
     QByteArray folderPath;
     std::uint64_t folderDevice = 0;
@@ -105,7 +121,13 @@ struct Plan {
     size_t entryCount = 0;
     size_t nameCount = 0;
     BatchOptions options;
-    std::vector<PlannedPair> pairs; // in pair order
+    // In pair order. A refused plan pairs what it can (after a count mismatch, as far as the
+    // shorter list goes), and makes no steps.
+    std::vector<PlannedPair> pairs;
+    // After a count mismatch: the entries, in the batch's order, that got no name, and the names
+    // that found no entry.
+    std::vector<QByteArrayView> entriesWithoutName;
+    std::vector<QByteArrayView> namesWithoutEntry;
     std::vector<Step> steps; // in the order the moves are made
     size_t renamed = 0, unchanged = 0, skipped = 0;
 
@@ -113,6 +135,7 @@ struct Plan {
     NamesFile names;
     QByteArray listing;
     QByteArray madeNames; // new names made by the plan (with extensions), each ending with NUL
+    std::vector<QByteArray> pairNames; // a pairs file's old and new names, after each other
 
     bool refused() const { return refusal != Refusal::None; }
     // True when both plans pair the same entries with the same names, in the same order.

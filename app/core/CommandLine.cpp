@@ -132,7 +132,8 @@ constexpr Command kCommands[] = {
     { "undo", 1, false, false },
 };
 
-int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
+int run(const std::vector<const char*>& operands, BatchOptions options,
+    const std::optional<QByteArray>& pairsFile, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
@@ -141,7 +142,9 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     const auto namesFileOf = [](const char* operand) {
         return std::string_view(operand) == "-" ? QByteArray("-") : absolutePath(operand);
     };
-    const QByteArray namesPath = operands.size() > 2 ? namesFileOf(operands[2]) : QByteArray();
+    const QByteArray namesPath = pairsFile ? namesFileOf(pairsFile->constData())
+        : operands.size() > 2              ? namesFileOf(operands[2])
+                                           : QByteArray();
     options.everyOutcome = false;
 
     if (command == "preview") {
@@ -213,6 +216,7 @@ const char* usageText()
            "  --keep-extension  append each entry's own extension to its new name\n"
            "  --order ORDER  take the entries in numeric, literal, locale, modified or size order\n"
            "  --reverse   take the entries in the reverse of their order\n"
+           "  --pairs FILE  rename the entries that FILE names: old and new name per row\n"
            "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
@@ -249,6 +253,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     bool literal = false;
     bool reorder = false;
     BatchOptions options;
+    std::optional<QByteArray> pairsFile; // --pairs FILE, in place of the NAMES operand
     const char* batchOption = nullptr; // the first option given that only batches take
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -292,10 +297,16 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             options.order = *known;
             literal = false;
             forBatches();
+        } else if (const auto file = valueOf("--pairs")) {
+            if (pairsFile)
+                return finish(usageError(err, "--pairs takes one FILE"));
+            pairsFile = *file;
+            options.pairs = true;
+            forBatches();
         } else if (!optionsEnded && arg == "--reverse") {
             options.reverse = true;
             forBatches();
-        } else if (!optionsEnded && (arg == "--only" || arg == "--order")) {
+        } else if (!optionsEnded && (arg == "--only" || arg == "--order" || arg == "--pairs")) {
             return finish(usageError(err, QByteArray(argv[i]) + " needs a value"));
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
@@ -339,10 +350,10 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             command = &c;
     if (!command)
         return finish(usageError(err, "unknown command " + QByteArray(operands.front())));
-    if (operands.size() != command->operands + 1)
+    const size_t wanted = command->operands - (pairsFile && command->ordering ? 1 : 0);
+    if (operands.size() != wanted + 1)
         return finish(usageError(err,
-            "expected "
-                + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
+            "expected " + QByteArray(wanted == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
                 + " after " + QByteArray(operands.front())));
     if ((literal && !command->ordering) || (reorder && !command->reorder)
         || (batchOption && !command->ordering))
@@ -358,7 +369,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
     options.literal = literal ? 1 : 0;
     options.reorder = reorder;
-    return finish(run(operands, std::move(options), out, err));
+    return finish(run(operands, std::move(options), pairsFile, out, err));
 }
 
 } // namespace vuvavir

@@ -2,6 +2,12 @@
 
 #include "Journal.h"
 
+#include "Dunmarl/Foundation+Vexmor/DSV.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,6 +125,12 @@ QString reasonText(SkipReason reason)
         return u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s;
     case SkipReason::HeldByStayingEntry:
         return u"the new name is held by an entry of this batch that keeps its name"_s;
+    case SkipReason::NotInFolder:
+        return u"the folder has no entry of this name"_s;
+    case SkipReason::TakesNoPart:
+        return u"the entry of this name takes no part (it is hidden or not chosen)"_s;
+    case SkipReason::NamedTwice:
+        return u"the old name is named more than once"_s;
     }
     return {};
 }
@@ -138,6 +150,26 @@ bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
     struct stat st { };
     return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode);
+}
+
+// The rows of a pairs file, old name and new name after each other: delimited values, with the
+// comma for a .csv file and the tab for any other; a first row "old", "new" is a header. A row of
+// one field has an empty new name (never applied); fields after the second are not read.
+std::vector<QByteArray> pairRows(const QByteArray& bytes, const QByteArray& path)
+{
+    const bool comma = path.toLower().endsWith(".csv");
+    const QList<QStringList> rows
+        = vexmor::parsedDSVWithDelimiter(QString::fromUtf8(bytes), comma ? u"," : u"\t");
+    std::vector<QByteArray> names;
+    names.reserve(size_t(rows.size()) * 2);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (r == 0 && row.size() >= 2 && row[0] == u"old" && row[1] == u"new")
+            continue;
+        names.push_back(row.value(0).toUtf8());
+        names.push_back(row.value(1).toUtf8());
+    }
+    return names;
 }
 
 // The positions of the visible entries in the batch's order.
@@ -390,6 +422,13 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         in.listing->keepOnly(options.only);
     plan.entryCount = in.listing ? in.listing->visible.size() : 0;
     plan.nameCount = in.names.count();
+    const auto refuse
+        = [&plan](Plan::Refusal kind, QByteArray message, QByteArray path = {}, int error = 0) {
+              plan.refusal = kind;
+              plan.message = std::move(message);
+              plan.refusalPath = std::move(path);
+              plan.refusalError = error;
+          };
 
     std::optional<journal::LastState> last;
     if (in.folder.isOpen() && depth == Depth::Full) {
@@ -397,78 +436,134 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         plan.lastBatch = lastBatchFrom(last);
     }
     if (const QByteArray problem = folderProblemOf(in); !problem.isEmpty()) {
-        plan.refusal = Plan::Refusal::FolderUnreadable;
-        plan.message = problem;
+        refuse(Plan::Refusal::FolderUnreadable, problem, plan.folderPath,
+            in.folder.isOpen() ? in.listError : in.folder.openError());
         return plan;
     }
-    if (last) {
-        if (!last->state) {
-            plan.refusal = Plan::Refusal::JournalUnusable;
-            plan.message = "cannot read the journal " + last->file + " of the last batch in "
-                + plan.folderPath + " (move it away to go on)";
-            return plan;
-        }
-        if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {
-            plan.refusal = Plan::Refusal::Unfinished;
-            plan.message = unfinishedMessage(plan.folderPath);
-            return plan;
-        }
-    }
+    // A refusal over the last batch still pairs the entries, so that they can be shown.
+    if (last && !last->state)
+        refuse(Plan::Refusal::JournalUnusable,
+            "cannot read the journal " + last->file + " of the last batch in " + plan.folderPath
+                + " (move it away to go on)",
+            last->file);
+    else if (last
+        && (*last->state == journal::State::Applying || *last->state == journal::State::Undoing))
+        refuse(Plan::Refusal::Unfinished, unfinishedMessage(plan.folderPath), plan.folderPath);
     if (!in.names.ok()) {
-        plan.refusal = Plan::Refusal::NamesUnreadable;
-        plan.message = in.names.problemText(namesPath);
-        return plan;
-    }
-    if (plan.entryCount != plan.nameCount) {
-        plan.refusal = Plan::Refusal::CountMismatch;
-        plan.message = mismatchMessage(plan.entryCount, plan.nameCount);
+        refuse(Plan::Refusal::NamesUnreadable, in.names.problemText(namesPath), namesPath,
+            in.names.error());
+        plan.namesProblem = in.names.problem();
+        plan.badLine = in.names.badLine();
         return plan;
     }
 
     Listing& listing = *in.listing;
-    const std::vector<size_t> order = orderOf(in.folder.fd(), listing, options);
-    const long fromSystem = ::fpathconf(in.folder.fd(), _PC_NAME_MAX);
+    const int dirfd = in.folder.fd();
+    const long fromSystem = ::fpathconf(dirfd, _PC_NAME_MAX);
     const long nameMax = fromSystem > 0 ? fromSystem : 255;
-    plan.pairs.resize(order.size());
-    // Every name of the folder, with the pair of a visible entry or as outside the batch.
-    std::vector<std::int32_t> pairOfVisible(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        pairOfVisible[order[i]] = std::int32_t(i);
-    NameTable holders(listing.all.size() + order.size());
-    std::vector<std::int32_t*> oldNameHolder(order.size());
+
+    // The members of the batch, in pair order: which visible entry (or none) gets which name.
+    struct Member {
+        std::int32_t visible; // -1: no entry of the folder takes part under the old name
+        QByteArrayView oldName; // for a member without an entry
+        QByteArrayView newName;
+        SkipReason skip = SkipReason::None;
+    };
+    std::vector<Member> members;
+    if (options.pairs) {
+        plan.pairNames = pairRows(in.names.bytes(), namesPath);
+        plan.nameCount = plan.pairNames.size() / 2;
+        // Every name of the listing, and where its entry is among the visible ones (-1: hidden
+        // or not chosen).
+        QHash<QByteArrayView, std::int32_t> byName;
+        byName.reserve(qsizetype(listing.all.size()));
+        for (const Listing::Entry& e : listing.all)
+            byName.insert(listing.nameOf(e), -1);
+        for (size_t v = 0; v < listing.visible.size(); ++v)
+            byName.insert(listing.visible[v].bytes(), std::int32_t(v));
+        QHash<QByteArrayView, int> named;
+        for (size_t r = 0; r < plan.nameCount; ++r)
+            ++named[QByteArrayView(plan.pairNames[2 * r])];
+        members.reserve(plan.nameCount);
+        for (size_t r = 0; r < plan.nameCount; ++r) {
+            const QByteArrayView oldName(plan.pairNames[2 * r]);
+            Member m { -1, oldName, QByteArrayView(plan.pairNames[2 * r + 1]) };
+            const auto at = byName.constFind(oldName);
+            if (named.value(oldName) > 1)
+                m.skip = SkipReason::NamedTwice;
+            else if (at == byName.cend())
+                m.skip = SkipReason::NotInFolder;
+            else if (*at < 0)
+                m.skip = SkipReason::TakesNoPart;
+            else
+                m.visible = *at;
+            members.push_back(m);
+        }
+    } else {
+        const std::vector<size_t> order = orderOf(dirfd, listing, options);
+        // The pairs as far as they go; after a count mismatch, what is left over on either side.
+        const size_t paired = std::min(order.size(), in.names.count());
+        members.reserve(paired);
+        for (size_t i = 0; i < paired; ++i)
+            members.push_back({ std::int32_t(order[i]), {}, in.names.name(i) });
+        for (size_t i = paired; i < order.size(); ++i)
+            plan.entriesWithoutName.push_back(listing.visible[order[i]].bytes());
+        for (size_t i = paired; i < in.names.count(); ++i)
+            plan.namesWithoutEntry.push_back(in.names.name(i));
+        if (plan.entryCount != plan.nameCount && !plan.refused())
+            refuse(Plan::Refusal::CountMismatch, mismatchMessage(plan.entryCount, plan.nameCount));
+    }
+
+    const auto entryOf = [&](const Member& m) -> const Listing::Entry& {
+        return listing.all[listing.visibleAt[size_t(m.visible)]];
+    };
+    const auto extensionOf = [&](const Member& m) {
+        return m.visible < 0 || isFolder(dirfd, listing, entryOf(m))
+            ? QByteArrayView()
+            : extensionOfName(listing.nameOf(entryOf(m)));
+    };
+    if (options.keepExtension) {
+        // Room for every made name at once, so that the views into it stay valid.
+        qsizetype size = 0;
+        for (const Member& m : members)
+            size += m.newName.size() + extensionOf(m).size() + 1;
+        plan.madeNames.reserve(size);
+    }
+
+    // Every name of the folder, with the pair of the entry that has it, or as outside the batch.
+    std::vector<std::int32_t> pairOfVisible(listing.visible.size(), kOutside);
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i].visible >= 0)
+            pairOfVisible[size_t(members[i].visible)] = std::int32_t(i);
+    NameTable holders(listing.all.size() + members.size());
+    std::vector<std::int32_t*> oldNameHolder(members.size(), nullptr);
     constexpr size_t ahead = 16;
     for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
         if (e + ahead < listing.all.size())
             holders.prefetch(listing.nameOf(listing.all[e + ahead]));
         std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
-        if (listing.all[e].visible) {
-            holder = pairOfVisible[v++];
+        holder = listing.all[e].visible ? pairOfVisible[v++] : kOutside;
+        if (holder >= 0)
             oldNameHolder[size_t(holder)] = &holder;
-        } else {
-            holder = kOutside;
-        }
     }
-    const auto extensionOf = [&](size_t pair) {
-        const Listing::Entry& entry = listing.all[listing.visibleAt[order[pair]]];
-        return isFolder(in.folder.fd(), listing, entry) ? QByteArrayView()
-                                                        : extensionOfName(listing.nameOf(entry));
-    };
-    if (options.keepExtension) {
-        // Room for every made name at once, so that the views into it stay valid.
-        qsizetype size = 0;
-        for (size_t i = 0; i < order.size(); ++i)
-            size += in.names.name(i).size() + extensionOf(i).size() + 1;
-        plan.madeNames.reserve(size);
-    }
-    for (size_t i = 0; i < order.size(); ++i) {
+
+    plan.pairs.resize(members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
         PlannedPair& p = plan.pairs[i];
-        const Listing::Entry& entry = listing.all[listing.visibleAt[order[i]]];
-        p.oldName = listing.visible[order[i]].bytes();
+        p.newName = m.newName;
+        if (m.visible < 0) {
+            p.oldName = m.oldName;
+            p.fate = PlannedPair::Fate::Skip;
+            p.skip = m.skip;
+            continue;
+        }
+        const Listing::Entry& entry = entryOf(m);
+        p.oldName = listing.visible[size_t(m.visible)].bytes();
         p.device = entry.device;
         p.inode = entry.inode;
-        p.newName = in.names.name(i);
         if (options.keepExtension && !p.newName.isEmpty()) {
-            if (const QByteArrayView extension = extensionOf(i); !extension.isEmpty()) {
+            if (const QByteArrayView extension = extensionOf(m); !extension.isEmpty()) {
                 const qsizetype start = plan.madeNames.size();
                 plan.madeNames += p.newName;
                 plan.madeNames += extension;
@@ -485,15 +580,12 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             p.fate = PlannedPair::Fate::Unchanged;
         }
     }
-    if (depth == Depth::PairsOnly) {
-        plan.names = std::move(in.names);
-        plan.listing = std::move(listing.packed);
-        return plan;
+    if (depth == Depth::Full) {
+        if (options.reorder)
+            simulateReordered(plan, holders);
+        else
+            simulateInOrder(plan, holders, oldNameHolder);
     }
-    if (options.reorder)
-        simulateReordered(plan, holders);
-    else
-        simulateInOrder(plan, holders, oldNameHolder);
     for (PlannedPair& p : plan.pairs) {
         if (p.fate == PlannedPair::Fate::Skip && p.skip != SkipReason::Unusable)
             p.reason = reasonText(p.skip);
@@ -501,6 +593,9 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         plan.unchanged += p.fate == PlannedPair::Fate::Unchanged;
         plan.skipped += p.fate == PlannedPair::Fate::Skip;
     }
+    // A refused plan shows its pairs, but makes no move.
+    if (plan.refused())
+        plan.steps.clear();
     plan.names = std::move(in.names);
     plan.listing = std::move(listing.packed);
     return plan;
@@ -556,7 +651,8 @@ Preview previewOf(
     preview.folderProblem = folderProblemOf(in);
     preview.namesProblem = in.names.problemText(namesPath);
     const Plan plan = planFrom(in, options, namesPath, Depth::PairsOnly);
-    if (plan.entryCount != plan.nameCount) {
+    // Lists that cannot be had count 0, as the mismatch says; pairs have no counts to compare.
+    if (!options.pairs && plan.entryCount != plan.nameCount) {
         preview.text = mismatchMessage(plan.entryCount, plan.nameCount);
         return preview;
     }

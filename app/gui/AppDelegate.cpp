@@ -301,11 +301,11 @@ void AppDelegate::updatePreview()
     auto plan = std::make_shared<Plan>(
         planBatch(*folder, *names, { .literal = literalSearchOption_, .reorder = false }));
     if (textView_) {
-        if (!plan->pairs.empty()) {
+        if (plan->refusal == Plan::Refusal::CountMismatch) {
+            textView_->setPlainText(QString::fromUtf8(plan->message));
+        } else if (!plan->pairs.empty()) {
             auto [text, pairs] = previewOfPlan(*plan);
             textView_->setPairs(text, std::move(pairs));
-        } else if (plan->refusal == Plan::Refusal::CountMismatch) {
-            textView_->setPlainText(QString::fromUtf8(plan->message));
         } else if (const auto text
             = previewText(dirPathControl_->url(), txtPathControl_->url(), literalSearchOption_)) {
             // A plan refused before pairing (the last batch did not finish, an input cannot be

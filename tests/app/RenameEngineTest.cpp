@@ -628,3 +628,65 @@ TEST(LocaleOrderTest, FollowsTheLanguageAndBreaksTiesByBytes)
         ordered("sv_SE.UTF-8"), ElementsAre("a9", "a10", "Apa", "apa", "zebra", "\xC3\xA4pple"));
     EXPECT_THAT(ordered("C"), ElementsAre("a9", "a10", "Apa", "apa", "\xC3\xA4pple", "zebra"));
 }
+
+// A map of old names to new ones: only the entries named take part, in the rows' order.
+TEST_F(RenameEngineTest, PairsFile)
+{
+    entries({ "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "a, b.txt", ".hidden", "keep.txt" });
+    ASSERT_TRUE(testsupport::writeFile(root.path("map.csv"),
+        "old,new\r\n"
+        "IMG_2.jpg,beach.jpg\r\n"
+        "\"a, b.txt\",\"notes, old.txt\"\r\n"
+        "missing.jpg,x.jpg\r\n"
+        "IMG_3.jpg,one.jpg\r\n"
+        "IMG_3.jpg,two.jpg\r\n"
+        ".hidden,shown\r\n"
+        "IMG_1.jpg,keep.txt\r\n"));
+    vuvavir::BatchOptions options;
+    options.pairs = true;
+    const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("map.csv"), options);
+    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    using R = vuvavir::SkipReason;
+    struct Expected {
+        const char* oldName;
+        const char* newName;
+        R skip;
+    };
+    const Expected expected[] = {
+        { "IMG_2.jpg", "beach.jpg", R::None }, { "a, b.txt", "notes, old.txt", R::None },
+        { "missing.jpg", "x.jpg", R::NotInFolder }, { "IMG_3.jpg", "one.jpg", R::NamedTwice },
+        { "IMG_3.jpg", "two.jpg", R::NamedTwice }, { ".hidden", "shown", R::TakesNoPart },
+        { "IMG_1.jpg", "keep.txt", R::TakenOutside }, // an entry that is not named keeps its name
+    };
+    ASSERT_EQ(plan.pairs.size(), std::size(expected));
+    for (size_t i = 0; i < plan.pairs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plan.pairs[i].oldName, QByteArrayView(expected[i].oldName));
+        EXPECT_EQ(plan.pairs[i].newName, QByteArrayView(expected[i].newName));
+        EXPECT_EQ(plan.pairs[i].skip, expected[i].skip);
+        EXPECT_EQ(plan.pairs[i].reason.isEmpty(), expected[i].skip == R::None);
+    }
+    EXPECT_EQ(plan.renamed, 2U);
+    EXPECT_EQ(plan.skipped, 5U);
+
+    const vuvavir::BatchReport done
+        = vuvavir::applyBatch(folderPath(), root.path("map.csv"), options);
+    EXPECT_EQ(done.status, vuvavir::BatchReport::Status::Skipped);
+    EXPECT_EQ(done.done, 2U);
+    EXPECT_EQ(done.skipped.size(), 5U);
+    EXPECT_THAT(onDisk(),
+        ElementsAre(
+            ".hidden", "IMG_1.jpg", "IMG_3.jpg", "beach.jpg", "keep.txt", "notes, old.txt"));
+    EXPECT_EQ(vuvavir::undoBatch(folderPath()).status, vuvavir::BatchReport::Status::Done);
+    EXPECT_THAT(onDisk(),
+        ElementsAre(".hidden", "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "a, b.txt", "keep.txt"));
+
+    // Tab-separated otherwise, without a header; a swap is carried out with reordering.
+    ASSERT_TRUE(testsupport::writeFile(
+        root.path("map.txt"), "IMG_1.jpg\tIMG_2.jpg\nIMG_2.jpg\tIMG_1.jpg\n"));
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("map.txt"), options).text,
+        "IMG_1.jpg => IMG_2.jpg\nIMG_2.jpg => IMG_1.jpg\n");
+    options.reorder = true;
+    EXPECT_EQ(vuvavir::applyBatch(folderPath(), root.path("map.txt"), options).done, 2U);
+    EXPECT_EQ(testsupport::readFile(folderPath("IMG_1.jpg")), QByteArray("content of IMG_2.jpg"));
+}
