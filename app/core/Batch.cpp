@@ -38,6 +38,12 @@ BatchReport refusedReport(const Plan& plan)
     BatchReport r = refusedReport(plan.message, plan.refusal);
     r.entryCount = plan.entryCount;
     r.nameCount = plan.nameCount;
+    r.refusalPath = plan.refusalPath;
+    r.refusalError = plan.refusalError;
+    for (QByteArrayView name : plan.entriesWithoutName)
+        r.entriesWithoutName.push_back(name.toByteArray());
+    for (QByteArrayView name : plan.namesWithoutEntry)
+        r.namesWithoutEntry.push_back(name.toByteArray());
     return r;
 }
 

@@ -155,6 +155,13 @@ struct BatchReport {
     Plan::Refusal refusal = Plan::Refusal::None;
     size_t entryCount = 0; // of the plan, for an apply
     size_t nameCount = 0;
+    // The facts of a refused apply's plan (see Plan): the path and errno value behind the
+    // refusal, and after a count mismatch the entries without a name and the names without an
+    // entry, in order.
+    QByteArray refusalPath;
+    int refusalError = 0;
+    std::vector<QByteArray> entriesWithoutName;
+    std::vector<QByteArray> namesWithoutEntry;
     size_t done = 0; // pairs that now have their new name (undo: their old name)
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
@@ -194,8 +201,17 @@ struct Preview {
     const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options);
 
 // The one writer of a pair's line, "old => new\n", from the names as bytes: the old name as its
-// text shows (U+FFFD for what is not UTF-8), the new name as it is.
+// text shows (U+FFFD for what is not UTF-8), the new name as it is. As UTF-8, or as text for a
+// view, where it gives the length of the old name's text.
 void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName);
+qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName);
+// The one writer of a skipped pair's line, "old => new: reason\n", as UTF-8 or as text.
+[[nodiscard]] QByteArray reasonLine(
+    QByteArrayView oldName, QByteArrayView newName, const QString& reason);
+[[nodiscard]] QString reasonLineText(
+    const QString& oldName, const QString& newName, const QString& reason);
+// The count-mismatch text, "Directory has N files but file lists M names.", without a line feed.
+[[nodiscard]] QByteArray countMismatchText(size_t entries, size_t names);
 
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 

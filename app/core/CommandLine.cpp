@@ -67,7 +67,7 @@ int usageError(Output& err, const QByteArray& message)
 // One "old => new: reason" line.
 QByteArray pairLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
 {
-    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
+    return reasonLine(oldName, newName, reason);
 }
 
 // A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a

@@ -666,6 +666,32 @@ Preview previewOf(
     return preview;
 }
 
+qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName)
+{
+    const qsizetype start = out.size();
+    detail::NameRef(oldName).appendTextTo(out);
+    const qsizetype length = out.size() - start;
+    out += u" => ";
+    detail::NameRef(newName).appendTextTo(out);
+    out += u'\n';
+    return length;
+}
+
+QByteArray reasonLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
+{
+    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
+}
+
+QString reasonLineText(const QString& oldName, const QString& newName, const QString& reason)
+{
+    return oldName + u" => "_s + newName + u": "_s + reason + u'\n';
+}
+
+QByteArray countMismatchText(size_t entries, size_t names)
+{
+    return mismatchMessage(entries, names);
+}
+
 void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName)
 {
     // A name that is not UTF-8 shows as its text does, with U+FFFD.

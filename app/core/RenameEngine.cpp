@@ -4,10 +4,7 @@
 #include "Folder.h"
 #include "Text.h"
 
-#include "Dunmarl/Foundation+Vexmor/Data.h"
-#include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
-#include "Dunmarl/makeString.h"
 
 #include <fcntl.h>
 #include <stdio.h> // renameat2
@@ -367,17 +364,6 @@ QByteArray pathOf(const std::optional<QUrl>& url)
     return url && vexmor::isFileURL(*url) ? vexmor::nativePath(*url) : QByteArray();
 }
 
-template <class T>
-quint64 countOf(const std::optional<T>& list)
-{
-    return list ? quint64(list->size()) : 0;
-}
-
-QString mismatchMessage(quint64 files, quint64 names)
-{
-    return vexmor::makeString(u"Directory has %lu files but file lists %lu names.", files, names);
-}
-
 } // namespace
 
 namespace detail {
@@ -539,32 +525,13 @@ std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entri
 std::optional<QString> previewText(
     const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal)
 {
-    const auto names = nameList(namesFile);
-    const Folder dir(pathOf(folder));
-    const auto listing = dir.list();
     if (!namesFile || !folder)
         return std::nullopt;
-    const quint64 count = listing ? quint64(listing->visible.size()) : 0;
-    if (count != countOf(names))
-        return mismatchMessage(count, countOf(names));
-    if (!listing)
-        return QString();
-    const std::vector<size_t> order = listing->order(literal != 0);
-
-    // Names are inserted as values, never as format; plain appending gives exactly the text of
-    // "%@ => %@\n" per pair without parsing a format 100,000 times.
-    qsizetype size = 0;
-    for (size_t i = 0; i < count; ++i)
-        size += listing->visible[i].bytes().size() + names->at(qsizetype(i)).size() + 5;
-    QString text;
-    text.reserve(size);
-    for (size_t i = 0; i < count; ++i) {
-        listing->visible[order[i]].appendTextTo(text);
-        text += u" => ";
-        text += names->at(qsizetype(i));
-        text += u'\n';
-    }
-    return text;
+    // The planner's preview: names inserted as values, never as format, one "%@ => %@\n" line
+    // per pair, or the count-mismatch message; a list that cannot be had counts 0.
+    BatchOptions options;
+    options.literal = literal;
+    return detail::textOfName(previewOf(pathOf(folder), pathOf(namesFile), options).text);
 }
 
 std::optional<QList<PairOutcome>> performRenames(

@@ -690,3 +690,93 @@ TEST_F(RenameEngineTest, PairsFile)
     EXPECT_EQ(vuvavir::applyBatch(folderPath(), root.path("map.txt"), options).done, 2U);
     EXPECT_EQ(testsupport::readFile(folderPath("IMG_1.jpg")), QByteArray("content of IMG_2.jpg"));
 }
+
+// A refused plan still pairs what it can, and says what is left over on either side.
+TEST_F(RenameEngineTest, ACountMismatchPairsAsFarAsTheListsGo)
+{
+    entries({ "d", "a", "c", "b" });
+    struct Case {
+        const char* label;
+        QByteArray names;
+        std::vector<std::string> pairs;
+        std::vector<std::string> entriesWithoutName;
+        std::vector<std::string> namesWithoutEntry;
+    };
+    const Case cases[] = {
+        { "more entries", "x\ny\n", { "a => x", "b => y" }, { "c", "d" }, {} },
+        { "more names", "1\n2\n3\n4\n5\n6\n", { "a => 1", "b => 2", "c => 3", "d => 4" }, {},
+            { "5", "6" } },
+    };
+    const auto strings = [](const std::vector<QByteArrayView>& views) {
+        std::vector<std::string> out;
+        for (QByteArrayView v : views)
+            out.push_back(v.toByteArray().toStdString());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        namesFile(c.names);
+        const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("names.txt"), {});
+        EXPECT_EQ(plan.refusal, vuvavir::Plan::Refusal::CountMismatch);
+        std::vector<std::string> pairs;
+        for (const vuvavir::PlannedPair& p : plan.pairs)
+            pairs.push_back(
+                (p.oldName.toByteArray() + " => " + p.newName.toByteArray()).toStdString());
+        EXPECT_EQ(pairs, c.pairs);
+        EXPECT_TRUE(plan.steps.empty());
+        EXPECT_EQ(strings(plan.entriesWithoutName), c.entriesWithoutName);
+        EXPECT_EQ(strings(plan.namesWithoutEntry), c.namesWithoutEntry);
+
+        const vuvavir::BatchReport r
+            = vuvavir::applyBatch(folderPath(), root.path("names.txt"), {});
+        EXPECT_EQ(r.status, vuvavir::BatchReport::Status::Refused);
+        EXPECT_EQ(r.entriesWithoutName.size(), c.entriesWithoutName.size());
+        EXPECT_EQ(r.namesWithoutEntry.size(), c.namesWithoutEntry.size());
+        EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c", "d"));
+    }
+}
+
+// A refusal is a kind and its facts, for the command line and the window to word.
+TEST_F(RenameEngineTest, RefusalsCarryTheirFacts)
+{
+    entries({ "a" });
+    using Refusal = vuvavir::Plan::Refusal;
+    namesFile("x\n\xC3(\n");
+    const vuvavir::Plan notUtf8 = vuvavir::planBatch(folderPath(), root.path("names.txt"), {});
+    EXPECT_EQ(notUtf8.refusal, Refusal::NamesUnreadable);
+    EXPECT_EQ(notUtf8.namesProblem, vuvavir::NamesFile::Problem::NotUtf8);
+    EXPECT_EQ(notUtf8.badLine, 2U);
+    EXPECT_EQ(notUtf8.refusalPath, root.path("names.txt"));
+
+    const vuvavir::Plan missingNames = vuvavir::planBatch(folderPath(), root.path("none"), {});
+    EXPECT_EQ(missingNames.refusal, Refusal::NamesUnreadable);
+    EXPECT_EQ(missingNames.namesProblem, vuvavir::NamesFile::Problem::CannotRead);
+    EXPECT_EQ(missingNames.refusalError, ENOENT);
+    EXPECT_EQ(missingNames.refusalPath, root.path("none"));
+
+    const vuvavir::Plan missingFolder
+        = vuvavir::planBatch(root.path("gone"), root.path("names.txt"), {});
+    EXPECT_EQ(missingFolder.refusal, Refusal::FolderUnreadable);
+    EXPECT_EQ(missingFolder.refusalError, ENOENT);
+    EXPECT_EQ(missingFolder.refusalPath, root.path("gone"));
+}
+
+// One writer for each kind of line, with names as values, never as format.
+TEST(PairLinesTest, OneWriterForEachLine)
+{
+    QByteArray bytes;
+    vuvavir::appendPairLine(bytes, "%@", "%lu");
+    vuvavir::appendPairLine(bytes, "caf\xE9", "caf\xC3\xA9");
+    EXPECT_EQ(bytes, "%@ => %lu\ncaf\xEF\xBF\xBD => caf\xC3\xA9\n");
+    QString text;
+    EXPECT_EQ(vuvavir::appendPairLine(text,
+                  "\xEF\xBB\xBF"
+                  "b",
+                  "x"),
+        2);
+    EXPECT_EQ(text, u"\uFEFFb => x\n"_s);
+    EXPECT_EQ(vuvavir::reasonLine("a", "b", u"the new name is empty"_s),
+        "a => b: the new name is empty\n");
+    EXPECT_EQ(vuvavir::reasonLineText(u"a"_s, u"b"_s, u"why"_s), u"a => b: why\n"_s);
+    EXPECT_EQ(vuvavir::countMismatchText(3, 5), "Directory has 3 files but file lists 5 names.");
+}
