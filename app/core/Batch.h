@@ -166,6 +166,9 @@ struct BatchReport {
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
     std::vector<PairOutcome> outcomes; // every pair, in pair order (apply, with everyOutcome)
+    // Refused after moves were made: the journal could not record the batch's end, and `message`
+    // says in what state the batch is left.
+    bool unrecorded = false;
 };
 
 // Seams for the window and for tests: progress as moves are made, a pause or a stop after a move.
@@ -174,6 +177,10 @@ struct BatchObserver {
     std::function<void(size_t done, size_t total)> progress;
     // Called after each move; tests kill the process here to interrupt a batch.
     std::function<void(size_t step)> afterMove;
+    // Tests: the way moves are made from the start, and a call between the two steps of a move
+    // that takes a fallback way (after the link, or after the claim).
+    detail::Mover::Way way = detail::Mover::Way::NoReplaceFlag;
+    std::function<void()> betweenSteps;
 };
 
 // Plans, writes the journal, and makes the moves. Refused (nothing moved) when the plan is, and,

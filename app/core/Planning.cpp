@@ -172,40 +172,6 @@ std::vector<QByteArray> pairRows(const QByteArray& bytes, const QByteArray& path
     return names;
 }
 
-// The positions of the visible entries in the batch's order.
-std::vector<size_t> orderOf(int dirfd, const Listing& listing, const BatchOptions& options)
-{
-    std::vector<size_t> order;
-    const Order wanted = options.effectiveOrder();
-    switch (wanted) {
-    case Order::Numeric:
-    case Order::Literal:
-        order = listing.order(wanted == Order::Literal);
-        break;
-    case Order::Locale:
-        order = detail::localeOrder(listing.visible, detail::collationLocale());
-        break;
-    case Order::Modified:
-    case Order::Size: {
-        // Looked up now, not following links; an entry that cannot be looked up counts as 0.
-        std::vector<std::int64_t> values(listing.visible.size(), 0);
-        for (size_t v = 0; v < values.size(); ++v) {
-            struct stat st { };
-            if (::fstatat(dirfd, listing.visible[v].bytes().data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            values[v] = wanted == Order::Size
-                ? std::int64_t(st.st_size)
-                : std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        }
-        order = detail::valueOrder(listing.visible, values);
-        break;
-    }
-    }
-    if (options.reverse)
-        std::reverse(order.begin(), order.end());
-    return order;
-}
-
 QByteArray unfinishedMessage(const QByteArray& path)
 {
     return "the last batch in " + path + " did not finish; run \"vuvavir resume " + path
@@ -444,7 +410,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
     if (last && !last->state)
         refuse(Plan::Refusal::JournalUnusable,
             "cannot read the journal " + last->file + " of the last batch in " + plan.folderPath
-                + " (move it away to go on)",
+                + " (" + last->problem + "; move it away to go on)",
             last->file);
     else if (last
         && (*last->state == journal::State::Applying || *last->state == journal::State::Undoing))
@@ -500,7 +466,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             members.push_back(m);
         }
     } else {
-        const std::vector<size_t> order = orderOf(dirfd, listing, options);
+        const std::vector<size_t> order = listing.order(options.effectiveOrder(), options.reverse);
         // The pairs as far as they go; after a count mismatch, what is left over on either side.
         const size_t paired = std::min(order.size(), in.names.count());
         members.reserve(paired);
@@ -593,9 +559,11 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         plan.unchanged += p.fate == PlannedPair::Fate::Unchanged;
         plan.skipped += p.fate == PlannedPair::Fate::Skip;
     }
-    // A refused plan shows its pairs, but makes no move.
-    if (plan.refused())
+    // A refused plan shows its pairs, but makes no move and counts none.
+    if (plan.refused()) {
         plan.steps.clear();
+        plan.renamed = plan.unchanged = plan.skipped = 0;
+    }
     plan.names = std::move(in.names);
     plan.listing = std::move(listing.packed);
     return plan;
@@ -629,6 +597,13 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
             plan.message = busyMessage(in.folder.path());
+            return plan;
+        }
+        if (!lock.held()) {
+            // What apply would refuse: a state folder that takes no journal.
+            Plan plan = planFrom(in, options, namesPath);
+            plan.refusal = Plan::Refusal::JournalUnusable;
+            plan.message = lock.problem();
             return plan;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
 #include <sys/stat.h>
@@ -380,7 +381,8 @@ int Mover::move(const char* from, const char* to, const std::function<QByteArray
 {
     const int error = moveNoReplace(from, to);
     if (error == EEXIST && caseTemporary
-        && differOnlyInCase(NameRef(from).text(), NameRef(to).text()) && sameItem(from, to))
+        && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
+        && (sameItem(from, to) || foundOnlyIgnoringCase(to)))
         return moveThroughTemporaryName(from, to, caseTemporary().constData());
     return error;
 }
@@ -408,6 +410,8 @@ int Mover::moveWithoutFlag(const char* from, const char* to)
     if (!folder && way_ == Way::HardLink) {
         // A new link fails when the destination exists, atomically; then the old name goes.
         if (::linkat(dirfd_, from, dirfd_, to, 0) == 0) {
+            if (betweenSteps_)
+                betweenSteps_();
             if (::unlinkat(dirfd_, from, 0) == 0)
                 return 0;
             const int error = errno;
@@ -426,6 +430,8 @@ int Mover::moveWithoutFlag(const char* from, const char* to)
 // replaces only that claim, never another program's item.
 int Mover::claimThenRename(const char* from, const char* to, bool folder)
 {
+    if (beforeClaim_)
+        beforeClaim_(to);
     if (folder) {
         if (::mkdirat(dirfd_, to, 0700) != 0)
             return errno;
@@ -436,6 +442,8 @@ int Mover::claimThenRename(const char* from, const char* to, bool folder)
             return errno;
         ::close(fd);
     }
+    if (betweenSteps_)
+        betweenSteps_();
     if (::renameat(dirfd_, from, dirfd_, to) == 0)
         return 0;
     const int error = errno;
@@ -457,6 +465,29 @@ bool Mover::sameItem(const char* a, const char* b) const
     return ::fstatat(dirfd_, a, &sa, AT_SYMLINK_NOFOLLOW) == 0
         && ::fstatat(dirfd_, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev
         && sa.st_ino == sb.st_ino;
+}
+
+bool Mover::foundOnlyIgnoringCase(const char* to) const
+{
+    struct stat st { };
+    if (::fstatat(dirfd_, to, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const int fd = ::openat(dirfd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool listed = false;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, to) == 0) {
+            listed = true;
+            break;
+        }
+    ::closedir(dir);
+    return !listed;
 }
 
 // On a file system that ignores case, the destination of a case-only rename is the entry itself.

@@ -138,6 +138,16 @@ public:
     int moveNoReplace(const char* from, const char* to);
     // True when both names lead to the same item (not following links).
     bool sameItem(const char* a, const char* b) const;
+    // Called with the destination before the empty placeholder of a claim is made there, so that
+    // a caller can record it and recovery can tell its own placeholder from another item.
+    void setBeforeClaim(std::function<void(const char* to)> hook)
+    {
+        beforeClaim_ = std::move(hook);
+    }
+    // Called between the two steps of a fallback move (after the link or the claim); tests
+    // interrupt a move there.
+    void setBetweenSteps(std::function<void()> hook) { betweenSteps_ = std::move(hook); }
+    Way way() const { return way_; }
 
 private:
     int moveWithoutFlag(const char* from, const char* to);
@@ -145,9 +155,15 @@ private:
     static bool differOnlyInCase(QStringView a, QStringView b);
     int moveThroughTemporaryName(const char* from, const char* to, const char* temporary);
 
+    // True when `to` resolves to an item while the folder lists no entry by exactly that name: a
+    // file system that ignores case found `from` there, whatever inode number it gives.
+    bool foundOnlyIgnoringCase(const char* to) const;
+
     int dirfd_;
     long nameMax_ = 255;
     Way way_;
+    std::function<void(const char*)> beforeClaim_;
+    std::function<void()> betweenSteps_;
 };
 
 // Why a new name cannot be applied, or nothing when it can.
