@@ -129,7 +129,7 @@ struct Plan {
     std::vector<QByteArrayView> entriesWithoutName;
     std::vector<QByteArrayView> namesWithoutEntry;
     std::vector<Step> steps; // in the order the moves are made
-    size_t renamed = 0, unchanged = 0, skipped = 0;
+    size_t renamed = 0, unchanged = 0, skipped = 0; // of the pairs of a plan that is not refused
 
     // What the pairs view.
     NamesFile names;

@@ -253,8 +253,9 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order
-        = moreEntries ? listing->order(options.effectiveOrder(), options.reverse) : std::vector<size_t>();
+    const std::vector<size_t> order = moreEntries
+        ? listing->order(options.effectiveOrder(), options.reverse)
+        : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";

@@ -283,11 +283,18 @@ std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteAr
         else
             text.setTo(icu::UnicodeString(reinterpret_cast<const UChar*>(names[i].text().utf16()),
                 int32_t(names[i].text().size())));
+        // One call where the room guessed is enough (a key is rarely longer than four bytes per
+        // unit), a second where it is not.
         const qsizetype at = keys.size();
-        int32_t length = collator->getSortKey(text, nullptr, 0);
-        keys.resize(at + length);
-        length = collator->getSortKey(
-            text, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(length));
+        const auto room = int32_t(4 * text.length() + 16);
+        keys.resize(at + room);
+        int32_t length
+            = collator->getSortKey(text, reinterpret_cast<uint8_t*>(keys.data() + at), room);
+        if (length > room) {
+            keys.resize(at + length);
+            length = collator->getSortKey(
+                text, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(length));
+        }
         keys.resize(at + length);
         keyed.push_back({ 0, quint32(at), quint32(length), quint32(i) });
     }
