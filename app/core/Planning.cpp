@@ -496,23 +496,6 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         plan.madeNames.reserve(size);
     }
 
-    // Every name of the folder, with the pair of the entry that has it, or as outside the batch.
-    std::vector<std::int32_t> pairOfVisible(listing.visible.size(), kOutside);
-    for (size_t i = 0; i < members.size(); ++i)
-        if (members[i].visible >= 0)
-            pairOfVisible[size_t(members[i].visible)] = std::int32_t(i);
-    NameTable holders(listing.all.size() + members.size());
-    std::vector<std::int32_t*> oldNameHolder(members.size(), nullptr);
-    constexpr size_t ahead = 16;
-    for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
-        if (e + ahead < listing.all.size())
-            holders.prefetch(listing.nameOf(listing.all[e + ahead]));
-        std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
-        holder = listing.all[e].visible ? pairOfVisible[v++] : kOutside;
-        if (holder >= 0)
-            oldNameHolder[size_t(holder)] = &holder;
-    }
-
     plan.pairs.resize(members.size());
     for (size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
@@ -546,7 +529,26 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             p.fate = PlannedPair::Fate::Unchanged;
         }
     }
+    // The fates, from a simulation of the moves over every name of the folder (not for a preview,
+    // which shows only the pairs).
     if (depth == Depth::Full) {
+        // Every name of the folder, with the pair of the entry that has it, or as outside the
+        // batch.
+        std::vector<std::int32_t> pairOfVisible(listing.visible.size(), kOutside);
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i].visible >= 0)
+                pairOfVisible[size_t(members[i].visible)] = std::int32_t(i);
+        NameTable holders(listing.all.size() + members.size());
+        std::vector<std::int32_t*> oldNameHolder(members.size(), nullptr);
+        constexpr size_t ahead = 16;
+        for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
+            if (e + ahead < listing.all.size())
+                holders.prefetch(listing.nameOf(listing.all[e + ahead]));
+            std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
+            holder = listing.all[e].visible ? pairOfVisible[v++] : kOutside;
+            if (holder >= 0)
+                oldNameHolder[size_t(holder)] = &holder;
+        }
         if (options.reorder)
             simulateReordered(plan, holders);
         else
