@@ -113,6 +113,7 @@ struct Plan {
     int refusalError = 0;
     NamesFile::Problem namesProblem = NamesFile::Problem::None;
     size_t badLine = 0;
+    bool folderOpened = false; // for FolderUnreadable: it opened, but could not be listed
 
     QByteArray folderPath;
     std::uint64_t folderDevice = 0;

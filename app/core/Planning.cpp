@@ -404,6 +404,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
     if (const QByteArray problem = folderProblemOf(in); !problem.isEmpty()) {
         refuse(Plan::Refusal::FolderUnreadable, problem, plan.folderPath,
             in.folder.isOpen() ? in.listError : in.folder.openError());
+        plan.folderOpened = in.folder.isOpen();
         return plan;
     }
     // A refusal over the last batch still pairs the entries, so that they can be shown.
@@ -599,6 +600,9 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
             plan.message = busyMessage(in.folder.path());
+            plan.refusalPath = in.folder.path();
+            plan.refusalError = 0;
+            plan.steps.clear();
             return plan;
         }
         if (!lock.held()) {

@@ -759,6 +759,7 @@ TEST_F(RenameEngineTest, RefusalsCarryTheirFacts)
     EXPECT_EQ(missingFolder.refusal, Refusal::FolderUnreadable);
     EXPECT_EQ(missingFolder.refusalError, ENOENT);
     EXPECT_EQ(missingFolder.refusalPath, root.path("gone"));
+    EXPECT_FALSE(missingFolder.folderOpened);
 }
 
 // One writer for each kind of line, with names as values, never as format.
