@@ -41,6 +41,12 @@ BatchReport refusedReport(const Plan& plan)
     BatchReport r = refusedReport(plan.message, plan.refusal);
     r.entryCount = plan.entryCount;
     r.nameCount = plan.nameCount;
+    r.refusalPath = plan.refusalPath;
+    r.refusalError = plan.refusalError;
+    for (QByteArrayView name : plan.entriesWithoutName)
+        r.entriesWithoutName.push_back(name.toByteArray());
+    for (QByteArrayView name : plan.namesWithoutEntry)
+        r.namesWithoutEntry.push_back(name.toByteArray());
     return r;
 }
 
@@ -623,7 +629,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             r.reason = p.reason;
         } else if (p.fate == PlannedPair::Fate::Skip) {
             r.result = PairOutcome::Result::Failed; // tried below, unless reordering left it out
-            r.error = EEXIST;
+            // A pair whose old name no entry has, or has twice, has no entry to try.
+            r.error = p.skip == SkipReason::NotInFolder                                 ? ENOENT
+                : p.skip == SkipReason::TakesNoPart || p.skip == SkipReason::NamedTwice ? 0
+                                                                                        : EEXIST;
             r.reason = p.reason;
         }
     }

@@ -37,6 +37,21 @@ struct BatchOptions {
     // that does not begin with it) appended; folders have none, and an empty new name stays
     // empty (it is never applied).
     bool keepExtension = false;
+    // The order of the entries; Numeric with a nonzero `literal` is Literal. `reverse` turns it
+    // round, ties included.
+    Order order = Order::Numeric;
+    bool reverse = false;
+
+    // The names file holds pairs: two columns of delimited values, old name and new name (comma
+    // for a .csv file, tab for any other; a first row "old", "new" is a header). Only the entries
+    // named take part, in the rows' order; an old name that no visible entry has, or that is
+    // named twice, is a skipped pair.
+    bool pairs = false;
+
+    Order effectiveOrder() const
+    {
+        return order == Order::Numeric && literal != 0 ? Order::Literal : order;
+    }
 };
 
 // Why a pair would not be applied.
@@ -47,6 +62,9 @@ enum class SkipReason {
     TakenByEarlierPair, // an earlier pair of this batch gets the name first
     HeldByLaterPair, // an entry that this batch renames later still has it (chain, swap)
     HeldByStayingEntry, // an entry of this batch that keeps its name has it
+    NotInFolder, // a pairs file names an old name that no entry of the folder has
+    TakesNoPart, // a pairs file names an entry that is hidden or not chosen
+    NamedTwice, // a pairs file names the old name more than once
 };
 
 struct PlannedPair {
@@ -87,7 +105,15 @@ struct Plan {
         Changed, // the pairing on disk is no longer the one shown
     };
     Refusal refusal = Refusal::None;
-    QByteArray message; // one line saying why, for a refusal
+    QByteArray message; // one line saying why, for a refusal, as the command line words it
+    // The facts of a refusal, for its wording: the path it is about (the folder, the names file or
+    // the journal), the errno value behind it (0 when none), and for a names file that cannot
+    // serve, why and the line of its first byte that is not UTF-8.
+    QByteArray refusalPath;
+    int refusalError = 0;
+    NamesFile::Problem namesProblem = NamesFile::Problem::None;
+    size_t badLine = 0;
+    bool folderOpened = false; // for FolderUnreadable: it opened, but could not be listed
 
     QByteArray folderPath;
     std::uint64_t folderDevice = 0;
@@ -96,14 +122,21 @@ struct Plan {
     size_t entryCount = 0;
     size_t nameCount = 0;
     BatchOptions options;
-    std::vector<PlannedPair> pairs; // in pair order
+    // In pair order. A refused plan pairs what it can (after a count mismatch, as far as the
+    // shorter list goes), and makes no steps.
+    std::vector<PlannedPair> pairs;
+    // After a count mismatch: the entries, in the batch's order, that got no name, and the names
+    // that found no entry.
+    std::vector<QByteArrayView> entriesWithoutName;
+    std::vector<QByteArrayView> namesWithoutEntry;
     std::vector<Step> steps; // in the order the moves are made
-    size_t renamed = 0, unchanged = 0, skipped = 0;
+    size_t renamed = 0, unchanged = 0, skipped = 0; // of the pairs of a plan that is not refused
 
     // What the pairs view.
     NamesFile names;
     QByteArray listing;
     QByteArray madeNames; // new names made by the plan (with extensions), each ending with NUL
+    std::vector<QByteArray> pairNames; // a pairs file's old and new names, after each other
 
     bool refused() const { return refusal != Refusal::None; }
     // True when both plans pair the same entries with the same names, in the same order.
@@ -123,6 +156,13 @@ struct BatchReport {
     Plan::Refusal refusal = Plan::Refusal::None;
     size_t entryCount = 0; // of the plan, for an apply
     size_t nameCount = 0;
+    // The facts of a refused apply's plan (see Plan): the path and errno value behind the
+    // refusal, and after a count mismatch the entries without a name and the names without an
+    // entry, in order.
+    QByteArray refusalPath;
+    int refusalError = 0;
+    std::vector<QByteArray> entriesWithoutName;
+    std::vector<QByteArray> namesWithoutEntry;
     size_t done = 0; // pairs that now have their new name (undo: their old name)
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
@@ -169,8 +209,17 @@ struct Preview {
     const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options);
 
 // The one writer of a pair's line, "old => new\n", from the names as bytes: the old name as its
-// text shows (U+FFFD for what is not UTF-8), the new name as it is.
+// text shows (U+FFFD for what is not UTF-8), the new name as it is. As UTF-8, or as text for a
+// view, where it gives the length of the old name's text.
 void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName);
+qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName);
+// The one writer of a skipped pair's line, "old => new: reason\n", as UTF-8 or as text.
+[[nodiscard]] QByteArray reasonLine(
+    QByteArrayView oldName, QByteArrayView newName, const QString& reason);
+[[nodiscard]] QString reasonLineText(
+    const QString& oldName, const QString& newName, const QString& reason);
+// The count-mismatch text, "Directory has N files but file lists M names.", without a line feed.
+[[nodiscard]] QByteArray countMismatchText(size_t entries, size_t names);
 
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 

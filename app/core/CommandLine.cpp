@@ -255,8 +255,9 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order
-        = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
+    const std::vector<size_t> order = moreEntries
+        ? listing->order(options.effectiveOrder(), options.reverse)
+        : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";
@@ -327,6 +328,21 @@ int kindOf(const char* path)
     return S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
+std::optional<Order> orderNamed(const QByteArray& name)
+{
+    constexpr std::pair<std::string_view, Order> kOrders[] = {
+        { "numeric", Order::Numeric },
+        { "literal", Order::Literal },
+        { "locale", Order::Locale },
+        { "modified", Order::Modified },
+        { "size", Order::Size },
+    };
+    for (const auto& [spelling, order] : kOrders)
+        if (spelling == std::string_view(name.constData(), size_t(name.size())))
+            return order;
+    return std::nullopt;
+}
+
 struct Command {
     std::string_view name;
     size_t operands; // after the command's name
@@ -386,7 +402,7 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
         return 1;
     }
     listing->keepOnly(options.only);
-    const std::vector<size_t> order = listing->order(options.literal != 0);
+    const std::vector<size_t> order = listing->order(options.effectiveOrder(), options.reverse);
     qsizetype size = 0;
     for (const detail::NameRef& name : listing->visible)
         size += name.bytes().size() + 1;
@@ -446,7 +462,9 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
     const QByteArray namesProblem = in.names.problemText(namesPath);
     const size_t entries = in.listing ? in.listing->visible.size() : 0;
     const size_t names = in.names.count();
-    if (entries != names)
+    // A pairs file pairs by name: there are no counts to agree.
+    const bool mismatch = !options.pairs && entries != names;
+    if (mismatch)
         out.write(planning::mismatchMessage(entries, names) + '\n');
     if (!folderProblem.isEmpty())
         complain(err, folderProblem);
@@ -454,7 +472,7 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
         complain(err, namesProblem);
     if (!folderProblem.isEmpty() || !namesProblem.isEmpty())
         return 1;
-    if (entries != names) {
+    if (mismatch) {
         listUnpaired(err, in.folder.path(), namesLabelOf(namesOperand, namesPath), entries, names,
             &*in.listing, options, &in.names);
         return 1;
@@ -653,6 +671,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     bool literal = false;
     bool reorder = false;
     BatchOptions options;
+    std::optional<QByteArray> pairsFile; // --pairs FILE, in place of the NAMES operand
     const char* batchOption = nullptr; // the first option given that only batches take
     const char* dryRun = nullptr; // as it was spelt
     bool optionsEnded = false;
@@ -668,10 +687,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
                 return std::nullopt;
             return QByteArray(argv[++i]);
         };
-        if (!optionsEnded
-            && (arg == "--only" || arg == "--keep-extension" || arg.starts_with("--only="))
-            && !batchOption)
-            batchOption = argv[i];
+        const char* const given = argv[i];
+        const auto forBatches = [&] { batchOption = batchOption ? batchOption : given; };
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
@@ -681,15 +698,37 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             out.write(QByteArray("vuvavir ") + VUVAVIR_VERSION + '\n');
             return finish(0);
         } else if (!optionsEnded && arg == "--literal") {
-            literal = true;
+            literal = true; // the spelling of --order literal
+            options.order = Order::Numeric;
         } else if (!optionsEnded && arg == "--reorder") {
             reorder = true;
         } else if (const auto pattern = valueOf("--only")) {
             options.only.push_back(*pattern);
+            forBatches();
         } else if (!optionsEnded && arg == "--keep-extension") {
             options.keepExtension = true;
+            forBatches();
+        } else if (const auto order = valueOf("--order")) {
+            const std::optional<Order> known = orderNamed(*order);
+            if (!known)
+                return finish(usageError(err,
+                    "unknown order " + *order + " (numeric, literal, locale, modified or size)"));
+            options.order = *known;
+            literal = false;
+            forBatches();
+        } else if (!optionsEnded && arg == "--reverse") {
+            options.reverse = true;
+            forBatches();
+        } else if (const auto file = valueOf("--pairs")) {
+            if (pairsFile)
+                return finish(usageError(err, "--pairs takes one FILE"));
+            pairsFile = *file;
+            options.pairs = true;
+            forBatches();
         } else if (!optionsEnded && arg == "--only") {
             return finish(usageError(err, "--only needs a PATTERN"));
+        } else if (!optionsEnded && (arg == "--order" || arg == "--pairs")) {
+            return finish(usageError(err, QByteArray(argv[i]) + " needs a value"));
         } else if (!optionsEnded && (arg == "-n" || arg == "--dry-run")) {
             dryRun = argv[i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
@@ -734,11 +773,17 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             command = &c;
     if (!command)
         return finish(usageError(err, "unknown command " + QByteArray(operands.front())));
-    if (operands.size() != command->operands + 1)
+    // --pairs FILE stands for the NAMES operand; list takes neither.
+    const bool pairsApply = pairsFile && command->operands == 2;
+    if (pairsFile && !pairsApply)
+        return finish(usageError(err, "--pairs does not apply to " + QByteArray(operands.front())));
+    const size_t wanted = command->operands - (pairsApply ? 1 : 0);
+    if (operands.size() != wanted + 1)
         return finish(usageError(err,
-            "expected "
-                + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
+            "expected " + QByteArray(wanted == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
                 + " after " + QByteArray(operands.front())));
+    if (pairsApply)
+        operands.push_back(pairsFile->constData());
     const char* misplaced = literal && !command->ordering ? "--literal"
         : reorder && !command->reorder                    ? "--reorder"
         : batchOption && !command->ordering               ? batchOption

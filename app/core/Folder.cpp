@@ -79,6 +79,7 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
+    listing.dirfd = fd_;
     // Room for the entries at once, as the folder's size suggests (a folder lists at most one
     // entry per 16 bytes of its size on the file systems that say), so that a large listing is
     // not copied as it grows; capped, as some file systems give a folder any size.
@@ -137,6 +138,37 @@ std::optional<Listing> Folder::list() const
         listing.visibleAt.push_back(std::uint32_t(k));
     }
     return listing;
+}
+
+std::vector<size_t> Listing::order(Order wanted, bool reverse) const
+{
+    std::vector<size_t> out;
+    switch (wanted) {
+    case Order::Numeric:
+    case Order::Literal:
+        out = order(wanted == Order::Literal);
+        break;
+    case Order::Locale:
+        out = detail::localeOrder(visible, detail::collationLocale());
+        break;
+    case Order::Modified:
+    case Order::Size: {
+        std::vector<std::int64_t> values(visible.size(), 0);
+        for (size_t v = 0; v < values.size(); ++v) {
+            struct stat st { };
+            if (::fstatat(dirfd, visible[v].bytes().data(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            values[v] = wanted == Order::Size
+                ? std::int64_t(st.st_size)
+                : std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        out = detail::valueOrder(visible, values);
+        break;
+    }
+    }
+    if (reverse)
+        std::reverse(out.begin(), out.end());
+    return out;
 }
 
 void Listing::keepOnly(const std::vector<QByteArray>& patterns)

@@ -37,8 +37,14 @@ struct Listing {
     // Leaves visible only the entries whose names match one of the shell patterns (as fnmatch
     // matches them); the others take no part, as hidden entries do. No patterns keep every one.
     void keepOnly(const std::vector<QByteArray>& patterns);
+    // The folder's descriptor, for looking entries up: valid while its Folder is.
+    int dirfd = -1;
+
     // The positions of the visible names in name order.
     std::vector<size_t> order(bool literal) const { return detail::sortOrder(visible, literal); }
+    // The positions of the visible names in `order` (sizes and times looked up now, not following
+    // links; an entry that cannot be looked up counts as 0), or its reverse.
+    std::vector<size_t> order(Order order, bool reverse) const;
 };
 
 // A folder opened by path, closed when it goes out of scope.

@@ -52,6 +52,8 @@ public:
     }
     // The text of name i; a U+FEFF at its start is kept.
     QString text(size_t i) const;
+    // The whole file as read (empty when it could not serve).
+    const QByteArray& bytes() const { return bytes_; }
     // Writes a NUL byte after every name, in place of the break (or the first byte of it, or of
     // the trimmed end) that follows it, so that each name can be handed to the system as it is.
     void terminateNames();

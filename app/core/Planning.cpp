@@ -2,11 +2,18 @@
 
 #include "Journal.h"
 
+#include "Dunmarl/Foundation+Vexmor/DSV.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -118,6 +125,12 @@ QString reasonText(SkipReason reason)
         return u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s;
     case SkipReason::HeldByStayingEntry:
         return u"the new name is held by an entry of this batch that keeps its name"_s;
+    case SkipReason::NotInFolder:
+        return u"the folder has no entry of this name"_s;
+    case SkipReason::TakesNoPart:
+        return u"the entry of this name takes no part (it is hidden or not chosen)"_s;
+    case SkipReason::NamedTwice:
+        return u"the old name is named more than once"_s;
     }
     return {};
 }
@@ -137,6 +150,26 @@ bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
     struct stat st { };
     return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode);
+}
+
+// The rows of a pairs file, old name and new name after each other: delimited values, with the
+// comma for a .csv file and the tab for any other; a first row "old", "new" is a header. A row of
+// one field has an empty new name (never applied); fields after the second are not read.
+std::vector<QByteArray> pairRows(const QByteArray& bytes, const QByteArray& path)
+{
+    const bool comma = path.toLower().endsWith(".csv");
+    const QList<QStringList> rows
+        = vexmor::parsedDSVWithDelimiter(QString::fromUtf8(bytes), comma ? u"," : u"\t");
+    std::vector<QByteArray> names;
+    names.reserve(size_t(rows.size()) * 2);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (r == 0 && row.size() >= 2 && row[0] == u"old" && row[1] == u"new")
+            continue;
+        names.push_back(row.value(0).toUtf8());
+        names.push_back(row.value(1).toUtf8());
+    }
+    return names;
 }
 
 QByteArray unfinishedMessage(const QByteArray& path)
@@ -355,6 +388,13 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         in.listing->keepOnly(options.only);
     plan.entryCount = in.listing ? in.listing->visible.size() : 0;
     plan.nameCount = in.names.count();
+    const auto refuse
+        = [&plan](Plan::Refusal kind, QByteArray message, QByteArray path = {}, int error = 0) {
+              plan.refusal = kind;
+              plan.message = std::move(message);
+              plan.refusalPath = std::move(path);
+              plan.refusalError = error;
+          };
 
     std::optional<journal::LastState> last;
     if (in.folder.isOpen() && depth == Depth::Full) {
@@ -362,87 +402,129 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         plan.lastBatch = lastBatchFrom(last);
     }
     if (const QByteArray problem = folderProblemOf(in); !problem.isEmpty()) {
-        plan.refusal = Plan::Refusal::FolderUnreadable;
-        plan.message = problem;
+        refuse(Plan::Refusal::FolderUnreadable, problem, plan.folderPath,
+            in.folder.isOpen() ? in.listError : in.folder.openError());
+        plan.folderOpened = in.folder.isOpen();
         return plan;
     }
-    if (last) {
-        if (!last->state) {
-            plan.refusal = Plan::Refusal::JournalUnusable;
-            plan.message = "cannot read the journal " + last->file + " of the last batch in "
-                + plan.folderPath + " (" + last->problem + "; move it away to go on)";
-            return plan;
-        }
-        if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {
-            plan.refusal = Plan::Refusal::Unfinished;
-            plan.message = unfinishedMessage(plan.folderPath);
-            // An entry that the batch left under one of its hidden names is named.
-            if (in.listing)
-                for (const Listing::Entry& e : in.listing->all)
-                    if (const QByteArrayView name = in.listing->nameOf(e);
-                        name.startsWith(".vuvavir-")) {
-                        plan.message += " (an entry of it is under the hidden name "
-                            + name.toByteArray() + ")";
-                        break;
-                    }
-            return plan;
-        }
+    // A refusal over the last batch still pairs the entries, so that they can be shown.
+    if (last && !last->state) {
+        refuse(Plan::Refusal::JournalUnusable,
+            "cannot read the journal " + last->file + " of the last batch in " + plan.folderPath
+                + " (" + last->problem + "; move it away to go on)",
+            last->file);
+    } else if (last
+        && (*last->state == journal::State::Applying || *last->state == journal::State::Undoing)) {
+        QByteArray message = unfinishedMessage(plan.folderPath);
+        // An entry that the batch left under one of its hidden names is named.
+        if (in.listing)
+            for (const Listing::Entry& e : in.listing->all)
+                if (const QByteArrayView name = in.listing->nameOf(e);
+                    name.startsWith(".vuvavir-")) {
+                    message
+                        += " (an entry of it is under the hidden name " + name.toByteArray() + ")";
+                    break;
+                }
+        refuse(Plan::Refusal::Unfinished, std::move(message), plan.folderPath);
     }
     if (!in.names.ok()) {
-        plan.refusal = Plan::Refusal::NamesUnreadable;
-        plan.message = in.names.problemText(namesPath);
-        return plan;
-    }
-    if (plan.entryCount != plan.nameCount) {
-        plan.refusal = Plan::Refusal::CountMismatch;
-        plan.message = mismatchMessage(plan.entryCount, plan.nameCount);
+        refuse(Plan::Refusal::NamesUnreadable, in.names.problemText(namesPath), namesPath,
+            in.names.error());
+        plan.namesProblem = in.names.problem();
+        plan.badLine = in.names.badLine();
         return plan;
     }
 
     Listing& listing = *in.listing;
-    const std::vector<size_t> order = listing.order(options.literal != 0);
-    const long fromSystem = ::fpathconf(in.folder.fd(), _PC_NAME_MAX);
+    const int dirfd = in.folder.fd();
+    const long fromSystem = ::fpathconf(dirfd, _PC_NAME_MAX);
     const long nameMax = fromSystem > 0 ? fromSystem : 255;
-    plan.pairs.resize(order.size());
-    // Every name of the folder, with the pair of a visible entry or as outside the batch.
-    std::vector<std::int32_t> pairOfVisible(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        pairOfVisible[order[i]] = std::int32_t(i);
-    NameTable holders(listing.all.size() + order.size());
-    std::vector<std::int32_t*> oldNameHolder(order.size());
-    constexpr size_t ahead = 16;
-    for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
-        if (e + ahead < listing.all.size())
-            holders.prefetch(listing.nameOf(listing.all[e + ahead]));
-        std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
-        if (listing.all[e].visible) {
-            holder = pairOfVisible[v++];
-            oldNameHolder[size_t(holder)] = &holder;
-        } else {
-            holder = kOutside;
+
+    // The members of the batch, in pair order: which visible entry (or none) gets which name.
+    struct Member {
+        std::int32_t visible; // -1: no entry of the folder takes part under the old name
+        QByteArrayView oldName; // for a member without an entry
+        QByteArrayView newName;
+        SkipReason skip = SkipReason::None;
+    };
+    std::vector<Member> members;
+    if (options.pairs) {
+        plan.pairNames = pairRows(in.names.bytes(), namesPath);
+        plan.nameCount = plan.pairNames.size() / 2;
+        // Every name of the listing, and where its entry is among the visible ones (-1: hidden
+        // or not chosen).
+        QHash<QByteArrayView, std::int32_t> byName;
+        byName.reserve(qsizetype(listing.all.size()));
+        for (const Listing::Entry& e : listing.all)
+            byName.insert(listing.nameOf(e), -1);
+        for (size_t v = 0; v < listing.visible.size(); ++v)
+            byName.insert(listing.visible[v].bytes(), std::int32_t(v));
+        QHash<QByteArrayView, int> named;
+        for (size_t r = 0; r < plan.nameCount; ++r)
+            ++named[QByteArrayView(plan.pairNames[2 * r])];
+        members.reserve(plan.nameCount);
+        for (size_t r = 0; r < plan.nameCount; ++r) {
+            const QByteArrayView oldName(plan.pairNames[2 * r]);
+            Member m { -1, oldName, QByteArrayView(plan.pairNames[2 * r + 1]) };
+            const auto at = byName.constFind(oldName);
+            if (named.value(oldName) > 1)
+                m.skip = SkipReason::NamedTwice;
+            else if (at == byName.cend())
+                m.skip = SkipReason::NotInFolder;
+            else if (*at < 0)
+                m.skip = SkipReason::TakesNoPart;
+            else
+                m.visible = *at;
+            members.push_back(m);
         }
+    } else {
+        const std::vector<size_t> order = listing.order(options.effectiveOrder(), options.reverse);
+        // The pairs as far as they go; after a count mismatch, what is left over on either side.
+        const size_t paired = std::min(order.size(), in.names.count());
+        members.reserve(paired);
+        for (size_t i = 0; i < paired; ++i)
+            members.push_back({ std::int32_t(order[i]), {}, in.names.name(i) });
+        for (size_t i = paired; i < order.size(); ++i)
+            plan.entriesWithoutName.push_back(listing.visible[order[i]].bytes());
+        for (size_t i = paired; i < in.names.count(); ++i)
+            plan.namesWithoutEntry.push_back(in.names.name(i));
+        if (plan.entryCount != plan.nameCount && !plan.refused())
+            refuse(Plan::Refusal::CountMismatch, mismatchMessage(plan.entryCount, plan.nameCount));
     }
-    const auto extensionOf = [&](size_t pair) {
-        const Listing::Entry& entry = listing.all[listing.visibleAt[order[pair]]];
-        return isFolder(in.folder.fd(), listing, entry) ? QByteArrayView()
-                                                        : extensionOfName(listing.nameOf(entry));
+
+    const auto entryOf = [&](const Member& m) -> const Listing::Entry& {
+        return listing.all[listing.visibleAt[size_t(m.visible)]];
+    };
+    const auto extensionOf = [&](const Member& m) {
+        return m.visible < 0 || isFolder(dirfd, listing, entryOf(m))
+            ? QByteArrayView()
+            : extensionOfName(listing.nameOf(entryOf(m)));
     };
     if (options.keepExtension) {
         // Room for every made name at once, so that the views into it stay valid.
         qsizetype size = 0;
-        for (size_t i = 0; i < order.size(); ++i)
-            size += in.names.name(i).size() + extensionOf(i).size() + 1;
+        for (const Member& m : members)
+            size += m.newName.size() + extensionOf(m).size() + 1;
         plan.madeNames.reserve(size);
     }
-    for (size_t i = 0; i < order.size(); ++i) {
+
+    plan.pairs.resize(members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
         PlannedPair& p = plan.pairs[i];
-        const Listing::Entry& entry = listing.all[listing.visibleAt[order[i]]];
-        p.oldName = listing.visible[order[i]].bytes();
+        p.newName = m.newName;
+        if (m.visible < 0) {
+            p.oldName = m.oldName;
+            p.fate = PlannedPair::Fate::Skip;
+            p.skip = m.skip;
+            continue;
+        }
+        const Listing::Entry& entry = entryOf(m);
+        p.oldName = listing.visible[size_t(m.visible)].bytes();
         p.device = entry.device;
         p.inode = entry.inode;
-        p.newName = in.names.name(i);
         if (options.keepExtension && !p.newName.isEmpty()) {
-            if (const QByteArrayView extension = extensionOf(i); !extension.isEmpty()) {
+            if (const QByteArrayView extension = extensionOf(m); !extension.isEmpty()) {
                 const qsizetype start = plan.madeNames.size();
                 plan.madeNames += p.newName;
                 plan.madeNames += extension;
@@ -459,21 +541,42 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             p.fate = PlannedPair::Fate::Unchanged;
         }
     }
-    if (depth == Depth::PairsOnly) {
-        plan.names = std::move(in.names);
-        plan.listing = std::move(listing.packed);
-        return plan;
+    // The fates, from a simulation of the moves over every name of the folder (not for a preview,
+    // which shows only the pairs).
+    if (depth == Depth::Full) {
+        // Every name of the folder, with the pair of the entry that has it, or as outside the
+        // batch.
+        std::vector<std::int32_t> pairOfVisible(listing.visible.size(), kOutside);
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i].visible >= 0)
+                pairOfVisible[size_t(members[i].visible)] = std::int32_t(i);
+        NameTable holders(listing.all.size() + members.size());
+        std::vector<std::int32_t*> oldNameHolder(members.size(), nullptr);
+        constexpr size_t ahead = 16;
+        for (size_t e = 0, v = 0; e < listing.all.size(); ++e) {
+            if (e + ahead < listing.all.size())
+                holders.prefetch(listing.nameOf(listing.all[e + ahead]));
+            std::int32_t& holder = holders.holder(listing.nameOf(listing.all[e]));
+            holder = listing.all[e].visible ? pairOfVisible[v++] : kOutside;
+            if (holder >= 0)
+                oldNameHolder[size_t(holder)] = &holder;
+        }
+        if (options.reorder)
+            simulateReordered(plan, holders);
+        else
+            simulateInOrder(plan, holders, oldNameHolder);
     }
-    if (options.reorder)
-        simulateReordered(plan, holders);
-    else
-        simulateInOrder(plan, holders, oldNameHolder);
     for (PlannedPair& p : plan.pairs) {
         if (p.fate == PlannedPair::Fate::Skip && p.skip != SkipReason::Unusable)
             p.reason = reasonText(p.skip);
         plan.renamed += p.fate == PlannedPair::Fate::Rename;
         plan.unchanged += p.fate == PlannedPair::Fate::Unchanged;
         plan.skipped += p.fate == PlannedPair::Fate::Skip;
+    }
+    // A refused plan shows its pairs, but makes no move and counts none.
+    if (plan.refused()) {
+        plan.steps.clear();
+        plan.renamed = plan.unchanged = plan.skipped = 0;
     }
     plan.names = std::move(in.names);
     plan.listing = std::move(listing.packed);
@@ -508,6 +611,9 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
             plan.message = busyMessage(in.folder.path());
+            plan.refusalPath = in.folder.path();
+            plan.refusalError = 0;
+            plan.steps.clear();
             return plan;
         }
         if (!lock.held()) {
@@ -537,7 +643,8 @@ Preview previewOf(
     preview.folderProblem = folderProblemOf(in);
     preview.namesProblem = in.names.problemText(namesPath);
     const Plan plan = planFrom(in, options, namesPath, Depth::PairsOnly);
-    if (plan.entryCount != plan.nameCount) {
+    // Lists that cannot be had count 0, as the mismatch says; pairs have no counts to compare.
+    if (!options.pairs && plan.entryCount != plan.nameCount) {
         preview.text = mismatchMessage(plan.entryCount, plan.nameCount);
         return preview;
     }
@@ -549,6 +656,32 @@ Preview previewOf(
     for (const PlannedPair& p : plan.pairs)
         appendPairLine(preview.text, p.oldName, p.newName);
     return preview;
+}
+
+qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName)
+{
+    const qsizetype start = out.size();
+    detail::NameRef(oldName).appendTextTo(out);
+    const qsizetype length = out.size() - start;
+    out += u" => ";
+    detail::NameRef(newName).appendTextTo(out);
+    out += u'\n';
+    return length;
+}
+
+QByteArray reasonLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
+{
+    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
+}
+
+QString reasonLineText(const QString& oldName, const QString& newName, const QString& reason)
+{
+    return oldName + u" => "_s + newName + u": "_s + reason + u'\n';
+}
+
+QByteArray countMismatchText(size_t entries, size_t names)
+{
+    return mismatchMessage(entries, names);
 }
 
 void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName)

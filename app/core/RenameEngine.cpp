@@ -4,10 +4,7 @@
 #include "Folder.h"
 #include "Text.h"
 
-#include "Dunmarl/Foundation+Vexmor/Data.h"
-#include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
-#include "Dunmarl/makeString.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,9 +14,15 @@
 
 #include <QStringDecoder>
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -242,6 +245,106 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
     return order;
 }
 
+std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteArray& locale)
+{
+    // POSIX names (sv_SE.UTF-8, de_DE@euro) are ICU's without their encoding and modifier.
+    QByteArray id = locale;
+    for (char end : { '.', '@' })
+        if (const qsizetype at = id.indexOf(end); at >= 0)
+            id.truncate(at);
+    if (id == "C" || id == "POSIX")
+        id.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(
+        id.isEmpty() ? icu::Locale::getRoot() : icu::Locale(id.constData()), status));
+    if (U_FAILURE(status) || !collator)
+        return sortOrder(names, false);
+    // Accents count, letter case does not (the tie-break puts upper case first), and digit runs
+    // count by their value.
+    collator->setStrength(icu::Collator::SECONDARY);
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+
+    // Each name's sort key once, into one buffer; the sort then compares bytes.
+    struct Keyed {
+        quint64 prefix;
+        quint32 offset;
+        quint32 length;
+        quint32 index;
+    };
+    QByteArray keys;
+    keys.reserve(qsizetype(names.size()) * 16);
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    icu::UnicodeString text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArrayView bytes = names[i].bytes();
+        if (names[i].isAscii())
+            text.setTo(icu::UnicodeString(bytes.data(), int32_t(bytes.size()), US_INV));
+        else
+            text.setTo(icu::UnicodeString(reinterpret_cast<const UChar*>(names[i].text().utf16()),
+                int32_t(names[i].text().size())));
+        // One call where the room guessed is enough (a key is rarely longer than four bytes per
+        // unit), a second where it is not.
+        const qsizetype at = keys.size();
+        const auto room = int32_t(4 * text.length() + 16);
+        keys.resize(at + room);
+        int32_t length
+            = collator->getSortKey(text, reinterpret_cast<uint8_t*>(keys.data() + at), room);
+        if (length > room) {
+            keys.resize(at + length);
+            length = collator->getSortKey(
+                text, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(length));
+        }
+        keys.resize(at + length);
+        keyed.push_back({ 0, quint32(at), quint32(length), quint32(i) });
+    }
+    const char* base = keys.constData();
+    for (Keyed& k : keyed)
+        for (quint32 b = 0; b < 8; ++b)
+            k.prefix = (k.prefix << 8) | (b < k.length ? quint8(base[k.offset + b]) : 0);
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (const int c
+            = std::memcmp(base + a.offset, base + b.offset, size_t(std::min(a.length, b.length)));
+            c != 0)
+            return c < 0;
+        if (a.length != b.length)
+            return a.length < b.length;
+        if (const int c = names[a.index].bytes().compare(names[b.index].bytes()); c != 0)
+            return c < 0;
+        return a.index < b.index;
+    });
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].index;
+    return order;
+}
+
+std::vector<size_t> valueOrder(
+    const std::vector<NameRef>& names, const std::vector<std::int64_t>& values)
+{
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (values[a] != values[b])
+            return values[a] < values[b];
+        if (const int c = names[a].bytes().compare(names[b].bytes()); c != 0)
+            return c < 0;
+        return a < b;
+    });
+    return order;
+}
+
+QByteArray collationLocale()
+{
+    for (const char* variable : { "LC_ALL", "LC_COLLATE", "LANG" })
+        if (const char* value = std::getenv(variable); value && *value)
+            return QByteArray(value);
+    return QByteArray();
+}
+
 std::optional<QString> unusableNameReason(QByteArrayView name, long nameMax)
 {
     if (name.isEmpty())
@@ -267,17 +370,6 @@ using detail::NameRef;
 QByteArray pathOf(const std::optional<QUrl>& url)
 {
     return url && vexmor::isFileURL(*url) ? vexmor::nativePath(*url) : QByteArray();
-}
-
-template <class T>
-quint64 countOf(const std::optional<T>& list)
-{
-    return list ? quint64(list->size()) : 0;
-}
-
-QString mismatchMessage(quint64 files, quint64 names)
-{
-    return vexmor::makeString(u"Directory has %lu files but file lists %lu names.", files, names);
 }
 
 } // namespace
@@ -471,32 +563,13 @@ std::optional<QList<QUrl>> sortedEntries(const std::optional<QList<QUrl>>& entri
 std::optional<QString> previewText(
     const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal)
 {
-    const auto names = nameList(namesFile);
-    const Folder dir(pathOf(folder));
-    const auto listing = dir.list();
     if (!namesFile || !folder)
         return std::nullopt;
-    const quint64 count = listing ? quint64(listing->visible.size()) : 0;
-    if (count != countOf(names))
-        return mismatchMessage(count, countOf(names));
-    if (!listing)
-        return QString();
-    const std::vector<size_t> order = listing->order(literal != 0);
-
-    // Names are inserted as values, never as format; plain appending gives exactly the text of
-    // "%@ => %@\n" per pair without parsing a format 100,000 times.
-    qsizetype size = 0;
-    for (size_t i = 0; i < count; ++i)
-        size += listing->visible[i].bytes().size() + names->at(qsizetype(i)).size() + 5;
-    QString text;
-    text.reserve(size);
-    for (size_t i = 0; i < count; ++i) {
-        listing->visible[order[i]].appendTextTo(text);
-        text += u" => ";
-        text += names->at(qsizetype(i));
-        text += u'\n';
-    }
-    return text;
+    // The planner's preview: names inserted as values, never as format, one "%@ => %@\n" line
+    // per pair, or the count-mismatch message; a list that cannot be had counts 0.
+    BatchOptions options;
+    options.literal = literal;
+    return detail::textOfName(previewOf(pathOf(folder), pathOf(namesFile), options).text);
 }
 
 std::optional<QList<PairOutcome>> performRenames(

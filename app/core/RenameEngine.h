@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,6 +32,13 @@ namespace vuvavir {
 // lists them; a folder inside a hidden one lists its visible entries like any other. Absent when
 // the folder cannot be listed.
 [[nodiscard]] std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder);
+
+// The orders a batch can take its entries in. Numeric and literal are those of sortedEntries;
+// locale is what file managers show: the collation of the user's language (LC_ALL, LC_COLLATE or
+// LANG), letter case ignored, accents as that language orders them, digit runs by value;
+// modified is oldest first, size smallest first. Each is total: names that it finds equal are
+// ordered by their bytes.
+enum class Order { Numeric, Literal, Locale, Modified, Size };
 
 // The entries ordered by name: `literal` 0 orders numerically (digit runs by value, canonically
 // equivalent names alike), any other value by UTF-16 code unit. Both are case-sensitive and
@@ -95,6 +103,15 @@ private:
 
 // The positions of `names` in the order of `sortedEntries`.
 [[nodiscard]] std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal);
+// The positions of `names` in the collation order of `locale` (an ICU or POSIX locale name, "C"
+// or empty for the root collation), case ignored, digit runs by value; ties by bytes.
+[[nodiscard]] std::vector<size_t> localeOrder(
+    const std::vector<NameRef>& names, const QByteArray& locale);
+// The positions of `names` by `values` (one per name), smallest first; ties by the names' bytes.
+[[nodiscard]] std::vector<size_t> valueOrder(
+    const std::vector<NameRef>& names, const std::vector<std::int64_t>& values);
+// The locale whose collation the locale order follows: LC_ALL, LC_COLLATE or LANG, as set.
+[[nodiscard]] QByteArray collationLocale();
 
 // Moves within one open folder, never replacing what is already there.
 class Mover {

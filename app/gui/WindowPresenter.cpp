@@ -194,10 +194,11 @@ void WindowPresenter::updatePreview()
 
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
 {
-    if (!plan->pairs.empty()) {
-        emit pairsShown(plan);
-    } else if (plan->refusal == Plan::Refusal::CountMismatch) {
+    // A count mismatch pairs as far as the lists go, but shows the engine's message.
+    if (plan->refusal == Plan::Refusal::CountMismatch) {
         emit textShown(QString::fromUtf8(plan->message));
+    } else if (!plan->pairs.empty()) {
+        emit pairsShown(plan);
     } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
                    vexmor::fileURLFromNativePath(*names_), literal_)) {
         // A plan refused before pairing (the last batch did not finish, an input cannot be

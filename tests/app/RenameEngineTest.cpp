@@ -551,3 +551,233 @@ TEST_F(RenameEngineTest, OnlyAndKeepExtensionOnAnAlbum)
     ASSERT_EQ(dotted.pairs.size(), 4U);
     EXPECT_EQ(dotted.pairs[1].newName, QByteArrayView("two.c"));
 }
+
+// Each order on one folder whose right answer differs between them.
+TEST_F(RenameEngineTest, EveryOrderOfABatch)
+{
+    using vuvavir::Order;
+    // Sizes and modification times that disagree with every order by name.
+    const std::pair<QByteArray, int> made[]
+        = { { "file10", 2 }, { "file2", 5 }, { "File3", 4 }, { "\xC3\xA9lan", 3 }, { "zeta", 1 } };
+    for (const auto& [name, size] : made)
+        ASSERT_TRUE(testsupport::writeFile(folderPath(name), QByteArray(size, 'x')));
+    const std::pair<QByteArray, int> ages[]
+        = { { "file2", 1 }, { "zeta", 2 }, { "File3", 3 }, { "\xC3\xA9lan", 4 }, { "file10", 5 } };
+    for (const auto& [name, minute] : ages) {
+        const timespec times[2]
+            = { { 1700000000 + 60 * minute, 0 }, { 1700000000 + 60 * minute, 0 } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, folderPath(name).constData(), times, 0), 0);
+    }
+    namesFile("1\n2\n3\n4\n5\n");
+    ASSERT_EQ(::setenv("LC_ALL", "en_US.UTF-8", 1), 0);
+    struct Case {
+        const char* label;
+        Order order;
+        bool reverse;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Numerically, é is e and a combining accent, so it sorts among the e's.
+        { "numeric", Order::Numeric, false, { "File3", "\xC3\xA9lan", "file2", "file10", "zeta" } },
+        { "literal", Order::Literal, false, { "File3", "file10", "file2", "zeta", "\xC3\xA9lan" } },
+        { "locale", Order::Locale, false, { "\xC3\xA9lan", "file2", "File3", "file10", "zeta" } },
+        { "modified", Order::Modified, false,
+            { "file2", "zeta", "File3", "\xC3\xA9lan", "file10" } },
+        { "size", Order::Size, false, { "zeta", "file10", "\xC3\xA9lan", "File3", "file2" } },
+        { "numeric reversed", Order::Numeric, true,
+            { "zeta", "file10", "file2", "\xC3\xA9lan", "File3" } },
+        { "locale reversed", Order::Locale, true,
+            { "zeta", "file10", "File3", "file2", "\xC3\xA9lan" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        vuvavir::BatchOptions options;
+        options.order = c.order;
+        options.reverse = c.reverse;
+        const vuvavir::Plan plan
+            = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+        std::vector<std::string> got;
+        for (const vuvavir::PlannedPair& p : plan.pairs)
+            got.push_back(p.oldName.toByteArray().toStdString());
+        EXPECT_EQ(got, c.expected);
+    }
+    // --literal is the spelling of the literal order.
+    vuvavir::BatchOptions literal;
+    literal.literal = 1;
+    EXPECT_EQ(literal.effectiveOrder(), Order::Literal);
+    ::unsetenv("LC_ALL");
+}
+
+// The locale order follows the user's language, breaks its ties by bytes, and is total.
+TEST(LocaleOrderTest, FollowsTheLanguageAndBreaksTiesByBytes)
+{
+    const std::vector<QByteArray> words = { "zebra", "\xC3\xA4pple", "apa", "Apa", "a10", "a9" };
+    std::vector<vuvavir::detail::NameRef> names;
+    for (const QByteArray& w : words)
+        names.emplace_back(w);
+    const auto ordered = [&](const QByteArray& locale) {
+        std::vector<std::string> out;
+        for (size_t i : vuvavir::detail::localeOrder(names, locale))
+            out.push_back(words[i].toStdString());
+        return out;
+    };
+    // German puts ä beside a, Swedish after z; upper case first among equals; 9 before 10.
+    EXPECT_THAT(
+        ordered("de_DE.UTF-8"), ElementsAre("a9", "a10", "Apa", "apa", "\xC3\xA4pple", "zebra"));
+    EXPECT_THAT(
+        ordered("sv_SE.UTF-8"), ElementsAre("a9", "a10", "Apa", "apa", "zebra", "\xC3\xA4pple"));
+    EXPECT_THAT(ordered("C"), ElementsAre("a9", "a10", "Apa", "apa", "\xC3\xA4pple", "zebra"));
+}
+
+// A map of old names to new ones: only the entries named take part, in the rows' order.
+TEST_F(RenameEngineTest, PairsFile)
+{
+    entries({ "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "a, b.txt", ".hidden", "keep.txt" });
+    ASSERT_TRUE(testsupport::writeFile(root.path("map.csv"),
+        "old,new\r\n"
+        "IMG_2.jpg,beach.jpg\r\n"
+        "\"a, b.txt\",\"notes, old.txt\"\r\n"
+        "missing.jpg,x.jpg\r\n"
+        "IMG_3.jpg,one.jpg\r\n"
+        "IMG_3.jpg,two.jpg\r\n"
+        ".hidden,shown\r\n"
+        "IMG_1.jpg,keep.txt\r\n"));
+    vuvavir::BatchOptions options;
+    options.pairs = true;
+    const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("map.csv"), options);
+    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    using R = vuvavir::SkipReason;
+    struct Expected {
+        const char* oldName;
+        const char* newName;
+        R skip;
+    };
+    const Expected expected[] = {
+        { "IMG_2.jpg", "beach.jpg", R::None }, { "a, b.txt", "notes, old.txt", R::None },
+        { "missing.jpg", "x.jpg", R::NotInFolder }, { "IMG_3.jpg", "one.jpg", R::NamedTwice },
+        { "IMG_3.jpg", "two.jpg", R::NamedTwice }, { ".hidden", "shown", R::TakesNoPart },
+        { "IMG_1.jpg", "keep.txt", R::TakenOutside }, // an entry that is not named keeps its name
+    };
+    ASSERT_EQ(plan.pairs.size(), std::size(expected));
+    for (size_t i = 0; i < plan.pairs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plan.pairs[i].oldName, QByteArrayView(expected[i].oldName));
+        EXPECT_EQ(plan.pairs[i].newName, QByteArrayView(expected[i].newName));
+        EXPECT_EQ(plan.pairs[i].skip, expected[i].skip);
+        EXPECT_EQ(plan.pairs[i].reason.isEmpty(), expected[i].skip == R::None);
+    }
+    EXPECT_EQ(plan.renamed, 2U);
+    EXPECT_EQ(plan.skipped, 5U);
+
+    const vuvavir::BatchReport done
+        = vuvavir::applyBatch(folderPath(), root.path("map.csv"), options);
+    EXPECT_EQ(done.status, vuvavir::BatchReport::Status::Skipped);
+    EXPECT_EQ(done.done, 2U);
+    EXPECT_EQ(done.skipped.size(), 5U);
+    EXPECT_THAT(onDisk(),
+        ElementsAre(
+            ".hidden", "IMG_1.jpg", "IMG_3.jpg", "beach.jpg", "keep.txt", "notes, old.txt"));
+    EXPECT_EQ(vuvavir::undoBatch(folderPath()).status, vuvavir::BatchReport::Status::Done);
+    EXPECT_THAT(onDisk(),
+        ElementsAre(".hidden", "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg", "a, b.txt", "keep.txt"));
+
+    // Tab-separated otherwise, without a header; a swap is carried out with reordering.
+    ASSERT_TRUE(testsupport::writeFile(
+        root.path("map.txt"), "IMG_1.jpg\tIMG_2.jpg\nIMG_2.jpg\tIMG_1.jpg\n"));
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("map.txt"), options).text,
+        "IMG_1.jpg => IMG_2.jpg\nIMG_2.jpg => IMG_1.jpg\n");
+    options.reorder = true;
+    EXPECT_EQ(vuvavir::applyBatch(folderPath(), root.path("map.txt"), options).done, 2U);
+    EXPECT_EQ(testsupport::readFile(folderPath("IMG_1.jpg")), QByteArray("content of IMG_2.jpg"));
+}
+
+// A refused plan still pairs what it can, and says what is left over on either side.
+TEST_F(RenameEngineTest, ACountMismatchPairsAsFarAsTheListsGo)
+{
+    entries({ "d", "a", "c", "b" });
+    struct Case {
+        const char* label;
+        QByteArray names;
+        std::vector<std::string> pairs;
+        std::vector<std::string> entriesWithoutName;
+        std::vector<std::string> namesWithoutEntry;
+    };
+    const Case cases[] = {
+        { "more entries", "x\ny\n", { "a => x", "b => y" }, { "c", "d" }, {} },
+        { "more names", "1\n2\n3\n4\n5\n6\n", { "a => 1", "b => 2", "c => 3", "d => 4" }, {},
+            { "5", "6" } },
+    };
+    const auto strings = [](const std::vector<QByteArrayView>& views) {
+        std::vector<std::string> out;
+        for (QByteArrayView v : views)
+            out.push_back(v.toByteArray().toStdString());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        namesFile(c.names);
+        const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("names.txt"), {});
+        EXPECT_EQ(plan.refusal, vuvavir::Plan::Refusal::CountMismatch);
+        std::vector<std::string> pairs;
+        for (const vuvavir::PlannedPair& p : plan.pairs)
+            pairs.push_back(
+                (p.oldName.toByteArray() + " => " + p.newName.toByteArray()).toStdString());
+        EXPECT_EQ(pairs, c.pairs);
+        EXPECT_TRUE(plan.steps.empty());
+        EXPECT_EQ(strings(plan.entriesWithoutName), c.entriesWithoutName);
+        EXPECT_EQ(strings(plan.namesWithoutEntry), c.namesWithoutEntry);
+
+        const vuvavir::BatchReport r
+            = vuvavir::applyBatch(folderPath(), root.path("names.txt"), {});
+        EXPECT_EQ(r.status, vuvavir::BatchReport::Status::Refused);
+        EXPECT_EQ(r.entriesWithoutName.size(), c.entriesWithoutName.size());
+        EXPECT_EQ(r.namesWithoutEntry.size(), c.namesWithoutEntry.size());
+        EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c", "d"));
+    }
+}
+
+// A refusal is a kind and its facts, for the command line and the window to word.
+TEST_F(RenameEngineTest, RefusalsCarryTheirFacts)
+{
+    entries({ "a" });
+    using Refusal = vuvavir::Plan::Refusal;
+    namesFile("x\n\xC3(\n");
+    const vuvavir::Plan notUtf8 = vuvavir::planBatch(folderPath(), root.path("names.txt"), {});
+    EXPECT_EQ(notUtf8.refusal, Refusal::NamesUnreadable);
+    EXPECT_EQ(notUtf8.namesProblem, vuvavir::NamesFile::Problem::NotUtf8);
+    EXPECT_EQ(notUtf8.badLine, 2U);
+    EXPECT_EQ(notUtf8.refusalPath, root.path("names.txt"));
+
+    const vuvavir::Plan missingNames = vuvavir::planBatch(folderPath(), root.path("none"), {});
+    EXPECT_EQ(missingNames.refusal, Refusal::NamesUnreadable);
+    EXPECT_EQ(missingNames.namesProblem, vuvavir::NamesFile::Problem::CannotRead);
+    EXPECT_EQ(missingNames.refusalError, ENOENT);
+    EXPECT_EQ(missingNames.refusalPath, root.path("none"));
+
+    const vuvavir::Plan missingFolder
+        = vuvavir::planBatch(root.path("gone"), root.path("names.txt"), {});
+    EXPECT_EQ(missingFolder.refusal, Refusal::FolderUnreadable);
+    EXPECT_EQ(missingFolder.refusalError, ENOENT);
+    EXPECT_EQ(missingFolder.refusalPath, root.path("gone"));
+    EXPECT_FALSE(missingFolder.folderOpened);
+}
+
+// One writer for each kind of line, with names as values, never as format.
+TEST(PairLinesTest, OneWriterForEachLine)
+{
+    QByteArray bytes;
+    vuvavir::appendPairLine(bytes, "%@", "%lu");
+    vuvavir::appendPairLine(bytes, "caf\xE9", "caf\xC3\xA9");
+    EXPECT_EQ(bytes, "%@ => %lu\ncaf\xEF\xBF\xBD => caf\xC3\xA9\n");
+    QString text;
+    EXPECT_EQ(vuvavir::appendPairLine(text,
+                  "\xEF\xBB\xBF"
+                  "b",
+                  "x"),
+        2);
+    EXPECT_EQ(text, u"\uFEFFb => x\n"_s);
+    EXPECT_EQ(vuvavir::reasonLine("a", "b", u"the new name is empty"_s),
+        "a => b: the new name is empty\n");
+    EXPECT_EQ(vuvavir::reasonLineText(u"a"_s, u"b"_s, u"why"_s), u"a => b: why\n"_s);
+    EXPECT_EQ(vuvavir::countMismatchText(3, 5), "Directory has 3 files but file lists 5 names.");
+}
