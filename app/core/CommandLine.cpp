@@ -386,11 +386,21 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
         text += '\n';
     }
 
-    // The list as the names file reader reads it back; only when it differs is each name looked at.
-    const NamesFile back = NamesFile::fromBytes(text);
-    bool same = order.empty() || (back.ok() && back.count() == order.size());
+    // Each name as the names file reader would read it back. An ASCII name (the common case) can
+    // only be cut by a line break (LF, VT, FF, CR) or lose the white space at either end of the
+    // file; any other name is read back on its own.
+    const auto mayNotComeBack = [&](size_t place) {
+        const detail::NameRef& name = listing->visible[order[place]];
+        if (!name.isAscii() || place == 0 || place + 1 == order.size())
+            return !whyNotALine(name.bytes(), place, order.size()).isEmpty();
+        for (char c : name.bytes())
+            if (c >= '\n' && c <= '\r')
+                return true;
+        return false;
+    };
+    bool same = true;
     for (size_t i = 0; same && i < order.size(); ++i)
-        same = back.name(i) == listing->visible[order[i]].bytes();
+        same = !mayNotComeBack(i);
     if (same) {
         if (out.terminal()) {
             text.clear();
@@ -410,15 +420,12 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
             ++refused;
         }
     }
-    if (refused == 0)
-        complain(err, "the names of " + folder.path() + " do not read back as one name per line");
-    else
-        complain(err,
-            refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
-                                      "it first, nothing was listed")
-                         : QByteArray::number(qulonglong(refused))
-                    + " entries cannot stand on a line of a names file; rename them first, "
-                      "nothing was listed");
+    complain(err,
+        refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
+                                  "it first, nothing was listed")
+                     : QByteArray::number(qulonglong(refused))
+                + " entries cannot stand on a line of a names file; rename them first, "
+                  "nothing was listed");
     return 1;
 }
 
