@@ -68,6 +68,7 @@ endif()
 
 expect_contents(${program}
   HAS usr/bin/vuvavir
+      usr/libexec/vuvavir-window
       usr/share/applications/org.vuvavir.Vuvavir.desktop
       usr/share/metainfo/org.vuvavir.Vuvavir.metainfo.xml
       usr/share/icons/hicolor/scalable/apps/org.vuvavir.Vuvavir.svg
@@ -76,7 +77,7 @@ expect_contents(${program}
       usr/share/vuvavir/vuvavir.svg
       usr/share/doc/vuvavir/copyright
       usr/share/doc/vuvavir/changelog.gz
-  LACKS usr/include usr/lib)
+  LACKS usr/include usr/lib/)
 expect_field(${program} Package "^vuvavir\n$")
 expect_field(${program} Version "^${VERSION}\n$")
 expect_field(${program} Section "^utils\n$")
@@ -106,10 +107,11 @@ expect_field(${library} Package "^libdunmarl-dev\n$")
 expect_field(${library} Section "^libdevel\n$")
 expect_field(${library} Depends "qt6-base-dev")
 
-# The program in the package is stripped and carries no search path for libraries.
+# The program in the package is stripped, the compilers' identification too, and carries no search
+# path for libraries.
 run(${DPKG_DEB} --extract ${program} ${OUT}/root)
 run(${READELF} --sections --dynamic ${OUT}/root/usr/bin/vuvavir)
-if(output MATCHES "\\.symtab|\\(RPATH\\)|\\(RUNPATH\\)")
-  message(FATAL_ERROR "the packaged program is not stripped or has a library search path")
+if(output MATCHES "\\.symtab|\\.comment|\\(RPATH\\)|\\(RUNPATH\\)")
+  message(FATAL_ERROR "the packaged program is not stripped or has a library search path:\n${output}")
 endif()
 file(REMOVE_RECURSE ${OUT})

@@ -232,7 +232,7 @@ QByteArray counted(size_t n, const char* one, const char* many)
 // `names` are what was counted; either may be absent (or, read again, hold other counts), and is
 // then not listed from.
 void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& namesLabel,
-    size_t entryCount, size_t nameCount, const Listing* listing, bool literal,
+    size_t entryCount, size_t nameCount, const Listing* listing, const BatchOptions& options,
     const NamesFile* names)
 {
     constexpr size_t kShown = 5;
@@ -252,7 +252,7 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order = moreEntries ? listing->order(literal) : std::vector<size_t>();
+    const std::vector<size_t> order = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";
@@ -271,19 +271,22 @@ QByteArray namesLabelOf(const QByteArray& namesOperand, const QByteArray& namesP
 // listUnpaired for a refusal that gave only the counts: the folder is listed again, and a names
 // file that is a regular file read again (a pipe or a terminal gives its names once).
 void listUnpairedAgain(Output& err, const QByteArray& folderOperand, const QByteArray& namesOperand,
-    const QByteArray& namesPath, size_t entryCount, size_t nameCount, bool literal)
+    const QByteArray& namesPath, size_t entryCount, size_t nameCount, const BatchOptions& options)
 {
     const Folder folder(folderPathOf(folderOperand));
     std::optional<Listing> listing;
-    if (entryCount > nameCount && folder.isOpen())
+    if (entryCount > nameCount && folder.isOpen()) {
         listing = folder.list();
+        if (listing)
+            listing->keepOnly(options.only);
+    }
     std::optional<NamesFile> names;
     struct stat st { };
     if (nameCount > entryCount && namesOperand != "-" && ::stat(namesPath.constData(), &st) == 0
         && S_ISREG(st.st_mode))
         names = NamesFile::read(namesPath);
     listUnpaired(err, folder.path(), namesLabelOf(namesOperand, namesPath), entryCount, nameCount,
-        listing ? &*listing : nullptr, literal, names ? &*names : nullptr);
+        listing ? &*listing : nullptr, options, names ? &*names : nullptr);
 }
 
 // A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a
@@ -299,12 +302,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
 // What resume and undo did; they say what they refuse on their own.
 int report(const BatchReport& r, Output& err)
 {
-    if (r.status == BatchReport::Status::Refused) {
+    if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
         complain(err, r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
         err.write(skipLine(err, o.oldBytes, o.newBytes, o.reason, heldByLaterPair(o)));
+    // Moves were made: the message says in what state they left the batch.
+    if (!r.message.isEmpty())
+        complain(err, r.message);
     return int(r.status);
 }
 
@@ -320,7 +326,7 @@ int kindOf(const char* path)
 struct Command {
     std::string_view name;
     size_t operands; // after the command's name
-    bool ordering; // takes --literal
+    bool ordering; // takes --literal and the options that choose entries and make names
     bool reorder; // takes --reorder
     bool dryRun; // takes -n, --dry-run
 };
@@ -357,11 +363,11 @@ QByteArray whyNotALine(QByteArrayView name, size_t place, size_t count)
 // The entries of the folder that a batch takes, in its order, one name per line: a names file to
 // start from. Refused when a name could not come back from that file unchanged, so that applying
 // the list as it is moves nothing.
-int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output& err)
+int listEntries(const QByteArray& folderPath, const BatchOptions& options, Output& out, Output& err)
 {
     const Folder folder(folderPathOf(folderPath));
     errno = 0;
-    const std::optional<Listing> listing
+    std::optional<Listing> listing
         = folder.isOpen() ? folder.list() : std::optional<Listing>();
     if (!folder.isOpen()) {
         complain(err,
@@ -375,7 +381,8 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
                 + planning::errorText(errno ? errno : EIO));
         return 1;
     }
-    const std::vector<size_t> order = listing->order(literal);
+    listing->keepOnly(options.only);
+    const std::vector<size_t> order = listing->order(options.literal != 0);
     qsizetype size = 0;
     for (const detail::NameRef& name : listing->visible)
         size += name.bytes().size() + 1;
@@ -432,10 +439,12 @@ int listEntries(const QByteArray& folderPath, bool literal, Output& out, Output&
 // The pairing, one "old => new" line per entry; when there is none, the count-mismatch message
 // (on standard output, as the window shows it) and why (on standard error), with status 1.
 int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
-    const QByteArray& namesPath, bool literal, Output& out, Output& err)
+    const QByteArray& namesPath, const BatchOptions& options, Output& out, Output& err)
 {
     planning::Inputs in(folderOperand);
     planning::readInto(in, namesPath);
+    if (in.listing)
+        in.listing->keepOnly(options.only);
     const QByteArray folderProblem = planning::folderProblemOf(in);
     const QByteArray namesProblem = in.names.problemText(namesPath);
     const size_t entries = in.listing ? in.listing->visible.size() : 0;
@@ -450,17 +459,18 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
         return 1;
     if (entries != names) {
         listUnpaired(err, in.folder.path(), namesLabelOf(namesOperand, namesPath), entries, names,
-            &*in.listing, literal, &in.names);
+            &*in.listing, options, &in.names);
         return 1;
     }
-    const std::vector<size_t> order = in.listing->order(literal);
+    // The plan makes the new names (with --keep-extension, the entries' extensions).
+    const Plan plan = planning::planFrom(in, options, namesPath, planning::Depth::PairsOnly);
     qsizetype size = 0;
-    for (size_t i = 0; i < entries; ++i)
-        size += in.listing->visible[i].bytes().size() + in.names.name(i).size() + 5;
+    for (const PlannedPair& p : plan.pairs)
+        size += p.oldName.size() + p.newName.size() + 5;
     QByteArray text;
     text.reserve(size);
-    for (size_t i = 0; i < entries; ++i)
-        appendPairLine(text, out, in.listing->visible[order[i]].bytes(), in.names.name(i));
+    for (const PlannedPair& p : plan.pairs)
+        appendPairLine(text, out, p.oldName, p.newName);
     out.write(text);
     return 0;
 }
@@ -469,33 +479,37 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
 // mismatch what was left out.
 int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
     Plan::Refusal refusal, size_t entryCount, size_t nameCount,
-    const std::vector<const char*>& operands, const QByteArray& namesPath, bool literal)
+    const std::vector<const char*>& operands, const QByteArray& namesPath,
+    const BatchOptions& options)
 {
     complain(err, refusalLine(message, consequence));
     if (refusal == Plan::Refusal::CountMismatch)
-        listUnpairedAgain(err, operands[1], operands[2], namesPath, entryCount, nameCount, literal);
+        listUnpairedAgain(err, operands[1], operands[2], namesPath, entryCount, nameCount, options);
     return 1;
 }
 
 int run(
-    const std::vector<const char*>& operands, bool literal, bool reorder, Output& out, Output& err)
+    const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
-    // messages that name it.
+    // messages that name it, except "-", standard input.
     const QByteArray folder(operands[1]);
-    const QByteArray namesPath = operands.size() > 2 ? absolutePath(operands[2]) : QByteArray();
-    const BatchOptions options { literal ? 1 : 0, reorder, false };
+    const auto namesFileOf = [](const char* operand) {
+        return std::string_view(operand) == "-" ? QByteArray("-") : absolutePath(operand);
+    };
+    const QByteArray namesPath = operands.size() > 2 ? namesFileOf(operands[2]) : QByteArray();
+    options.everyOutcome = false;
 
     if (command == "list")
-        return listEntries(folder, literal, out, err);
+        return listEntries(folder, options, out, err);
     if (command == "preview")
-        return preview(folder, operands[2], namesPath, literal, out, err);
+        return preview(folder, operands[2], namesPath, options, out, err);
     if (command == "check") {
         const Plan plan = planBatch(folder, namesPath, options);
         if (plan.refused())
             return refuse(err, plan.message, "apply would rename nothing", plan.refusal,
-                plan.entryCount, plan.nameCount, operands, namesPath, literal);
+                plan.entryCount, plan.nameCount, operands, namesPath, options);
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
@@ -511,12 +525,17 @@ int run(
         const BatchReport r = applyBatch(folder, namesPath, options);
         if (r.status == BatchReport::Status::Refused)
             return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
-                r.nameCount, operands, namesPath, literal);
+                r.nameCount, operands, namesPath, options);
         return report(r, err);
     }
     if (command == "resume")
         return report(resumeBatch(folder), err);
-    return report(undoBatch(folder), err);
+    const BatchReport undone = undoBatch(folder);
+    if (undone.status != BatchReport::Status::Refused)
+        out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
+                                   : QByteArray::number(qulonglong(undone.done))
+                    + " entries have their old names again.\n");
+    return report(undone, err);
 }
 
 } // namespace
@@ -604,10 +623,26 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     std::vector<const char*> operands;
     bool literal = false;
     bool reorder = false;
+    BatchOptions options;
+    const char* batchOption = nullptr; // the first option given that only batches take
     const char* dryRun = nullptr; // as it was spelt
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option with a value takes it joined by "=" or as the next argument.
+        const auto valueOf = [&](std::string_view option) -> std::optional<QByteArray> {
+            if (optionsEnded || !arg.starts_with(option))
+                return std::nullopt;
+            if (arg.size() > option.size() && arg[option.size()] == '=')
+                return QByteArray(argv[i] + option.size() + 1);
+            if (arg.size() != option.size() || i + 1 >= argc)
+                return std::nullopt;
+            return QByteArray(argv[++i]);
+        };
+        if (!optionsEnded
+            && (arg == "--only" || arg == "--keep-extension" || arg.starts_with("--only="))
+            && !batchOption)
+            batchOption = argv[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
@@ -620,6 +655,12 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             literal = true;
         } else if (!optionsEnded && arg == "--reorder") {
             reorder = true;
+        } else if (const auto pattern = valueOf("--only")) {
+            options.only.push_back(*pattern);
+        } else if (!optionsEnded && arg == "--keep-extension") {
+            options.keepExtension = true;
+        } else if (!optionsEnded && arg == "--only") {
+            return finish(usageError(err, "--only needs a PATTERN"));
         } else if (!optionsEnded && (arg == "-n" || arg == "--dry-run")) {
             dryRun = argv[i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
@@ -632,7 +673,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         return finish(usageError(err, "a command is needed"));
     const std::string_view name = operands.front();
     if (name == "open") {
-        if (operands.size() > 3 || literal || reorder || dryRun)
+        if (operands.size() > 3 || literal || reorder || batchOption || dryRun)
             return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
         // The locations may come in any order, as a file manager hands over a dropped selection:
         // a folder is the folder, any other item the names file; a path where nothing is yet
@@ -671,6 +712,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
                 + " after " + QByteArray(operands.front())));
     const char* misplaced = literal && !command->ordering ? "--literal"
         : reorder && !command->reorder                    ? "--reorder"
+        : batchOption && !command->ordering               ? batchOption
         : dryRun && !command->dryRun                      ? dryRun
                                                           : nullptr;
     if (misplaced)
@@ -684,7 +726,9 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     // for reuse spares the system zeroing fresh pages for each of them.
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    return finish(run(operands, literal, reorder, out, err));
+    options.literal = literal ? 1 : 0;
+    options.reorder = reorder;
+    return finish(run(operands, std::move(options), out, err));
 }
 
 } // namespace vuvavir

@@ -337,7 +337,7 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
     const Case cases[] = {
         { "counts differ", "a\nb", true,
             "vuvavir: Directory has 3 files but file lists 2 names. Nothing was renamed.\n" },
-        { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text; nothing was renamed\n" },
+        { "not UTF-8", "a\nb\n\xFF", true, "is not UTF-8 text (line 3); nothing was renamed\n" },
         { "names missing", "", false, "No such file or directory; nothing was renamed\n" },
     };
     for (const auto& c : cases) {
@@ -418,6 +418,7 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
 
     r = run({ "undo", folder() });
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3 entries have their old names again.\n");
     EXPECT_THAT(
         listNames(root.path("folder")), ElementsAre(".x", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
     r = run({ "undo", folder() });
@@ -431,6 +432,8 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
     r = run({ "apply", folder(), namesPath() });
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "IMG_2.jpg => .x: the new name is taken by an entry outside the batch\n");
+    // The skipped pair was never moved, so it is not counted as put back.
+    EXPECT_EQ(run({ "undo", folder() }).out, "2 entries have their old names again.\n");
 
     // A folder never used has nothing to resume or undo; options belong to their commands.
     EXPECT_EQ(run({ "undo", root.path().toStdString() }).status, 1);
