@@ -190,14 +190,18 @@ int usageError(Output& err, const QByteArray& message)
     return 2;
 }
 
-// The one writer of "old => new" lines, appending to `text` as `out` shows names.
-void appendPairLine(
+// An "old => new" line, by the engine's one writer of it, with the names as `out` shows them.
+void appendShownPairLine(
     QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
-    out.appendName(text, oldName);
-    text += " => ";
-    out.appendName(text, newName);
-    text += '\n';
+    if (!out.terminal() || (!needsQuoting(oldName) && !needsQuoting(newName))) {
+        vuvavir::appendPairLine(text, oldName, newName);
+        return;
+    }
+    QByteArray oldShown, newShown;
+    out.appendName(oldShown, oldName);
+    out.appendName(newShown, newName);
+    vuvavir::appendPairLine(text, oldShown, newShown);
 }
 
 // The one writer of "old => new: reason" lines. The reason for a pair whose new name a later pair
@@ -252,7 +256,8 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
     QByteArray text;
     const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
+    const std::vector<size_t> order
+        = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
     for (size_t i = total - shown; i < total; ++i) {
         text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
             + ": ";
@@ -299,7 +304,7 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
     return message + "; " + consequence.toByteArray();
 }
 
-// What resume and undo did; they say what they refuse on their own.
+// What apply, resume and undo did; resume and undo say what they refuse on their own.
 int report(const BatchReport& r, Output& err)
 {
     if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
@@ -367,8 +372,7 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
 {
     const Folder folder(folderPathOf(folderPath));
     errno = 0;
-    std::optional<Listing> listing
-        = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
     if (!folder.isOpen()) {
         complain(err,
             "cannot open the folder " + folder.path() + ": "
@@ -470,7 +474,7 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
     QByteArray text;
     text.reserve(size);
     for (const PlannedPair& p : plan.pairs)
-        appendPairLine(text, out, p.oldName, p.newName);
+        appendShownPairLine(text, out, p.oldName, p.newName);
     out.write(text);
     return 0;
 }
@@ -488,8 +492,7 @@ int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
     return 1;
 }
 
-int run(
-    const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
+int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
     const std::string_view command = operands.front();
     // The engine resolves the folder's path itself; the names file's is made absolute for the
@@ -523,7 +526,9 @@ int run(
     }
     if (command == "apply") {
         const BatchReport r = applyBatch(folder, namesPath, options);
-        if (r.status == BatchReport::Status::Refused)
+        // A batch carried out whose end the journal could not record is no refusal: its message
+        // says in what state it is.
+        if (r.status == BatchReport::Status::Refused && !r.unrecorded)
             return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
                 r.nameCount, operands, namesPath, options);
         return report(r, err);

@@ -195,6 +195,12 @@ TEST_F(CommandLineTest, ListRoundTrip)
     }
     ASSERT_TRUE(root.mkdir("empty"));
     EXPECT_EQ(run({ "list", root.path("empty").toStdString() }).out, "");
+    // The entries that --only chooses, as the batch takes them, and what a mismatch leaves out.
+    EXPECT_EQ(run({ "list", folder(), "--only", "IMG_1*", "--only=s*" }).out,
+        "IMG_1.jpg\nIMG_10.jpg\nsub dir\n");
+    names("a\nb");
+    EXPECT_THAT(run({ "check", folder(), namesPath(), "--only", "*.jpg" }).err,
+        testing::EndsWith("1 entry has no name:\n  entry 3: IMG_10.jpg\n"));
 
     const Outcome r = run({ "list", root.path("nope").toStdString() });
     EXPECT_EQ(r.status, 1);
