@@ -190,18 +190,16 @@ int usageError(Output& err, const QByteArray& message)
     return 2;
 }
 
-// An "old => new" line, by the engine's one writer of it, with the names as `out` shows them.
+// The command line's one writer of "old => new" lines, appending to `text` as `out` shows
+// names. Unlike the engine's text, which shows a name that is not UTF-8 with U+FFFD, a pipe gets
+// the name's bytes, so that a script can find the entry by them.
 void appendShownPairLine(
     QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
-    if (!out.terminal() || (!needsQuoting(oldName) && !needsQuoting(newName))) {
-        vuvavir::appendPairLine(text, oldName, newName);
-        return;
-    }
-    QByteArray oldShown, newShown;
-    out.appendName(oldShown, oldName);
-    out.appendName(newShown, newName);
-    vuvavir::appendPairLine(text, oldShown, newShown);
+    out.appendName(text, oldName);
+    text += " => ";
+    out.appendName(text, newName);
+    text += '\n';
 }
 
 // The one writer of "old => new: reason" lines. The reason for a pair whose new name a later pair

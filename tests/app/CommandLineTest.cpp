@@ -537,6 +537,7 @@ TEST_F(CommandLineTest, NamesOnATerminalAreQuoted)
     const Outcome piped = run({ "preview", path, namesPath() });
     EXPECT_THAT(piped.out, HasSubstr("\na\nb => "));
     EXPECT_THAT(piped.out, HasSubstr("\x1B]0;title\x07 => "));
+    EXPECT_THAT(piped.out, HasSubstr("\ncaf\xE9 => "));
 
     // Skipped pairs, check's lines, the list and messages are shown the same way.
     names("x\ny\nz\n\x1B[2Jw");
