@@ -209,6 +209,25 @@ TEST_F(CommandLineTest, ListRoundTrip)
     EXPECT_EQ(run({ "list", folder(), "--reorder" }).status, 2);
 }
 
+// The real program: a list piped into apply through standard input moves nothing.
+TEST_F(CommandLineTest, ListPipedIntoApply)
+{
+    const std::string program = VUVAVIR_EXECUTABLE;
+    const std::string command = "'" + program + "' list '" + folder() + "' | '" + program
+        + "' apply '" + folder() + "' - 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+}
+
 // A name that a names file would not give back unchanged is refused, named on one line, and
 // nothing is listed: a list without it would pair every later entry with the wrong name.
 TEST_F(CommandLineTest, ListRefusesNamesThatCannotStandOnALine)
