@@ -75,6 +75,8 @@ expect_contents(${program}
       usr/share/man/man1/vuvavir.1.gz
       usr/share/bash-completion/completions/vuvavir
       usr/share/vuvavir/vuvavir.svg
+      usr/share/vuvavir/translations/vuvavir_de.qm
+      usr/share/vuvavir/translations/vuvavir_fr.qm
       usr/share/doc/vuvavir/copyright
       usr/share/doc/vuvavir/changelog.gz
   LACKS usr/include usr/lib/)

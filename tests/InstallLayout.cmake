@@ -18,6 +18,8 @@ foreach(path
     share/bash-completion/completions/vuvavir
     share/doc/vuvavir/copyright
     share/vuvavir/vuvavir.svg
+    share/vuvavir/translations/vuvavir_de.qm
+    share/vuvavir/translations/vuvavir_fr.qm
     lib/cmake/Dunmarl/DunmarlConfig.cmake
     lib/cmake/Dunmarl/DunmarlTargets.cmake
     lib/pkgconfig/Dunmarl.pc

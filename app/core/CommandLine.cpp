@@ -5,6 +5,7 @@
 #include "NamesFile.h"
 #include "Planning.h"
 #include "RenameEngine.h"
+#include "Translations.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
@@ -610,6 +611,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
 {
     if (argc <= 1)
         return std::nullopt;
+    const Translations translations;
     Output out(outStream);
     Output err(errStream);
     const auto finish = [&](int status) {

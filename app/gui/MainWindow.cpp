@@ -267,6 +267,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+MainWindow::~MainWindow()
+{
+    // The focus moves while the children are destroyed; the window is no longer one by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (delegate_->isRunning())
