@@ -576,7 +576,7 @@ const char* usageText()
            "Options:\n"
            "  --order ORDER     order the entries: numeric (the default; name2 before name10),\n"
            "                    literal (by character code), locale (as file managers do),\n"
-           "                    modified (by time of change) or size\n"
+           "                    modified (oldest first) or size (smallest first)\n"
            "  --literal         the same as --order literal\n"
            "  --reverse         take the entries in the reverse of that order\n"
            "  --only PATTERN    take only the entries whose names match the shell pattern\n"
