@@ -193,8 +193,10 @@ int usageError(Output& err, const QByteArray& message)
     return 2;
 }
 
-// The one writer of "old => new" lines, appending to `text` as `out` shows names.
-void appendPairLine(
+// The command line's one writer of "old => new" lines, appending to `text` as `out` shows
+// names. Unlike the engine's text, which shows a name that is not UTF-8 with U+FFFD, a pipe gets
+// the name's bytes, so that a script can find the entry by them.
+void appendShownPairLine(
     QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
     out.appendName(text, oldName);
@@ -304,7 +306,7 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
     return message + "; " + consequence.toByteArray();
 }
 
-// What resume and undo did; they say what they refuse on their own.
+// What apply, resume and undo did; resume and undo say what they refuse on their own.
 int report(const BatchReport& r, Output& err)
 {
     if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
@@ -413,11 +415,21 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
         text += '\n';
     }
 
-    // The list as the names file reader reads it back; only when it differs is each name looked at.
-    const NamesFile back = NamesFile::fromBytes(text);
-    bool same = order.empty() || (back.ok() && back.count() == order.size());
+    // Each name as the names file reader would read it back. An ASCII name (the common case) can
+    // only be cut by a line break (LF, VT, FF, CR) or lose the white space at either end of the
+    // file; any other name is read back on its own.
+    const auto mayNotComeBack = [&](size_t place) {
+        const detail::NameRef& name = listing->visible[order[place]];
+        if (!name.isAscii() || place == 0 || place + 1 == order.size())
+            return !whyNotALine(name.bytes(), place, order.size()).isEmpty();
+        for (char c : name.bytes())
+            if (c >= '\n' && c <= '\r')
+                return true;
+        return false;
+    };
+    bool same = true;
     for (size_t i = 0; same && i < order.size(); ++i)
-        same = back.name(i) == listing->visible[order[i]].bytes();
+        same = !mayNotComeBack(i);
     if (same) {
         if (out.terminal()) {
             text.clear();
@@ -437,15 +449,12 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
             ++refused;
         }
     }
-    if (refused == 0)
-        complain(err, "the names of " + folder.path() + " do not read back as one name per line");
-    else
-        complain(err,
-            refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
-                                      "it first, nothing was listed")
-                         : QByteArray::number(qulonglong(refused))
-                    + " entries cannot stand on a line of a names file; rename them first, "
-                      "nothing was listed");
+    complain(err,
+        refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
+                                  "it first, nothing was listed")
+                     : QByteArray::number(qulonglong(refused))
+                + " entries cannot stand on a line of a names file; rename them first, "
+                  "nothing was listed");
     return 1;
 }
 
@@ -485,7 +494,7 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
     QByteArray text;
     text.reserve(size);
     for (const PlannedPair& p : plan.pairs)
-        appendPairLine(text, out, p.oldName, p.newName);
+        appendShownPairLine(text, out, p.oldName, p.newName);
     out.write(text);
     return 0;
 }
@@ -567,7 +576,9 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     }
     if (command == "apply") {
         const BatchReport r = applyBatch(folder, namesPath, options);
-        if (r.status == BatchReport::Status::Refused)
+        // A batch carried out whose end the journal could not record is no refusal: its message
+        // says in what state it is.
+        if (r.status == BatchReport::Status::Refused && !r.unrecorded)
             return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
                 r.nameCount, operands, namesPath, options);
         return report(r, err);
@@ -618,7 +629,7 @@ const char* usageText()
            "Options:\n"
            "  --order ORDER     order the entries: numeric (the default; name2 before name10),\n"
            "                    literal (by character code), locale (as file managers do),\n"
-           "                    modified (by time of change) or size\n"
+           "                    modified (oldest first) or size (smallest first)\n"
            "  --literal         the same as --order literal\n"
            "  --reverse         take the entries in the reverse of that order\n"
            "  --only PATTERN    take only the entries whose names match the shell pattern\n"

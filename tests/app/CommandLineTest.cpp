@@ -195,12 +195,37 @@ TEST_F(CommandLineTest, ListRoundTrip)
     }
     ASSERT_TRUE(root.mkdir("empty"));
     EXPECT_EQ(run({ "list", root.path("empty").toStdString() }).out, "");
+    // The entries that --only chooses, as the batch takes them, and what a mismatch leaves out.
+    EXPECT_EQ(run({ "list", folder(), "--only", "IMG_1*", "--only=s*" }).out,
+        "IMG_1.jpg\nIMG_10.jpg\nsub dir\n");
+    names("a\nb");
+    EXPECT_THAT(run({ "check", folder(), namesPath(), "--only", "*.jpg" }).err,
+        testing::EndsWith("1 entry has no name:\n  entry 3: IMG_10.jpg\n"));
 
     const Outcome r = run({ "list", root.path("nope").toStdString() });
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
     EXPECT_EQ(run({ "list", folder(), namesPath() }).status, 2);
     EXPECT_EQ(run({ "list", folder(), "--reorder" }).status, 2);
+}
+
+// The real program: a list piped into apply through standard input moves nothing.
+TEST_F(CommandLineTest, ListPipedIntoApply)
+{
+    const std::string program = VUVAVIR_EXECUTABLE;
+    const std::string command = "'" + program + "' list '" + folder() + "' | '" + program
+        + "' apply '" + folder() + "' - 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(output, "");
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
 }
 
 // A name that a names file would not give back unchanged is refused, named on one line, and
@@ -549,6 +574,7 @@ TEST_F(CommandLineTest, NamesOnATerminalAreQuoted)
     const Outcome piped = run({ "preview", path, namesPath() });
     EXPECT_THAT(piped.out, HasSubstr("\na\nb => "));
     EXPECT_THAT(piped.out, HasSubstr("\x1B]0;title\x07 => "));
+    EXPECT_THAT(piped.out, HasSubstr("\ncaf\xE9 => "));
 
     // Skipped pairs, check's lines, the list and messages are shown the same way.
     names("x\ny\nz\n\x1B[2Jw");
