@@ -6,13 +6,16 @@
 #include "PathControl.h"
 #include "PreviewView.h"
 #include "StatusLine.h"
+#include "WindowPresenter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -136,6 +139,15 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     layout->addWidget(status_);
 
     auto* buttons = new QHBoxLayout();
+    startFromEntries_ = new QPushButton(tr("&Start from the Entries"), central);
+    startFromEntries_->setToolTip(
+        tr("Take the entries' own names as the new names, to edit them here (F2 or typing on a "
+           "line; Ctrl+Z undoes an edit)"));
+    saveNames_ = new QPushButton(tr("Sa&ve Names\u2026"), central);
+    saveNames_->setToolTip(tr("Save the edited names as a names file"));
+    saveNames_->setEnabled(false);
+    buttons->addWidget(startFromEntries_);
+    buttons->addWidget(saveNames_);
     cancel_ = new QPushButton(tr("Cancel"), central);
     continue_ = new QPushButton(tr("Continue"), central);
     continue_->setDefault(true);
@@ -188,14 +200,38 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         if (now && scroller->widget()->isAncestorOf(now))
             scroller->ensureWidgetVisible(now);
     });
-    // Ctrl+Z undoes the last batch while Undo is offered.
+    // Ctrl+Z undoes the last edit of the names while there is one, and otherwise the last batch
+    // while Undo is offered (Alt+U presses Undo at any time). Inside a name's editor it undoes
+    // the typing.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
+        if (delegate_->isRunning())
+            return;
+        if (delegate_->presenter()->undoEdit())
+            return;
         QPushButton* undo = status_->undoButton();
         if (undo->isVisibleTo(this) && undo->isEnabled())
             undo->click();
     });
 
-    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_ };
+    // Names edited in the preview.
+    WindowPresenter* presenter = delegate->presenter();
+    preview->setEditable(true);
+    connect(preview, &PreviewView::newNameEdited, presenter,
+        [presenter](
+            qsizetype line, const QString& name) { presenter->editName(size_t(line), name); });
+    connect(preview, &PreviewView::namesPasted, presenter,
+        [presenter](qsizetype line, const QStringList& names) {
+            presenter->pasteNames(size_t(line), names);
+        });
+    connect(startFromEntries_, &QPushButton::clicked, delegate, &AppDelegate::startFromEntries);
+    connect(saveNames_, &QPushButton::clicked, this, [this] { saveNames(); });
+    connect(presenter, &WindowPresenter::editedChanged, this, [this](bool edited) {
+        saveNames_->setEnabled(edited);
+        setWindowTitle(
+            edited ? tr("Vuvavir \u2014 Edited Names (Not Saved)") : QStringLiteral("Vuvavir"));
+    });
+
+    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_, startFromEntries_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
     connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
 
@@ -267,12 +303,31 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
+bool MainWindow::saveNames()
+{
+    const QString start = delegate_->txtPathControl() && delegate_->txtPathControl()->url()
+        ? delegate_->txtPathControl()->url()->toLocalFile()
+        : QString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save the Names"), start, tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return false;
+    return delegate_->presenter()->saveNames(QFile::encodeName(path));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (delegate_->isRunning())
-        event->ignore();
-    else
-        QMainWindow::closeEvent(event);
+        return event->ignore();
+    if (delegate_->presenter()->hasUnsavedEdits()) {
+        const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"),
+            tr("The names edited in the preview are not saved. Save them as a names file before "
+               "closing?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveNames()))
+            return event->ignore();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace vuvavir

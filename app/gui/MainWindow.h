@@ -26,12 +26,16 @@ public:
     QComboBox* orderingChoice() const { return ordering_; }
     QPushButton* continueButton() const { return continue_; }
     QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* startFromEntriesButton() const { return startFromEntries_; }
+    QPushButton* saveNamesButton() const { return saveNames_; }
+    // Asks where, and saves the edited names there; false when not saved.
+    bool saveNames();
     StatusLine* statusLine() const { return status_; }
     // The line under the preview that says why the pair under the caret will be skipped.
     QLabel* caretReason() const { return reason_; }
 
 protected:
-    // Closing is refused while a batch runs.
+    // Closing is refused while a batch runs, and asks first when edited names are not saved.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Return and Escape that no control took: Continue and Cancel.
@@ -47,6 +51,8 @@ private:
     QComboBox* ordering_;
     QPushButton* continue_;
     QPushButton* cancel_;
+    QPushButton* startFromEntries_;
+    QPushButton* saveNames_;
     StatusLine* status_;
     QLabel* reason_;
     PreviewView* preview_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -146,8 +147,140 @@ WindowPresenter::~WindowPresenter()
 void WindowPresenter::setLocations(
     std::optional<QByteArray> folderPath, std::optional<QByteArray> namesPath)
 {
+    if (edited_ && namesPath != names_) {
+        // Another names file was chosen: it replaces the edits.
+        edited_.reset();
+        editHistory_.clear();
+        emit editedChanged(false);
+    }
     folder_ = std::move(folderPath);
     names_ = std::move(namesPath);
+}
+
+QByteArray WindowPresenter::editedNamesPath() const
+{
+    return QFile::encodeName(scratch_.filePath(u"edited-names.txt"_s));
+}
+
+std::optional<QByteArray> WindowPresenter::namesInUse() const
+{
+    if (edited_)
+        return editedNamesPath();
+    return names_;
+}
+
+QStringList WindowPresenter::editedNames() const
+{
+    QStringList names;
+    if (edited_)
+        for (const QByteArray& n : *edited_)
+            names.append(QString::fromUtf8(n));
+    return names;
+}
+
+namespace {
+
+QByteArray namesFileText(const std::vector<QByteArray>& names)
+{
+    QByteArray text;
+    for (const QByteArray& n : names)
+        text += n + '\n';
+    return text;
+}
+
+bool writeFile(const QByteArray& path, const QByteArray& bytes)
+{
+    QSaveFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+void WindowPresenter::useNames(std::vector<QByteArray> names)
+{
+    // Never the user's names file: that one changes only through saveNames.
+    if (!writeFile(editedNamesPath(), namesFileText(names)))
+        return refuse(tr("Could not keep the edited names in a temporary file."));
+    const bool first = !edited_;
+    edited_ = std::move(names);
+    if (first)
+        emit editedChanged(true);
+    updatePreview();
+}
+
+void WindowPresenter::editName(size_t line, const QString& name)
+{
+    pasteNames(line, { name });
+}
+
+void WindowPresenter::pasteNames(size_t line, const QStringList& names)
+{
+    if (isRunning() || !folder_ || !shown_ || line >= shown_->pairs.size() || !scratch_.isValid())
+        return;
+    std::vector<QByteArray> next;
+    if (edited_) {
+        next = *edited_;
+    } else {
+        next.reserve(shown_->pairs.size());
+        for (const PlannedPair& p : shown_->pairs)
+            next.emplace_back(p.newName.toByteArray());
+    }
+    const std::vector<QByteArray> before = next;
+    for (qsizetype i = 0; i < names.size() && line + size_t(i) < next.size(); ++i)
+        next[line + size_t(i)] = names[i].toUtf8();
+    if (next == before && edited_)
+        return;
+    editHistory_.push_back(before);
+    useNames(std::move(next));
+}
+
+bool WindowPresenter::startFromEntries()
+{
+    if (isRunning() || !folder_ || !scratch_.isValid())
+        return false;
+    const auto entries
+        = sortedEntries(visibleEntries(vexmor::fileURLFromNativePath(*folder_)), literal_);
+    if (!entries) {
+        setStatus(tr("Cannot list the folder \u201C%1\u201D.")
+                      .arg(vexmor::lastPathComponent(vexmor::fileURLFromNativePath(*folder_))));
+        return false;
+    }
+    std::vector<QByteArray> names;
+    names.reserve(size_t(entries->size()));
+    for (const QUrl& entry : *entries)
+        names.push_back(vexmor::lastPathComponent(entry).toUtf8());
+    if (edited_)
+        editHistory_.push_back(*edited_);
+    useNames(std::move(names));
+    return true;
+}
+
+bool WindowPresenter::undoEdit()
+{
+    if (isRunning() || editHistory_.empty())
+        return false;
+    std::vector<QByteArray> names = std::move(editHistory_.back());
+    editHistory_.pop_back();
+    useNames(std::move(names));
+    return true;
+}
+
+bool WindowPresenter::saveNames(const QByteArray& path)
+{
+    if (!edited_)
+        return false;
+    if (!writeFile(path, namesFileText(*edited_))) {
+        refuse(tr("Could not save the names as \u201C%1\u201D.")
+                   .arg(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1))));
+        return false;
+    }
+    edited_.reset();
+    editHistory_.clear();
+    names_ = path;
+    emit editedChanged(false);
+    emit namesSaved(path);
+    updatePreview();
+    return true;
 }
 
 void WindowPresenter::setStatus(const QString& text, const QString& details)
@@ -178,7 +311,8 @@ void WindowPresenter::updatePreview()
 {
     if (isRunning())
         return;
-    if (!folder_ || !names_) {
+    const std::optional<QByteArray> names = namesInUse();
+    if (!folder_ || !names) {
         // Only the folder: its interrupted batch is worth telling about already.
         if (folder_) {
             const Offers offers = offersFor(*folder_, lastBatchOf(*folder_));
@@ -189,7 +323,7 @@ void WindowPresenter::updatePreview()
         return;
     }
     show(std::make_shared<Plan>(
-        planBatch(*folder_, *names_, { .literal = literal_, .reorder = false })));
+        planBatch(*folder_, *names, { .literal = literal_, .reorder = false })));
 }
 
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
@@ -199,7 +333,7 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     } else if (plan->refusal == Plan::Refusal::CountMismatch) {
         emit textShown(QString::fromUtf8(plan->message));
     } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
-                   vexmor::fileURLFromNativePath(*names_), literal_)) {
+                   vexmor::fileURLFromNativePath(*namesInUse()), literal_)) {
         // A plan refused before pairing (the last batch did not finish, an input cannot be
         // read) still has the engine's preview text.
         emit textShown(*text);
@@ -208,7 +342,8 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     // The pairs that will be skipped can be listed before Continue, as those that were after it.
     details_ = plan->skipped > 0 ? skippedList(*plan) : QString();
     detailsIntro_ = tr("These pairs will not be renamed:");
-    setStatus(planStatus(*plan, *names_), plan->refused() ? detailsOf(plan->message) : QString());
+    setStatus(
+        planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(plan->message) : QString());
     Offers offers = offersFor(*folder_, plan->lastBatch, plan.get());
     offers.details = !details_.isEmpty();
     offer(offers);
@@ -218,7 +353,7 @@ void WindowPresenter::continue_()
 {
     if (isRunning())
         return;
-    if (!folder_ || !names_)
+    if (!folder_ || !namesInUse())
         return refuse(tr("Choose a folder and a names file first."));
     if (!shown_) {
         // Nothing was shown yet: show it, and let the user continue from what they see.
@@ -247,8 +382,8 @@ void WindowPresenter::start(BatchJob::Kind kind)
         = shown_ && apply ? shown_->options : BatchOptions { literal_, false, true };
     // The window shows the skipped pairs only: the outcome of every pair is not even made.
     options.everyOutcome = false;
-    auto* job = new BatchJob(
-        kind, *folder_, names_.value_or(QByteArray()), options, apply ? shown_ : nullptr, this);
+    auto* job = new BatchJob(kind, *folder_, namesInUse().value_or(QByteArray()), options,
+        apply ? shown_ : nullptr, this);
     job->setAfterMoveForTesting(afterMove_);
     connect(job, &BatchJob::progressed, this, &WindowPresenter::showProgress);
     connect(job, &BatchJob::result, this, &WindowPresenter::finish);
@@ -351,7 +486,7 @@ void WindowPresenter::report(const BatchJob& job)
 
     // The names on disk are those of the preview's folder no more.
     if (job.kind() != BatchJob::Kind::Apply) {
-        if (job.planAfter() && names_ && job.namesPath() == *names_)
+        if (job.planAfter() && namesInUse() && job.namesPath() == *namesInUse())
             show(job.planAfter());
         else
             updatePreview();

@@ -20,11 +20,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vuvavir {
 
@@ -58,6 +61,27 @@ public:
         afterMove_ = std::move(afterMove);
     }
 
+    // Names edited in the window. The first edit takes the names shown; every edit plans the
+    // preview again with the edited names, which a batch then carries out exactly. They stay
+    // unsaved until saveNames, and a names file given with setLocations replaces them.
+    //
+    // Gives the pair on `line` the new name `name`.
+    void editName(size_t line, const QString& name);
+    // Gives the pairs from `line` down the names of `names`, one each, as far as there are pairs.
+    void pasteNames(size_t line, const QStringList& names);
+    // Takes the entries' own names, in the order of the preview, as the names: a folder is
+    // renamed without any names file. False without a folder or when it cannot be listed.
+    bool startFromEntries();
+    bool hasUnsavedEdits() const { return edited_.has_value(); }
+    // Puts back the names as they were before the last edit; false when there is none.
+    bool undoEdit();
+    bool canUndoEdit() const { return !editHistory_.empty(); }
+    // Writes the names as a UTF-8 names file (LF line ends), which becomes the names file; false
+    // (and a status saying why) when it cannot be written.
+    bool saveNames(const QByteArray& path);
+    // The edited names, one a line; empty without edits.
+    QStringList editedNames() const;
+
 public slots:
     // Plans the preview for the locations given; leaves what is shown when one is missing.
     void updatePreview();
@@ -82,6 +106,10 @@ signals:
     void sheetHidden();
     // A batch has ended and its outcome is in the status.
     void batchFinished();
+    // The names have been edited (true) or saved or replaced (false).
+    void editedChanged(bool edited);
+    // The edited names were saved in this names file, which the window now uses.
+    void namesSaved(const QByteArray& path);
 
 private:
     // Shows a plan made for the locations given: its pairs or its text, status and offers.
@@ -97,8 +125,17 @@ private:
     Offers offersFor(
         const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
 
+    // The names file that plans and batches read: the edited names' own while there are edits.
+    std::optional<QByteArray> namesInUse() const;
+    QByteArray editedNamesPath() const;
+    // Takes `names` as the edited names and plans the preview with them.
+    void useNames(std::vector<QByteArray> names);
+
     std::optional<QByteArray> folder_;
     std::optional<QByteArray> names_;
+    std::optional<std::vector<QByteArray>> edited_; // UTF-8, one per line
+    std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
+    QTemporaryDir scratch_; // holds the edited names' file
     int literal_ = 0;
     std::shared_ptr<const Plan> shown_;
     QString status_;

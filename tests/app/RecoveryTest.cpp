@@ -110,8 +110,8 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
     const int rounds = std::getenv("VUVAVIR_KILLED_ROUNDS")
         ? std::atoi(std::getenv("VUVAVIR_KILLED_ROUNDS"))
         : 40;
-    const quint32 seed = std::getenv("VUVAVIR_SEED") ? quint32(std::atoi(std::getenv("VUVAVIR_SEED")))
-                                                     : 2026;
+    const quint32 seed
+        = std::getenv("VUVAVIR_SEED") ? quint32(std::atoi(std::getenv("VUVAVIR_SEED"))) : 2026;
     QRandomGenerator random(seed);
     const char letters[] = "abcdefg";
     for (int round = 0; round < rounds; ++round) {
@@ -133,9 +133,9 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
         if (moves == 0)
             continue;
         const size_t step = random.bounded(quint32(moves));
-        SCOPED_TRACE("round " + std::to_string(round) + ": " + QByteArray(list).replace('\n', ' ').toStdString()
-            + (reorder ? "reordered, " : "") + "killed after move " + std::to_string(step)
-            + (resume ? ", resumed" : ""));
+        SCOPED_TRACE("round " + std::to_string(round) + ": "
+            + QByteArray(list).replace('\n', ' ').toStdString() + (reorder ? "reordered, " : "")
+            + "killed after move " + std::to_string(step) + (resume ? ", resumed" : ""));
         killedApply({ 0, reorder }, step);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -143,9 +143,9 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
             EXPECT_NE(vuvavir::resumeBatch(folder()).status, Status::Refused);
         }
         const BatchReport back = vuvavir::undoBatch(folder());
-        EXPECT_EQ(back.status, Status::Done) << (back.skipped.empty()
-                ? back.message.toStdString()
-                : back.skipped[0].reason.toStdString());
+        EXPECT_EQ(back.status, Status::Done)
+            << (back.skipped.empty() ? back.message.toStdString()
+                                     : back.skipped[0].reason.toStdString());
         EXPECT_EQ(state(), before);
     }
 }
@@ -249,7 +249,8 @@ TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsRefusedWithItsWayOut)
         const QByteArray path = journalPath();
         ASSERT_FALSE(path.isEmpty());
         c.spoil(path);
-        for (const BatchReport& r : { vuvavir::resumeBatch(folder()), vuvavir::undoBatch(folder()) }) {
+        for (const BatchReport& r :
+            { vuvavir::resumeBatch(folder()), vuvavir::undoBatch(folder()) }) {
             EXPECT_EQ(r.status, Status::Refused);
             EXPECT_THAT(r.message.toStdString(), HasSubstr(path.toStdString()));
             EXPECT_THAT(r.message.toStdString(), HasSubstr(c.said));
@@ -277,7 +278,8 @@ TEST_F(RecoveryTest, AJournalOfTheFirstFormatIsStillResumedAndUndone)
     ASSERT_TRUE(journal.has_value());
     QByteArray old = "vuvavir-journal 1\nbatch " + journal->batch + "\nfolder "
         + QByteArray::number(qulonglong(journal->folderDevice)) + ' '
-        + QByteArray::number(qulonglong(journal->folderInode)) + " /x\ncreated 1\n"
+        + QByteArray::number(qulonglong(journal->folderInode))
+        + " /x\ncreated 1\n"
           "options literal=0 reorder=0\nsteps 2\n";
     for (const auto& m : journal->moves)
         old += "s " + QByteArray::number(qulonglong(m.inode)) + ' ' + m.from + ' ' + m.to + '\n';

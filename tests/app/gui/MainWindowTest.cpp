@@ -24,6 +24,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -392,6 +394,90 @@ TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
     EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
     dialog->close();
     EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+}
+
+// A new name is edited in place: F2, typing or a double click opens the editor on the line,
+// Return commits, Escape leaves; Ctrl+Z undoes an edit before it undoes a batch.
+TEST_F(MainWindowTest, NewNamesAreEditedInThePreview)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    choose(folder(), root.path("clash.txt"));
+    vuvavir::PreviewView* view = delegate.textView();
+    ASSERT_TRUE(view->markOf(1));
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Down);
+
+    // F2 and Escape: nothing changes.
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_NE(view->editor(), nullptr);
+    EXPECT_EQ(view->editor()->text(), u"first.jpg"_s);
+    EXPECT_TRUE(view->editor()->hasFocus());
+    QTest::keyClicks(view->editor(), u"other"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_EQ(view->editor(), nullptr);
+    EXPECT_TRUE(window->isVisible()); // Escape left the editor, it did not cancel the program
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => first.jpg"_s);
+    EXPECT_FALSE(window->saveNamesButton()->isEnabled());
+
+    // Typing starts the name afresh; Return commits it, and does not continue.
+    QTest::keyClick(view, Qt::Key_S);
+    ASSERT_NE(view->editor(), nullptr);
+    QTest::keyClicks(view->editor(), u"econd.jpg"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => second.jpg"_s);
+    EXPECT_FALSE(view->markOf(1));
+    EXPECT_EQ(status(), u"2 entries will be renamed."_s);
+    EXPECT_TRUE(window->saveNamesButton()->isEnabled());
+    EXPECT_THAT(window->windowTitle().toStdString(), HasSubstr("Not Saved"));
+    EXPECT_TRUE(view->hasFocus());
+
+    // A double click edits the line under the mouse.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->lineRect(0).center());
+    ASSERT_NE(view->editor(), nullptr);
+    view->editor()->setText(u"third.jpg"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Enter);
+    EXPECT_EQ(view->line(0), u"IMG_9.jpg => third.jpg"_s);
+
+    // Ctrl+Z takes the edits back, one at a time.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->line(0), u"IMG_9.jpg => first.jpg"_s);
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => second.jpg"_s);
+
+    // Pasting two lines on the first fills both.
+    view->setCaretLine(0);
+    QApplication::clipboard()->setText(u"north.jpg\nsouth.jpg\n"_s);
+    QTest::keySequence(view, QKeySequence::Paste);
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => north.jpg\nIMG_10.jpg => south.jpg\n"_s);
+
+    // Continue carries out the names shown.
+    window->continueButton()->click();
+    finishBatch();
+    EXPECT_THAT(listNames(folder()), ElementsAre("north.jpg", "south.jpg"));
+    EXPECT_EQ(testsupport::readFile(root.path("clash.txt")), "first.jpg\nfirst.jpg\n");
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedNamesAsksFirst)
+{
+    chooseBoth();
+    ASSERT_TRUE(window->startFromEntriesButton()->isEnabled());
+    window->startFromEntriesButton()->click();
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => IMG_9.jpg\nIMG_10.jpg => IMG_10.jpg\n"_s);
+    ASSERT_TRUE(delegate.presenter()->hasUnsavedEdits());
+    // Answers the question with `button` once it is up.
+    const auto answer = [](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, qApp, [button] {
+            (void)QTest::qWaitFor(
+                [] { return QApplication::activeModalWidget() != nullptr; }, patience);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(button)->click();
+        });
+    };
+    answer(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    answer(QMessageBox::Discard);
+    EXPECT_TRUE(window->close());
 }
 
 TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)

@@ -165,4 +165,89 @@ TEST_F(WindowPresenterTest, CountsAreGroupedAndEachSheetSaysWhatItsBatchDoes)
     QLocale::setDefault(before);
 }
 
+// The names of a plan's pairs, in pair order.
+std::vector<std::string> newNames(const Plan* plan)
+{
+    std::vector<std::string> names;
+    for (const vuvavir::PlannedPair& p : plan->pairs)
+        names.push_back(p.newText().toStdString());
+    return names;
+}
+
+TEST_F(WindowPresenterTest, AnEditThatClearsASkipIsCarriedOutAsShown)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    presenter.setLocations(root.path("photos"), root.path("clash.txt"));
+    presenter.updatePreview();
+    ASSERT_EQ(presenter.shownPlan()->skipped, 1u);
+    QSignalSpy edited(&presenter, &WindowPresenter::editedChanged);
+    QSignalSpy pairs(&presenter, &WindowPresenter::pairsShown);
+
+    presenter.editName(1, u"second.jpg"_s);
+    EXPECT_EQ(pairs.count(), 1);
+    EXPECT_EQ(presenter.shownPlan()->skipped, 0u);
+    EXPECT_EQ(presenter.status(), u"2 entries will be renamed."_s);
+    EXPECT_FALSE(presenter.offers().details);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_TRUE(presenter.hasUnsavedEdits());
+
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("photos")), ElementsAre("first.jpg", "second.jpg"));
+    // The names file itself is as it was.
+    EXPECT_EQ(testsupport::readFile(root.path("clash.txt")), "first.jpg\nfirst.jpg\n");
+    EXPECT_TRUE(presenter.hasUnsavedEdits());
+}
+
+TEST_F(WindowPresenterTest, APasteFillsTheLinesFromTheCurrentOneDown)
+{
+    ASSERT_TRUE(root.mkdir("four"));
+    for (const char* n : { "a", "b", "c", "d" })
+        ASSERT_TRUE(root.touch(QByteArray("four/") + n));
+    ASSERT_TRUE(root.touch("four.txt", "w\nx\ny\nz\n"));
+    presenter.setLocations(root.path("four"), root.path("four.txt"));
+    presenter.updatePreview();
+    presenter.pasteNames(1, { u"p"_s, u"q"_s, u"r"_s });
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "r"));
+    // Lines beyond the last pair are left out rather than making the counts differ.
+    presenter.pasteNames(3, { u"s"_s, u"t"_s });
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "s"));
+    // Undo takes the edits back one at a time.
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "r"));
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "x", "y", "z"));
+    EXPECT_FALSE(presenter.undoEdit());
+}
+
+TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
+{
+    // No names file at all.
+    presenter.setLocations(root.path("photos"), std::nullopt);
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("IMG_9.jpg", "IMG_10.jpg"));
+    EXPECT_EQ(
+        presenter.status(), u"Every entry already has its new name; nothing will be renamed."_s);
+    presenter.editName(0, u"IMG_09.jpg"_s);
+    EXPECT_EQ(presenter.status(), u"1 entry will be renamed. 1 entry already has its new name."_s);
+
+    QSignalSpy saved(&presenter, &WindowPresenter::namesSaved);
+    const QByteArray path = root.path("saved.txt");
+    ASSERT_TRUE(presenter.saveNames(path));
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toByteArray(), path);
+    EXPECT_FALSE(presenter.hasUnsavedEdits());
+    EXPECT_EQ(testsupport::readFile(path), "IMG_09.jpg\nIMG_10.jpg\n");
+    EXPECT_EQ(presenter.namesPath(), path);
+
+    // The saved file is a names file like any other.
+    WindowPresenter other;
+    other.setLocations(root.path("photos"), path);
+    other.updatePreview();
+    EXPECT_EQ(newNames(other.shownPlan()), newNames(presenter.shownPlan()));
+    // Without a folder there is nothing to start from.
+    other.setLocations(std::nullopt, std::nullopt);
+    EXPECT_FALSE(other.startFromEntries());
+}
+
 } // namespace
