@@ -1,6 +1,7 @@
 #include "WindowPresenter.h"
 
 #include "core/Folder.h"
+#include "core/Planning.h"
 #include "core/RenameEngine.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
@@ -153,6 +154,8 @@ void WindowPresenter::setLocations(
         editHistory_.clear();
         emit editedChanged(false);
     }
+    if (folderPath != folder_)
+        listed_.reset();
     folder_ = std::move(folderPath);
     names_ = std::move(namesPath);
 }
@@ -188,10 +191,20 @@ QByteArray namesFileText(const std::vector<QByteArray>& names)
     return text;
 }
 
-bool writeFile(const QByteArray& path, const QByteArray& bytes)
+// A file the user keeps: written whole or not at all.
+bool saveFile(const QByteArray& path, const QByteArray& bytes)
 {
     QSaveFile file(QFile::decodeName(path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The window's own file of edited names, rewritten at every edit: not synced, since it is read
+// back at once and a crash loses only what was not saved anyway.
+bool writeScratchFile(const QByteArray& path, const QByteArray& bytes)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -199,13 +212,27 @@ bool writeFile(const QByteArray& path, const QByteArray& bytes)
 void WindowPresenter::useNames(std::vector<QByteArray> names)
 {
     // Never the user's names file: that one changes only through saveNames.
-    if (!writeFile(editedNamesPath(), namesFileText(names)))
+    QByteArray text = namesFileText(names);
+    if (!writeScratchFile(editedNamesPath(), text))
         return refuse(tr("Could not keep the edited names in a temporary file."));
     const bool first = !edited_;
     edited_ = std::move(names);
     if (first)
         emit editedChanged(true);
-    updatePreview();
+    if (isRunning() || !folder_)
+        return;
+    // An edit changes the names only: the folder's listing of the first edit serves the next
+    // ones, so that an edit does not list 100,000 entries again. Continue plans from the disk
+    // afresh and refuses when its pairing is not the one shown.
+    planning::Inputs in(*folder_);
+    if (!listed_ && in.folder.isOpen())
+        listed_ = in.folder.list();
+    if (!listed_)
+        return updatePreview();
+    in.listing = *listed_;
+    in.names = NamesFile::fromBytes(std::move(text));
+    show(std::make_shared<Plan>(
+        planning::planFrom(in, { .literal = literal_, .reorder = false }, editedNamesPath())));
 }
 
 void WindowPresenter::editName(size_t line, const QString& name)
@@ -269,7 +296,7 @@ bool WindowPresenter::saveNames(const QByteArray& path)
 {
     if (!edited_)
         return false;
-    if (!writeFile(path, namesFileText(*edited_))) {
+    if (!saveFile(path, namesFileText(*edited_))) {
         refuse(tr("Could not save the names as \u201C%1\u201D.")
                    .arg(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1))));
         return false;
@@ -311,6 +338,7 @@ void WindowPresenter::updatePreview()
 {
     if (isRunning())
         return;
+    listed_.reset(); // the disk may have changed since
     const std::optional<QByteArray> names = namesInUse();
     if (!folder_ || !names) {
         // Only the folder: its interrupted batch is worth telling about already.

@@ -17,6 +17,7 @@
 #include "Offers.h"
 
 #include "core/Batch.h"
+#include "core/Folder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -136,6 +137,7 @@ private:
     std::optional<std::vector<QByteArray>> edited_; // UTF-8, one per line
     std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
     QTemporaryDir scratch_; // holds the edited names' file
+    std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next
     int literal_ = 0;
     std::shared_ptr<const Plan> shown_;
     QString status_;
