@@ -91,8 +91,10 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
 BENCHMARK(BM_ShowPreviewOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One new name edited in the preview of 100,000 entries: the time until the marks and the status
-// follow it, the view's work included.
-void BM_EditOfOneNameIn100000Entries(benchmark::State& state)
+// follow it, the view's work included. A name of its own is checked again alone; a name that
+// another pair has (here, alternately, the next line's and a name of its own again) makes the
+// whole plan again from the folder's listing.
+void editNames(benchmark::State& state, bool clash)
 {
     static const Fixture fixture;
     vuvavir::AppDelegate delegate;
@@ -105,16 +107,26 @@ void BM_EditOfOneNameIn100000Entries(benchmark::State& state)
     QCoreApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
-        // Alternately a name that clashes with the next line's and one that does not.
-        const QString name
-            = ++n % 2 ? QStringLiteral("photo-050002.jpg") : QStringLiteral("edited-%1.jpg").arg(n);
+        const QString name = clash && ++n % 2 ? QStringLiteral("photo-050002.jpg")
+                                              : QStringLiteral("edited-%1.jpg").arg(++n);
         delegate.presenter()->editName(50000, name);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.statusLine()->message());
     }
     state.counters["skipped"] = double(delegate.shownPlan()->skipped);
 }
+
+void BM_EditOfOneNameIn100000Entries(benchmark::State& state)
+{
+    editNames(state, false);
+}
 BENCHMARK(BM_EditOfOneNameIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_EditsThatClashIn100000Entries(benchmark::State& state)
+{
+    editNames(state, true);
+}
+BENCHMARK(BM_EditsThatClashIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The largest gap between the ticks of a timer that ticks every millisecond, from `start` until
 // the window has the outcome of the batch it started in its status line.

@@ -10,6 +10,11 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace vuvavir {
@@ -231,13 +236,130 @@ void WindowPresenter::useNames(std::vector<QByteArray> names)
         return updatePreview();
     in.listing = *listed_;
     in.names = NamesFile::fromBytes(std::move(text));
+    madeNames_.clear();
     show(std::make_shared<Plan>(
         planning::planFrom(in, { .literal = literal_, .reorder = false }, editedNamesPath())));
 }
 
+namespace {
+
+// A plan made from another by one edit: the copy views the other's buffers, which it shares,
+// and the new names of the edits since the last full plan, which it holds.
+struct EditedPlan {
+    Plan plan;
+    std::vector<QByteArray> madeNames;
+};
+
+// How many names of the folder (in its packed listing, each ending with NUL) are `name`.
+size_t occurrencesInListing(const QByteArray& packed, QByteArrayView name)
+{
+    size_t n = 0;
+    const char* at = packed.constData();
+    const char* end = at + packed.size();
+    while (at < end) {
+        const char* nul = static_cast<const char*>(std::memchr(at, 0, size_t(end - at)));
+        const qsizetype length = (nul ? nul : end) - at;
+        if (length == name.size() && std::memcmp(at, name.data(), size_t(length)) == 0)
+            ++n;
+        at = (nul ? nul : end) + 1;
+    }
+    return n;
+}
+
+} // namespace
+
+std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QByteArray& name)
+{
+    const Plan* shown = shown_.get();
+    if (!shown || shown->refused() || shown->options.reorder || shown->options.keepExtension
+        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size())
+        return nullptr;
+    const PlannedPair& before = shown->pairs[line];
+    const QByteArrayView was = before.newName;
+    const QByteArrayView old = before.oldName;
+    // The new name's own fate, as planning gives it.
+    const long fromSystem = ::pathconf(shown->folderPath.constData(), _PC_NAME_MAX);
+    const std::optional<QString> unusable
+        = detail::unusableNameReason(name, fromSystem > 0 ? fromSystem : 255);
+    // Only an edit that no other pair and no other entry has a part in changes that pair alone:
+    // no other pair goes to or comes from the old or the new name, or goes to the entry's own
+    // name, and no entry outside the batch has either name.
+    for (size_t j = 0; j < shown->pairs.size(); ++j) {
+        if (j == line)
+            continue;
+        const PlannedPair& p = shown->pairs[j];
+        if (p.newName == was || p.oldName == was || p.newName == old
+            || (!unusable
+                && (p.newName == QByteArrayView(name) || p.oldName == QByteArrayView(name))))
+            return nullptr;
+    }
+    if (occurrencesInListing(shown->listing, was) != (was == old ? 1u : 0u)
+        || (!unusable && occurrencesInListing(shown->listing, name) != (name == old ? 1u : 0u)))
+        return nullptr;
+
+    auto edited = std::make_shared<EditedPlan>();
+    edited->plan = *shown;
+    madeNames_.push_back(name);
+    edited->madeNames = madeNames_;
+    Plan& plan = edited->plan;
+    PlannedPair& p = plan.pairs[line];
+    const auto count = [&plan](PlannedPair::Fate fate, int by) {
+        size_t& counter = fate == PlannedPair::Fate::Rename ? plan.renamed
+            : fate == PlannedPair::Fate::Unchanged          ? plan.unchanged
+                                                            : plan.skipped;
+        counter += size_t(by);
+    };
+    count(p.fate, -1);
+    p.newName = QByteArrayView(edited->madeNames.back());
+    p.skip = SkipReason::None;
+    p.reason.clear();
+    if (unusable) {
+        p.fate = PlannedPair::Fate::Skip;
+        p.skip = SkipReason::Unusable;
+        p.reason = *unusable;
+    } else {
+        p.fate = p.newName == p.oldName ? PlannedPair::Fate::Unchanged : PlannedPair::Fate::Rename;
+    }
+    count(p.fate, +1);
+    // A pair is one move of the batch when it is renamed: in pair order, without reordering.
+    const auto at = std::lower_bound(plan.steps.begin(), plan.steps.end(), line,
+        [](const Step& s, size_t pair) { return s.pair < pair; });
+    const bool hasStep = at != plan.steps.end() && at->pair == line;
+    if (hasStep && p.fate != PlannedPair::Fate::Rename)
+        plan.steps.erase(at);
+    else if (!hasStep && p.fate == PlannedPair::Fate::Rename)
+        plan.steps.insert(at, Step { std::uint32_t(line) });
+    return std::shared_ptr<const Plan>(edited, &edited->plan);
+}
+
 void WindowPresenter::editName(size_t line, const QString& name)
 {
-    pasteNames(line, { name });
+    if (isRunning() || !folder_ || !shown_ || line >= shown_->pairs.size() || !scratch_.isValid())
+        return;
+    const QByteArray bytes = name.toUtf8();
+    if (shown_->pairs[line].newName == QByteArrayView(bytes))
+        return;
+    std::shared_ptr<const Plan> plan = planOfOneEdit(line, bytes);
+    if (!plan)
+        return pasteNames(line, { name });
+    // The edit touches its own pair only: the plan shown, with that pair checked again.
+    std::vector<QByteArray> next;
+    if (edited_) {
+        next = *edited_;
+    } else {
+        next.reserve(shown_->pairs.size());
+        for (const PlannedPair& p : shown_->pairs)
+            next.emplace_back(p.newName.toByteArray());
+    }
+    editHistory_.push_back(next);
+    next[line] = bytes;
+    if (!writeScratchFile(editedNamesPath(), namesFileText(next)))
+        return refuse(tr("Could not keep the edited names in a temporary file."));
+    const bool first = !edited_;
+    edited_ = std::move(next);
+    if (first)
+        emit editedChanged(true);
+    show(plan);
 }
 
 void WindowPresenter::pasteNames(size_t line, const QStringList& names)
@@ -339,6 +461,7 @@ void WindowPresenter::updatePreview()
     if (isRunning())
         return;
     listed_.reset(); // the disk may have changed since
+    madeNames_.clear();
     const std::optional<QByteArray> names = namesInUse();
     if (!folder_ || !names) {
         // Only the folder: its interrupted batch is worth telling about already.

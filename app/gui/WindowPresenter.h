@@ -129,6 +129,9 @@ private:
     // The names file that plans and batches read: the edited names' own while there are edits.
     std::optional<QByteArray> namesInUse() const;
     QByteArray editedNamesPath() const;
+    // The plan of an edit of one pair that touches no other pair and no other entry, made from
+    // the plan shown; null when the edit may touch more, which is then planned in full.
+    std::shared_ptr<const Plan> planOfOneEdit(size_t line, const QByteArray& name);
     // Takes `names` as the edited names and plans the preview with them.
     void useNames(std::vector<QByteArray> names);
 
@@ -138,6 +141,7 @@ private:
     std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
     QTemporaryDir scratch_; // holds the edited names' file
     std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next
+    std::vector<QByteArray> madeNames_; // the names of the edits since the last full plan
     int literal_ = 0;
     std::shared_ptr<const Plan> shown_;
     QString status_;

@@ -220,6 +220,59 @@ TEST_F(WindowPresenterTest, APasteFillsTheLinesFromTheCurrentOneDown)
     EXPECT_FALSE(presenter.undoEdit());
 }
 
+// An edit that touches one pair alone is checked again alone; whatever the way, the plan shown is
+// the one that planning the edited names from the disk gives.
+TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
+{
+    ASSERT_TRUE(root.mkdir("five"));
+    for (const char* n : { "a", "b", "c", "d", "e", ".h" })
+        ASSERT_TRUE(root.touch(QByteArray("five/") + n));
+    ASSERT_TRUE(root.touch("five.txt", "v\nw\nx\ny\nz\n"));
+    presenter.setLocations(root.path("five"), root.path("five.txt"));
+    presenter.updatePreview();
+    const std::pair<size_t, const char*> edits[] = {
+        { 0, "q" }, // its own pair only
+        { 1, "q" }, // taken by an earlier pair
+        { 2, ".h" }, // taken by an entry outside the batch
+        { 3, "" }, // empty
+        { 4, "e" }, // the entry's own name
+        { 0, "b" }, // held by a later pair
+        { 1, "k" }, // its own pair only, after skips
+        { 3, "d" },
+    };
+    for (const auto& [line, name] : edits) {
+        SCOPED_TRACE(std::to_string(line) + " " + name);
+        presenter.editName(line, QString::fromUtf8(name));
+        const Plan* shown = presenter.shownPlan();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->pairs[line].newText(), QString::fromUtf8(name));
+        ASSERT_TRUE(testsupport::writeFile(
+            root.path("expected.txt"), presenter.editedNames().join(u'\n').toUtf8() + '\n'));
+        const Plan expected = vuvavir::planBatch(root.path("five"), root.path("expected.txt"), {});
+        ASSERT_EQ(shown->pairs.size(), expected.pairs.size());
+        for (size_t i = 0; i < expected.pairs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown->pairs[i].oldText(), expected.pairs[i].oldText());
+            EXPECT_EQ(shown->pairs[i].newText(), expected.pairs[i].newText());
+            EXPECT_EQ(shown->pairs[i].fate, expected.pairs[i].fate);
+            EXPECT_EQ(shown->pairs[i].reason, expected.pairs[i].reason);
+        }
+        EXPECT_EQ(shown->renamed, expected.renamed);
+        EXPECT_EQ(shown->unchanged, expected.unchanged);
+        EXPECT_EQ(shown->skipped, expected.skipped);
+        std::vector<std::uint32_t> steps, expectedSteps;
+        for (const vuvavir::Step& st : shown->steps)
+            steps.push_back(st.pair);
+        for (const vuvavir::Step& st : expected.steps)
+            expectedSteps.push_back(st.pair);
+        EXPECT_EQ(steps, expectedSteps);
+    }
+    // Continue carries out what is shown.
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "c", "d", "e", "k"));
+}
+
 TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
 {
     // No names file at all.
