@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,8 +238,7 @@ void WindowPresenter::useNames(std::vector<QByteArray> names)
     in.listing = *listed_;
     in.names = NamesFile::fromBytes(std::move(text));
     madeNames_.clear();
-    show(std::make_shared<Plan>(
-        planning::planFrom(in, { .literal = literal_, .reorder = false }, editedNamesPath())));
+    show(std::make_shared<Plan>(planning::planFrom(in, options_, editedNamesPath())));
 }
 
 namespace {
@@ -388,7 +388,7 @@ bool WindowPresenter::startFromEntries()
     if (isRunning() || !folder_ || !scratch_.isValid())
         return false;
     const auto entries
-        = sortedEntries(visibleEntries(vexmor::fileURLFromNativePath(*folder_)), literal_);
+        = sortedEntries(visibleEntries(vexmor::fileURLFromNativePath(*folder_)), options_.literal);
     if (!entries) {
         setStatus(tr("Cannot list the folder \u201C%1\u201D.")
                       .arg(vexmor::lastPathComponent(vexmor::fileURLFromNativePath(*folder_))));
@@ -396,8 +396,23 @@ bool WindowPresenter::startFromEntries()
     }
     std::vector<QByteArray> names;
     names.reserve(size_t(entries->size()));
-    for (const QUrl& entry : *entries)
-        names.push_back(vexmor::lastPathComponent(entry).toUtf8());
+    for (const QUrl& entry : *entries) {
+        QByteArray name = vexmor::lastPathComponent(entry).toUtf8();
+        // As the plan takes part: only the entries that match, and without the extension that
+        // the plan adds back.
+        if (!options_.only.empty()
+            && std::none_of(
+                options_.only.begin(), options_.only.end(), [&name](const QByteArray& pattern) {
+                    return ::fnmatch(pattern.constData(), name.constData(), 0) == 0;
+                }))
+            continue;
+        if (options_.keepExtension && !vexmor::fileIsDirectory(entry)) {
+            const qsizetype dot = name.lastIndexOf('.');
+            if (dot > 0 && dot + 1 < name.size())
+                name.truncate(dot);
+        }
+        names.push_back(std::move(name));
+    }
     if (edited_)
         editHistory_.push_back(*edited_);
     useNames(std::move(names));
@@ -473,8 +488,7 @@ void WindowPresenter::updatePreview()
         }
         return;
     }
-    show(std::make_shared<Plan>(
-        planBatch(*folder_, *names, { .literal = literal_, .reorder = false })));
+    show(std::make_shared<Plan>(planBatch(*folder_, *names, options_)));
 }
 
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
@@ -484,7 +498,7 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     } else if (plan->refusal == Plan::Refusal::CountMismatch) {
         emit textShown(QString::fromUtf8(plan->message));
     } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
-                   vexmor::fileURLFromNativePath(*namesInUse()), literal_)) {
+                   vexmor::fileURLFromNativePath(*namesInUse()), options_.literal)) {
         // A plan refused before pairing (the last batch did not finish, an input cannot be
         // read) still has the engine's preview text.
         emit textShown(*text);
@@ -529,8 +543,7 @@ void WindowPresenter::resume()
 void WindowPresenter::start(BatchJob::Kind kind)
 {
     const bool apply = kind == BatchJob::Kind::Apply;
-    BatchOptions options
-        = shown_ && apply ? shown_->options : BatchOptions { literal_, false, true };
+    BatchOptions options = shown_ && apply ? shown_->options : options_;
     // The window shows the skipped pairs only: the outcome of every pair is not even made.
     options.everyOutcome = false;
     auto* job = new BatchJob(kind, *folder_, namesInUse().value_or(QByteArray()), options,

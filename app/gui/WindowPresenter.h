@@ -44,8 +44,15 @@ public:
     const std::optional<QByteArray>& folderPath() const { return folder_; }
     const std::optional<QByteArray>& namesPath() const { return names_; }
     // 0 orders names numerically, any other value literally.
-    int literalSearchOption() const { return literal_; }
-    void setLiteralSearchOption(int option) { literal_ = option; }
+    int literalSearchOption() const { return options_.literal; }
+    void setLiteralSearchOption(int option) { options_.literal = option; }
+    // The options of the command line that the window has too: only the entries matching shell
+    // patterns, the entries' extensions kept, chains and swaps carried out. The next preview
+    // uses them.
+    void setOnlyMatching(std::vector<QByteArray> patterns) { options_.only = std::move(patterns); }
+    void setKeepExtension(bool keep) { options_.keepExtension = keep; }
+    void setReorder(bool reorder) { options_.reorder = reorder; }
+    const BatchOptions& options() const { return options_; }
 
     bool isRunning() const { return job_ != nullptr; }
     // The plan that the preview shows; null before the first preview.
@@ -142,7 +149,7 @@ private:
     QTemporaryDir scratch_; // holds the edited names' file
     std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next
     std::vector<QByteArray> madeNames_; // the names of the edits since the last full plan
-    int literal_ = 0;
+    BatchOptions options_ { .literal = 0, .reorder = false, .everyOutcome = false };
     std::shared_ptr<const Plan> shown_;
     QString status_;
     Offers offers_;

@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -978,6 +979,37 @@ TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)
     EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
     window->orderingChoice()->setCurrentIndex(0);
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+}
+
+TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
+{
+    ASSERT_TRUE(root.touch("photos/notes.txt"));
+    chooseBoth(); // three entries, two names
+    EXPECT_THAT(previewShown().toStdString(), HasSubstr("Directory has 3 files"));
+    window->onlyMatchingField()->setFocus();
+    QTest::keyClicks(window->onlyMatchingField(), u"*.jpg"_s);
+    // Return ends the patterns: it shows their preview and does not continue.
+    QTest::keyClick(window->onlyMatchingField(), Qt::Key_Return);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    window->keepExtensionChoice()->setChecked(true);
+    ASSERT_TRUE(root.touch("bare.txt", "first\nsecond\n"));
+    choose(folder(), root.path("bare.txt"));
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    window->reorderChoice()->setChecked(true);
+    window->orderingChoice()->setCurrentIndex(1);
+
+    // Another window starts with the same choices.
+    vuvavir::AppDelegate other;
+    vuvavir::MainWindow again(&other);
+    EXPECT_EQ(again.onlyMatchingField()->text(), u"*.jpg"_s);
+    EXPECT_TRUE(again.keepExtensionChoice()->isChecked());
+    EXPECT_TRUE(again.reorderChoice()->isChecked());
+    EXPECT_EQ(again.orderingChoice()->currentIndex(), 1);
+    EXPECT_EQ(other.presenter()->options().only, std::vector<QByteArray> { "*.jpg" });
+    EXPECT_TRUE(other.presenter()->options().keepExtension);
+    EXPECT_TRUE(other.presenter()->options().reorder);
+    EXPECT_EQ(other.literalSearchOption(), 1);
 }
 
 TEST_F(MainWindowTest, CancelEndsTheProgram)

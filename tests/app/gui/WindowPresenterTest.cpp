@@ -273,6 +273,43 @@ TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
     EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "c", "d", "e", "k"));
 }
 
+TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
+{
+    ASSERT_TRUE(root.mkdir("mixed"));
+    for (const char* n : { "a.jpg", "b.png", "c.jpg" })
+        ASSERT_TRUE(root.touch(QByteArray("mixed/") + n));
+    ASSERT_TRUE(root.touch("two.txt", "x\ny\n"));
+    ASSERT_TRUE(root.touch("swap.txt", "c.jpg\nb.png\na.jpg\n"));
+    presenter.setLocations(root.path("mixed"), root.path("two.txt"));
+    presenter.updatePreview();
+    EXPECT_FALSE(presenter.shownPlan()->pairs.size());
+
+    presenter.setOnlyMatching({ "*.jpg" });
+    presenter.updatePreview();
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x", "y"));
+    presenter.setKeepExtension(true);
+    presenter.updatePreview();
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x.jpg", "y.jpg"));
+    // Starting from the entries takes the matching ones, without the extension added back.
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("a.jpg", "c.jpg"));
+    EXPECT_EQ(presenter.shownPlan()->unchanged, 2u);
+
+    // A swap is skipped in order, and carried out with reordering.
+    presenter.setOnlyMatching({});
+    presenter.setKeepExtension(false);
+    presenter.setLocations(root.path("mixed"), root.path("swap.txt"));
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.shownPlan()->skipped, 2u);
+    presenter.setReorder(true);
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.shownPlan()->skipped, 0u);
+    presenter.continue_();
+    finishBatch();
+    EXPECT_EQ(presenter.status(), u"Renamed 2 entries; 1 already had their new names."_s);
+    EXPECT_THAT(listNames(root.path("mixed")), ElementsAre("a.jpg", "b.png", "c.jpg"));
+}
+
 TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
 {
     // No names file at all.
