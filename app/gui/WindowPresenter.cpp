@@ -1,6 +1,7 @@
 #include "WindowPresenter.h"
 
 #include "core/Folder.h"
+#include "core/Journal.h"
 #include "core/Planning.h"
 #include "core/RenameEngine.h"
 
@@ -10,7 +11,9 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,7 +91,12 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
     case Plan::Refusal::CountMismatch:
         return QString(); // the preview says it
     case Plan::Refusal::Unfinished:
-        return unfinishedText();
+        if (plan.pairs.empty())
+            return unfinishedText();
+        return WindowPresenter::tr("The last batch in this folder did not finish: %1 of %2 "
+                                   "will be renamed by Resume. Resume it, or undo it to put the "
+                                   "old names back.")
+            .arg(number(plan.renamed), entries(plan.pairs.size()));
     case Plan::Refusal::Busy:
         return WindowPresenter::tr("Another batch is renaming entries in this folder right now.");
     default:
@@ -334,7 +342,8 @@ std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QB
 
 void WindowPresenter::editName(size_t line, const QString& name)
 {
-    if (isRunning() || !folder_ || !shown_ || line >= shown_->pairs.size() || !scratch_.isValid())
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
+        || !scratch_.isValid())
         return;
     const QByteArray bytes = name.toUtf8();
     if (shown_->pairs[line].newName == QByteArrayView(bytes))
@@ -364,7 +373,8 @@ void WindowPresenter::editName(size_t line, const QString& name)
 
 void WindowPresenter::pasteNames(size_t line, const QStringList& names)
 {
-    if (isRunning() || !folder_ || !shown_ || line >= shown_->pairs.size() || !scratch_.isValid())
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
+        || !scratch_.isValid())
         return;
     std::vector<QByteArray> next;
     if (edited_) {
@@ -491,8 +501,68 @@ void WindowPresenter::updatePreview()
     show(std::make_shared<Plan>(planBatch(*folder_, *names, options_)));
 }
 
+std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& refused) const
+{
+    std::optional<journal::Journal> batch
+        = journal::latest(refused.folderDevice, refused.folderInode);
+    if (!batch || batch->moves.empty()
+        || (batch->state != journal::State::Applying && batch->state != journal::State::Undoing))
+        return nullptr;
+    const int dirfd = ::open(refused.folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return nullptr;
+    const bool undoing = batch->state == journal::State::Undoing;
+    auto made = std::make_shared<EditedPlan>();
+    Plan& plan = made->plan;
+    plan.refusal = refused.refusal;
+    plan.message = refused.message;
+    plan.folderPath = refused.folderPath;
+    plan.folderDevice = refused.folderDevice;
+    plan.folderInode = refused.folderInode;
+    plan.lastBatch = refused.lastBatch;
+    plan.options = refused.options;
+    made->madeNames.reserve(batch->moves.size() * 2);
+    plan.pairs.reserve(batch->moves.size());
+    // Where each entry is now, by its inode: at its new name, at its old one, or at neither.
+    const auto isAt = [dirfd](const QByteArray& name, std::uint64_t inode) {
+        struct stat st { };
+        return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && std::uint64_t(st.st_ino) == inode;
+    };
+    for (const journal::Move& move : batch->moves) {
+        made->madeNames.push_back(move.from);
+        made->madeNames.push_back(move.to);
+        PlannedPair p;
+        p.oldName = QByteArrayView(made->madeNames[made->madeNames.size() - 2]);
+        p.newName = QByteArrayView(made->madeNames.back());
+        p.device = move.device;
+        p.inode = move.inode;
+        const bool atNew = isAt(move.to, move.inode);
+        const bool atOld = !atNew && isAt(move.from, move.inode);
+        // A line that Resume still carries out is unmarked; the others say where the entry is.
+        if (atNew ? undoing : atOld && !undoing) {
+            p.fate = PlannedPair::Fate::Rename;
+            ++plan.renamed;
+        } else {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason = atNew ? tr("it has its new name already; Undo gives it its old name back")
+                : atOld      ? tr("it has its old name back already")
+                             : tr("it is at neither name; Resume and Undo leave it alone");
+            ++plan.skipped;
+        }
+        plan.pairs.push_back(std::move(p));
+    }
+    ::close(dirfd);
+    return std::shared_ptr<const Plan>(made, &made->plan);
+}
+
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
 {
+    // For a folder whose last batch did not finish, what Resume and Undo would do, from its
+    // journal, rather than a fresh pairing that neither would carry out.
+    if (plan->refusal == Plan::Refusal::Unfinished && plan->pairs.empty())
+        if (auto unfinished = planOfUnfinishedBatch(*plan))
+            plan = std::move(unfinished);
     if (!plan->pairs.empty()) {
         emit pairsShown(plan);
     } else if (plan->refusal == Plan::Refusal::CountMismatch) {
@@ -505,7 +575,7 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     }
     shown_ = plan;
     // The pairs that will be skipped can be listed before Continue, as those that were after it.
-    details_ = plan->skipped > 0 ? skippedList(*plan) : QString();
+    details_ = plan->skipped > 0 && !plan->refused() ? skippedList(*plan) : QString();
     detailsIntro_ = tr("These pairs will not be renamed:");
     setStatus(
         planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(plan->message) : QString());

@@ -139,6 +139,9 @@ private:
     // The plan of an edit of one pair that touches no other pair and no other entry, made from
     // the plan shown; null when the edit may touch more, which is then planned in full.
     std::shared_ptr<const Plan> planOfOneEdit(size_t line, const QByteArray& name);
+    // For a plan refused because the folder's last batch did not finish: that batch's moves
+    // from its journal, those that Resume still makes unmarked; null without a journal to read.
+    std::shared_ptr<const Plan> planOfUnfinishedBatch(const Plan& refused) const;
     // Takes `names` as the edited names and plans the preview with them.
     void useNames(std::vector<QByteArray> names);
 

@@ -693,8 +693,18 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_TRUE(offered(line->resumeButton()));
         EXPECT_TRUE(offered(line->undoButton()));
 
+        // The preview is the batch's own plan, from its journal, not a fresh pairing of the
+        // half-renamed folder: the first move is made, the second is what Resume would do.
         ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
-        EXPECT_EQ(previewShown(), enginePreview(dir, namesFile()));
+        EXPECT_NE(previewShown(), enginePreview(dir, namesFile()));
+        EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+        vuvavir::PreviewView* view = delegate.textView();
+        ASSERT_TRUE(view->markOf(0));
+        EXPECT_THAT(view->markOf(0)->toStdString(), HasSubstr("has its new name already"));
+        EXPECT_FALSE(view->markOf(1));
+        EXPECT_EQ(status(),
+            u"The last batch in this folder did not finish: 1 of 2 entries will be renamed by "
+            "Resume. Resume it, or undo it to put the old names back."_s);
         QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
         window->continueButton()->click();
         finishBatch();
