@@ -501,6 +501,8 @@ QString PreviewView::caretReason() const
     if (caret_ < 0 || !mark)
         return QString();
     const QString oldName = displayed(text_.mid(lineStart(caret_), oldLengthOf(caret_)));
+    if (showsPairs() && oldName.isEmpty())
+        return tr("Not used: %1.").arg(*mark);
     return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
 }
 

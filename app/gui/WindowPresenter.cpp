@@ -89,7 +89,7 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
     case Plan::Refusal::None:
         break;
     case Plan::Refusal::CountMismatch:
-        return QString(); // the preview says it
+        return QString::fromUtf8(plan.message);
     case Plan::Refusal::Unfinished:
         if (plan.pairs.empty())
             return unfinishedText();
@@ -257,6 +257,18 @@ struct EditedPlan {
     Plan plan;
     std::vector<QByteArray> madeNames;
 };
+
+// A plan of rows made by the window for a refused plan: what the refused one says about itself.
+void takeRefusal(Plan& plan, const Plan& refused)
+{
+    plan.refusal = refused.refusal;
+    plan.message = refused.message;
+    plan.folderPath = refused.folderPath;
+    plan.folderDevice = refused.folderDevice;
+    plan.folderInode = refused.folderInode;
+    plan.lastBatch = refused.lastBatch;
+    plan.options = refused.options;
+}
 
 // How many names of the folder (in its packed listing, each ending with NUL) are `name`.
 size_t occurrencesInListing(const QByteArray& packed, QByteArrayView name)
@@ -514,13 +526,7 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
     const bool undoing = batch->state == journal::State::Undoing;
     auto made = std::make_shared<EditedPlan>();
     Plan& plan = made->plan;
-    plan.refusal = refused.refusal;
-    plan.message = refused.message;
-    plan.folderPath = refused.folderPath;
-    plan.folderDevice = refused.folderDevice;
-    plan.folderInode = refused.folderInode;
-    plan.lastBatch = refused.lastBatch;
-    plan.options = refused.options;
+    takeRefusal(plan, refused);
     made->madeNames.reserve(batch->moves.size() * 2);
     plan.pairs.reserve(batch->moves.size());
     // Where each entry is now, by its inode: at its new name, at its old one, or at neither.
@@ -556,8 +562,58 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
     return std::shared_ptr<const Plan>(made, &made->plan);
 }
 
+std::shared_ptr<const Plan> WindowPresenter::planOfMismatch(const Plan& refused) const
+{
+    const std::optional<QByteArray> names = namesInUse();
+    if (!folder_ || !names)
+        return nullptr;
+    planning::Inputs in(*folder_);
+    planning::readInto(in, *names);
+    if (!in.listing || !in.names.ok())
+        return nullptr;
+    in.listing->keepOnly(options_.only);
+    const std::vector<size_t> order = in.listing->order(options_.literal != 0);
+    auto made = std::make_shared<EditedPlan>();
+    Plan& plan = made->plan;
+    takeRefusal(plan, refused);
+    plan.entryCount = order.size();
+    plan.nameCount = in.names.count();
+    // The plan holds the buffers that its pairs view (moving them keeps their bytes in place).
+    std::vector<QByteArrayView> oldNames;
+    oldNames.reserve(order.size());
+    for (size_t e : order)
+        oldNames.push_back(in.listing->visible[e].bytes());
+    plan.names = std::move(in.names);
+    plan.listing = std::move(in.listing->packed);
+    const size_t rows = std::max(plan.entryCount, plan.nameCount);
+    plan.pairs.resize(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        PlannedPair& p = plan.pairs[i];
+        if (i < plan.entryCount)
+            p.oldName = oldNames[i];
+        if (i < plan.nameCount)
+            p.newName = plan.names.name(i);
+        if (i >= plan.nameCount) {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason = tr("this entry has no name: the names file lists %1")
+                           .arg(count(plan.nameCount, "1 name", "%1 names"));
+        } else if (i >= plan.entryCount) {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason
+                = tr("this name has no entry: the folder has %1").arg(entries(plan.entryCount));
+        }
+        plan.skipped += p.fate == PlannedPair::Fate::Skip;
+    }
+    return std::shared_ptr<const Plan>(made, &made->plan);
+}
+
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
 {
+    // Counts that differ: the pairing as far as it goes, and the entries without a name or the
+    // names without an entry, marked.
+    if (plan->refusal == Plan::Refusal::CountMismatch && plan->pairs.empty())
+        if (auto rows = planOfMismatch(*plan))
+            plan = std::move(rows);
     // For a folder whose last batch did not finish, what Resume and Undo would do, from its
     // journal, rather than a fresh pairing that neither would carry out.
     if (plan->refusal == Plan::Refusal::Unfinished && plan->pairs.empty())

@@ -142,6 +142,9 @@ private:
     // For a plan refused because the folder's last batch did not finish: that batch's moves
     // from its journal, those that Resume still makes unmarked; null without a journal to read.
     std::shared_ptr<const Plan> planOfUnfinishedBatch(const Plan& refused) const;
+    // For a plan refused because the counts differ: the rows of the pairing as far as it goes,
+    // then the entries without a name or the names without an entry, marked.
+    std::shared_ptr<const Plan> planOfMismatch(const Plan& refused) const;
     // Takes `names` as the edited names and plans the preview with them.
     void useNames(std::vector<QByteArray> names);
 

@@ -300,7 +300,9 @@ TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
     ASSERT_TRUE(root.touch("three.txt", "a\nb\nc\n"));
     ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
     ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(root.path("three.txt")).get()));
-    EXPECT_EQ(previewShown(), u"Directory has 2 files but file lists 3 names."_s);
+    // The counts differ: the message is in the status line, the rows in the preview.
+    EXPECT_EQ(status(), u"Directory has 2 files but file lists 3 names."_s);
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => a\nIMG_10.jpg => b\n => c\n"_s);
     window->continueButton()->click();
     finishBatch();
     EXPECT_EQ(beeps.count(), 2);
@@ -995,7 +997,7 @@ TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
 {
     ASSERT_TRUE(root.touch("photos/notes.txt"));
     chooseBoth(); // three entries, two names
-    EXPECT_THAT(previewShown().toStdString(), HasSubstr("Directory has 3 files"));
+    EXPECT_THAT(status().toStdString(), HasSubstr("Directory has 3 files"));
     window->onlyMatchingField()->setFocus();
     QTest::keyClicks(window->onlyMatchingField(), u"*.jpg"_s);
     // Return ends the patterns: it shows their preview and does not continue.

@@ -82,8 +82,9 @@ TEST_F(WindowPresenterTest, APreviewIsShownThroughSignals)
 
     presenter.setLocations(root.path("photos"), root.path("three.txt"));
     presenter.updatePreview();
-    ASSERT_EQ(texts.count(), 1);
-    EXPECT_EQ(texts.at(0).at(0).toString(), u"Directory has 2 files but file lists 3 names."_s);
+    EXPECT_EQ(texts.count(), 0);
+    ASSERT_EQ(pairs.count(), 2);
+    EXPECT_EQ(presenter.status(), u"Directory has 2 files but file lists 3 names."_s);
     QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
     presenter.continue_();
     finishBatch();
@@ -282,7 +283,7 @@ TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
     ASSERT_TRUE(root.touch("swap.txt", "c.jpg\nb.png\na.jpg\n"));
     presenter.setLocations(root.path("mixed"), root.path("two.txt"));
     presenter.updatePreview();
-    EXPECT_FALSE(presenter.shownPlan()->pairs.size());
+    EXPECT_EQ(presenter.shownPlan()->refusal, Plan::Refusal::CountMismatch);
 
     presenter.setOnlyMatching({ "*.jpg" });
     presenter.updatePreview();
@@ -308,6 +309,46 @@ TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
     finishBatch();
     EXPECT_EQ(presenter.status(), u"Renamed 2 entries; 1 already had their new names."_s);
     EXPECT_THAT(listNames(root.path("mixed")), ElementsAre("a.jpg", "b.png", "c.jpg"));
+}
+
+// When the counts differ the preview pairs as far as it goes and marks the rest.
+TEST_F(WindowPresenterTest, AMismatchIsShownRowByRow)
+{
+    ASSERT_TRUE(root.touch("one.txt", "only.jpg\n"));
+    struct Case {
+        const char* names;
+        std::vector<std::string> oldNames, newNames;
+        std::vector<bool> marked;
+        const char* reason; // of the last row
+    };
+    const Case cases[] = {
+        { "three.txt", { "IMG_9.jpg", "IMG_10.jpg", "" }, { "a", "b", "c" }, { false, false, true },
+            "this name has no entry: the folder has 2 entries" },
+        { "one.txt", { "IMG_9.jpg", "IMG_10.jpg" }, { "only.jpg", "" }, { false, true },
+            "this entry has no name: the names file lists 1 name" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        presenter.setLocations(root.path("photos"), root.path(c.names));
+        presenter.updatePreview();
+        const Plan* plan = presenter.shownPlan();
+        ASSERT_EQ(plan->refusal, Plan::Refusal::CountMismatch);
+        EXPECT_EQ(presenter.status().left(14), u"Directory has "_s);
+        std::vector<std::string> oldNames;
+        std::vector<bool> marks;
+        for (const vuvavir::PlannedPair& p : plan->pairs) {
+            oldNames.push_back(p.oldText().toStdString());
+            marks.push_back(p.fate == vuvavir::PlannedPair::Fate::Skip);
+        }
+        EXPECT_EQ(oldNames, c.oldNames);
+        EXPECT_EQ(newNames(plan), c.newNames);
+        EXPECT_EQ(marks, c.marked);
+        EXPECT_EQ(plan->pairs.back().reason, QString::fromUtf8(c.reason));
+        // Nothing is carried out.
+        presenter.continue_();
+        finishBatch();
+        EXPECT_THAT(listNames(root.path("photos")), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+    }
 }
 
 TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
