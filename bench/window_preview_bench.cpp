@@ -9,7 +9,8 @@
 //   outcome in the status line (`longest_stall_ms`). The folder is made in the working folder, so
 //   that the renames and the journal's syncs go to a real disk rather than to memory; run it from
 //   a folder on the disk to measure (the build folder will do);
-// - the same for Undo after such a Continue, the preview's refresh at its end included.
+// - the same for Undo after such a Continue, the preview's refresh at its end included;
+// - how long an edit of one new name takes until the marks and the status follow it.
 #include "gui/AppDelegate.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
@@ -88,6 +89,44 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
     state.counters["lines"] = double(delegate.textView()->lineCount());
 }
 BENCHMARK(BM_ShowPreviewOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One new name edited in the preview of 100,000 entries: the time until the marks and the status
+// follow it, the view's work included. A name of its own is checked again alone; a name that
+// another pair has (here, alternately, the next line's and a name of its own again) makes the
+// whole plan again from the folder's listing.
+void editNames(benchmark::State& state, bool clash)
+{
+    static const Fixture fixture;
+    vuvavir::AppDelegate delegate;
+    vuvavir::MainWindow window(&delegate);
+    delegate.applicationDidFinishLaunching();
+    window.show();
+    delegate.dirPathControl()->setURL(QUrl::fromLocalFile(fixture.folder));
+    delegate.txtPathControl()->setURL(QUrl::fromLocalFile(fixture.names));
+    delegate.updatePreview();
+    QCoreApplication::processEvents();
+    int n = 0;
+    for (auto _ : state) {
+        const QString name = clash && ++n % 2 ? QStringLiteral("photo-050002.jpg")
+                                              : QStringLiteral("edited-%1.jpg").arg(++n);
+        delegate.presenter()->editName(50000, name);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.statusLine()->message());
+    }
+    state.counters["skipped"] = double(delegate.shownPlan()->skipped);
+}
+
+void BM_EditOfOneNameIn100000Entries(benchmark::State& state)
+{
+    editNames(state, false);
+}
+BENCHMARK(BM_EditOfOneNameIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_EditsThatClashIn100000Entries(benchmark::State& state)
+{
+    editNames(state, true);
+}
+BENCHMARK(BM_EditsThatClashIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The largest gap between the ticks of a timer that ticks every millisecond, from `start` until
 // the window has the outcome of the batch it started in its status line.

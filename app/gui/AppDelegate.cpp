@@ -81,6 +81,11 @@ AppDelegate::AppDelegate(QObject* parent)
             vexmor::endProgress(window_);
     });
     connect(p, &WindowPresenter::beeped, this, &AppDelegate::beeped);
+    // Saved names are the names file from now on.
+    connect(p, &WindowPresenter::namesSaved, this, [this](const QByteArray& path) {
+        if (txtPathControl_)
+            txtPathControl_->setURL(vexmor::fileURLFromNativePath(path));
+    });
     connect(p, &WindowPresenter::runningChanged, this, &AppDelegate::runningChanged);
     connect(p, &WindowPresenter::batchFinished, this, &AppDelegate::batchFinished);
 }
@@ -152,6 +157,13 @@ void AppDelegate::resume()
 {
     feedLocations();
     presenter_.resume();
+}
+
+void AppDelegate::startFromEntries()
+{
+    feedLocations();
+    if (!presenter_.startFromEntries())
+        QApplication::beep();
 }
 
 void AppDelegate::showPairs(const std::shared_ptr<const Plan>& plan)

@@ -86,6 +86,8 @@ public slots:
     void resume();
     // Lists the pairs that the last batch skipped, with why, in a window of its own.
     void showDetails();
+    // Takes the entries' own names as the names to edit.
+    void startFromEntries();
 
 signals:
     // Sent with each beep, so that a refusal can be observed.

@@ -6,13 +6,20 @@
 #include "PathControl.h"
 #include "PreviewView.h"
 #include "StatusLine.h"
+#include "WindowPresenter.h"
+
+#include "Dunmarl/Foundation+Vexmor/Preferences.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,6 +29,24 @@
 namespace vuvavir {
 
 namespace {
+
+// The preferences that keep the window's choices.
+const QString kOrderKey = QStringLiteral("window/order");
+const QString kOnlyKey = QStringLiteral("window/onlyMatching");
+const QString kKeepExtensionKey = QStringLiteral("window/keepExtensions");
+const QString kReorderKey = QStringLiteral("window/carryOutChainsAndSwaps");
+
+// The window's contents in its scroll area. A scroll area makes a content whose layout has a
+// height for its width (the wrapped hints and status) at least that height, the layout's
+// preferred one; the content asks only for its minimum, so that it scrolls only below it.
+class Content : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->minimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
 
 // Room left around the window for its frame and title bar, which the window manager adds.
 constexpr QSize kFrameRoom(24, 64);
@@ -70,7 +95,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Vuvavir"));
 
-    auto* central = new QWidget(this);
+    auto* central = new Content(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(10);
@@ -104,8 +129,28 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     orderingLabel->setBuddy(ordering_);
     orderingRow->addWidget(orderingLabel);
     orderingRow->addWidget(ordering_);
-    orderingRow->addStretch(1);
+    orderingRow->addSpacing(12);
+    auto* onlyLabel = new QLabel(tr("Only entries &matching:"), central);
+    only_ = new QLineEdit(central);
+    only_->setPlaceholderText(tr("all, or patterns such as *.jpg"));
+    only_->setToolTip(tr("Shell patterns, separated by spaces: only the entries whose names match "
+                         "one are renamed; the others keep their names"));
+    only_->setClearButtonEnabled(true);
+    onlyLabel->setBuddy(only_);
+    orderingRow->addWidget(onlyLabel);
+    orderingRow->addWidget(only_, 1);
     layout->addLayout(orderingRow);
+    auto* optionsRow = new QHBoxLayout();
+    keepExtension_ = new QCheckBox(tr("&Keep extensions"), central);
+    keepExtension_->setToolTip(
+        tr("Give each new name the entry's own extension (photo.JPG stays a .JPG)"));
+    reorder_ = new QCheckBox(tr("Carry out c&hains and swaps"), central);
+    reorder_->setToolTip(tr("Rename in a working order, through temporary names where needed, "
+                            "so that a new name held by another entry of the batch is taken"));
+    optionsRow->addWidget(keepExtension_);
+    optionsRow->addWidget(reorder_);
+    optionsRow->addStretch(1);
+    layout->addLayout(optionsRow);
 
     auto* previewLabel = new QLabel(tr("&Preview"), central);
     auto* preview = new PreviewView(central);
@@ -136,6 +181,15 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     layout->addWidget(status_);
 
     auto* buttons = new QHBoxLayout();
+    startFromEntries_ = new QPushButton(tr("&Start from the Entries"), central);
+    startFromEntries_->setToolTip(
+        tr("Take the entries' own names as the new names, to edit them here (F2 or typing on a "
+           "line; Ctrl+Z undoes an edit)"));
+    saveNames_ = new QPushButton(tr("Sa&ve Names\u2026"), central);
+    saveNames_->setToolTip(tr("Save the edited names as a names file"));
+    saveNames_->setEnabled(false);
+    buttons->addWidget(startFromEntries_);
+    buttons->addWidget(saveNames_);
     cancel_ = new QPushButton(tr("Cancel"), central);
     continue_ = new QPushButton(tr("Continue"), central);
     continue_->setDefault(true);
@@ -165,10 +219,31 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     for (PathControl* control : { dirControl, txtControl })
         connect(control, &PathControl::action, delegate,
             [delegate](PathControl* sender) { delegate->choose(sender); });
+    // The choices are remembered from one run to the next.
+    ordering_->setCurrentIndex(vexmor::defaultInt(kOrderKey) == 1 ? 1 : 0);
+    only_->setText(vexmor::defaultString(kOnlyKey).value_or(QString()));
+    keepExtension_->setChecked(vexmor::defaultInt(kKeepExtensionKey) != 0);
+    reorder_->setChecked(vexmor::defaultInt(kReorderKey) != 0);
+    applyOptions();
     connect(ordering_, &QComboBox::currentIndexChanged, delegate, [delegate, this](int index) {
-        delegate->setLiteralSearchOption(index == 1 ? 1 : 0);
+        vexmor::setDefaultInt(kOrderKey, index == 1 ? 1 : 0);
+        applyOptions();
         delegate->choose(ordering_);
     });
+    connect(only_, &QLineEdit::editingFinished, delegate, [delegate, this] {
+        const QString patterns = only_->text().simplified();
+        if (patterns == vexmor::defaultString(kOnlyKey).value_or(QString()))
+            return;
+        vexmor::setDefaultString(kOnlyKey, patterns);
+        applyOptions();
+        delegate->choose(only_);
+    });
+    for (QCheckBox* box : { keepExtension_, reorder_ })
+        connect(box, &QCheckBox::toggled, delegate, [delegate, this, box](bool on) {
+            vexmor::setDefaultInt(box == keepExtension_ ? kKeepExtensionKey : kReorderKey, on);
+            applyOptions();
+            delegate->choose(box);
+        });
     connect(continue_, &QPushButton::clicked, delegate,
         [delegate, this] { delegate->continue_(continue_); });
     connect(
@@ -181,21 +256,47 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     // the focus.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
-    connect(qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
-        auto* button = qobject_cast<QPushButton*>(now);
-        continue_->setDefault(!button || button == continue_ || button->window() != this);
-        // In a window smaller than its layout, the focused control scrolls into sight.
-        if (now && scroller->widget()->isAncestorOf(now))
-            scroller->ensureWidgetVisible(now);
-    });
-    // Ctrl+Z undoes the last batch while Undo is offered.
+    focusWatch_ = connect(
+        qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
+            auto* button = qobject_cast<QPushButton*>(now);
+            continue_->setDefault(!button || button == continue_ || button->window() != this);
+            // In a window smaller than its layout, the focused control scrolls into sight.
+            if (now && scroller->widget()->isAncestorOf(now))
+                scroller->ensureWidgetVisible(now);
+        });
+    // Ctrl+Z undoes the last edit of the names while there is one, and otherwise the last batch
+    // while Undo is offered (Alt+U presses Undo at any time). Inside a name's editor it undoes
+    // the typing.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
+        if (delegate_->isRunning())
+            return;
+        if (delegate_->presenter()->undoEdit())
+            return;
         QPushButton* undo = status_->undoButton();
         if (undo->isVisibleTo(this) && undo->isEnabled())
             undo->click();
     });
 
-    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_ };
+    // Names edited in the preview.
+    WindowPresenter* presenter = delegate->presenter();
+    preview->setEditable(true);
+    connect(preview, &PreviewView::newNameEdited, presenter,
+        [presenter](
+            qsizetype line, const QString& name) { presenter->editName(size_t(line), name); });
+    connect(preview, &PreviewView::namesPasted, presenter,
+        [presenter](qsizetype line, const QStringList& names) {
+            presenter->pasteNames(size_t(line), names);
+        });
+    connect(startFromEntries_, &QPushButton::clicked, delegate, &AppDelegate::startFromEntries);
+    connect(saveNames_, &QPushButton::clicked, this, [this] { saveNames(); });
+    connect(presenter, &WindowPresenter::editedChanged, this, [this](bool edited) {
+        saveNames_->setEnabled(edited);
+        setWindowTitle(
+            edited ? tr("Vuvavir \u2014 Edited Names (Not Saved)") : QStringLiteral("Vuvavir"));
+    });
+
+    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_, startFromEntries_,
+        only_, keepExtension_, reorder_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
     connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
 
@@ -204,6 +305,24 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     resize(defaultWindowSize(available));
 
     dirControl->setFocus(Qt::OtherFocusReason);
+}
+
+MainWindow::~MainWindow()
+{
+    // Deleting the controls moves the focus, while this is no longer a whole window.
+    disconnect(focusWatch_);
+}
+
+void MainWindow::applyOptions()
+{
+    WindowPresenter* presenter = delegate_->presenter();
+    presenter->setLiteralSearchOption(ordering_->currentIndex() == 1 ? 1 : 0);
+    std::vector<QByteArray> patterns;
+    for (const QString& pattern : only_->text().split(u' ', Qt::SkipEmptyParts))
+        patterns.push_back(QFile::encodeName(pattern));
+    presenter->setOnlyMatching(std::move(patterns));
+    presenter->setKeepExtension(keepExtension_->isChecked());
+    presenter->setReorder(reorder_->isChecked());
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -254,6 +373,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (event->modifiers() & ~Qt::KeypadModifier)
             break;
+        // Return in the pattern field ends the patterns, and shows their preview first.
+        if (QApplication::focusWidget() == only_)
+            return;
         continue_->click();
         return;
     case Qt::Key_Escape:
@@ -267,18 +389,31 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-MainWindow::~MainWindow()
+bool MainWindow::saveNames()
 {
-    // The focus moves while the children are destroyed; the window is no longer one by then.
-    disconnect(qApp, nullptr, this, nullptr);
+    const QString start = delegate_->txtPathControl() && delegate_->txtPathControl()->url()
+        ? delegate_->txtPathControl()->url()->toLocalFile()
+        : QString();
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save the Names"), start, tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return false;
+    return delegate_->presenter()->saveNames(QFile::encodeName(path));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (delegate_->isRunning())
-        event->ignore();
-    else
-        QMainWindow::closeEvent(event);
+        return event->ignore();
+    if (delegate_->presenter()->hasUnsavedEdits()) {
+        const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"),
+            tr("The names edited in the preview are not saved. Save them as a names file before "
+               "closing?"),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveNames()))
+            return event->ignore();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 } // namespace vuvavir

@@ -10,8 +10,10 @@
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
@@ -286,11 +288,17 @@ PreviewView::PreviewView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     setAccessibleName(tr("Preview"));
+    // An open editor stays over its line: scrolling commits it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(true); });
     setPalette(withQuietText(palette(), QPalette::Base));
 }
 
 void PreviewView::setText(const QString& text)
 {
+    const bool refocus = editor_ && editor_->hasFocus();
+    closeEditor(false);
+    if (refocus)
+        setFocus(Qt::OtherFocusReason);
     const QString before = text_;
     text_ = text;
     anchor_ = -1;
@@ -493,6 +501,8 @@ QString PreviewView::caretReason() const
     if (caret_ < 0 || !mark)
         return QString();
     const QString oldName = displayed(text_.mid(lineStart(caret_), oldLengthOf(caret_)));
+    if (showsPairs() && oldName.isEmpty())
+        return tr("Not used: %1.").arg(*mark);
     return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
 }
 
@@ -692,6 +702,113 @@ void PreviewView::resizeEvent(QResizeEvent* event)
     updateScrollBars();
 }
 
+QString PreviewView::newNameOf(qsizetype line) const
+{
+    if (!showsPairs() || line < 0 || line >= lineCount())
+        return QString();
+    const qsizetype from = lineStart(line) + oldLengths_[size_t(line)] + kSeparatorLength;
+    return text_.mid(from, lineEnd(line) - from);
+}
+
+void PreviewView::editLine(qsizetype line, const std::optional<QString>& text)
+{
+    if (!editable_ || !showsPairs() || line < 0 || line >= lineCount())
+        return;
+    closeEditor(false);
+    setCaretLine(line);
+    editorLine_ = line;
+    editor_ = new QLineEdit(viewport());
+    editor_->setObjectName(u"newNameEditor"_s);
+    editor_->setAccessibleName(
+        tr("New name of %1").arg(displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)]))));
+    editor_->setFrame(false);
+    editor_->setFont(font());
+    const QRect row = lineRect(line);
+    const int x = newColumnX() - 2;
+    editor_->setGeometry(x, row.top(), std::max(viewport()->width() - x, 80), row.height());
+    editor_->setText(text.value_or(newNameOf(line)));
+    if (!text)
+        editor_->selectAll();
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void PreviewView::closeEditor(bool commit)
+{
+    if (!editor_)
+        return;
+    QLineEdit* editor = editor_;
+    const qsizetype line = editorLine_;
+    editor_ = nullptr;
+    editorLine_ = -1;
+    editor->removeEventFilter(this);
+    const QString name = editor->text();
+    const bool hadFocus = editor->hasFocus();
+    editor->hide();
+    editor->deleteLater();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    if (commit && name != newNameOf(line))
+        emit newNameEdited(line, name);
+}
+
+void PreviewView::paste()
+{
+    if (!editable_ || !showsPairs() || lineCount() == 0)
+        return;
+    QString text = QApplication::clipboard()->text();
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return;
+    emit namesPasted(std::max<qsizetype>(caret_, 0), text.split(u'\n'));
+}
+
+bool PreviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                closeEditor(true);
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                closeEditor(false);
+                return true;
+            }
+        } else if (event->type() == QEvent::ShortcutOverride) {
+            // The window's own keys (Return for Continue, Escape for Cancel) wait while editing.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Leaving the editor another way keeps what was typed, as item views do.
+            QMetaObject::invokeMethod(
+                this,
+                [this, editor = QPointer<QLineEdit>(editor_)] {
+                    if (editor && editor == editor_)
+                        closeEditor(true);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void PreviewView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && editable_ && showsPairs() && lineCount() > 0)
+        editLine(lineAt(int(event->position().y())));
+    else
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
 void PreviewView::keyPressEvent(QKeyEvent* event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -716,6 +833,14 @@ void PreviewView::keyPressEvent(QKeyEvent* event)
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
         || event->key() == Qt::Key_Escape) {
         event->ignore(); // the window's buttons take these
+    } else if (editable_ && showsPairs() && event->key() == Qt::Key_F2) {
+        editLine(at);
+    } else if (editable_ && showsPairs() && event == QKeySequence::Paste) {
+        paste();
+    } else if (editable_ && showsPairs() && !event->text().isEmpty() && event->text()[0].isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Typing on a line starts its new name afresh with what was typed.
+        editLine(at, event->text());
     } else {
         QAbstractScrollArea::keyPressEvent(event);
     }

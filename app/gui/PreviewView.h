@@ -21,9 +21,12 @@
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
+
+class QLineEdit;
 
 namespace vuvavir {
 
@@ -96,6 +99,18 @@ public slots:
     void selectAll();
     void copy() const;
 
+    // Editing the new names (a text of pairs only): F2, a double click or typing on a line opens
+    // an editor over its new name; Return commits it (newNameEdited), Escape or a new text leaves
+    // it. Pasting several lines sends them for the lines from the caret's down (namesPasted).
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isEditable() const { return editable_; }
+    // Opens the editor on `line`, with `text` in it (the line's new name when absent).
+    void editLine(qsizetype line, const std::optional<QString>& text = std::nullopt);
+    // The editor while one is open.
+    QLineEdit* editor() const { return editor_; }
+    // The new name of a pair's line, as shown.
+    QString newNameOf(qsizetype line) const;
+
     // Why the pair under the caret will not be applied, as a sentence ("“a” will not be renamed:
     // …"); empty when it will be, or without a caret.
     QString caretReason() const;
@@ -104,6 +119,8 @@ signals:
     void textChanged();
     // The caret moved to another line, or the text under it changed; -1 without a caret.
     void caretLineChanged(qsizetype line);
+    void newNameEdited(qsizetype line, const QString& name);
+    void namesPasted(qsizetype line, const QStringList& names);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +128,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -130,6 +149,8 @@ private:
     void drawLine(QPainter& painter, qsizetype index, int top, bool selected) const;
     void notifyCaret();
     void notifySelection() const;
+    void closeEditor(bool commit);
+    void paste();
 
     QString text_;
     QString placeholder_;
@@ -141,6 +162,9 @@ private:
     int newWidth_ = 0; // the widest new name, or the widest plain line
     qsizetype anchor_ = -1; // selection: from anchor_ to caret_, both inclusive
     qsizetype caret_ = -1;
+    bool editable_ = false;
+    QLineEdit* editor_ = nullptr;
+    qsizetype editorLine_ = -1;
 };
 
 // `text` with each of its lines broken where it is wider than `width` pixels, after a space or a

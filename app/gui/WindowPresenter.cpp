@@ -1,12 +1,23 @@
 #include "WindowPresenter.h"
 
 #include "core/Folder.h"
+#include "core/Journal.h"
+#include "core/Planning.h"
 #include "core/RenameEngine.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +89,14 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
     case Plan::Refusal::None:
         break;
     case Plan::Refusal::CountMismatch:
-        return QString(); // the preview says it
+        return QString::fromUtf8(plan.message);
     case Plan::Refusal::Unfinished:
-        return unfinishedText();
+        if (plan.pairs.empty())
+            return unfinishedText();
+        return WindowPresenter::tr("The last batch in this folder did not finish: %1 of %2 "
+                                   "will be renamed by Resume. Resume it, or undo it to put the "
+                                   "old names back.")
+            .arg(number(plan.renamed), entries(plan.pairs.size()));
     case Plan::Refusal::Busy:
         return WindowPresenter::tr("Another batch is renaming entries in this folder right now.");
     default:
@@ -146,8 +162,311 @@ WindowPresenter::~WindowPresenter()
 void WindowPresenter::setLocations(
     std::optional<QByteArray> folderPath, std::optional<QByteArray> namesPath)
 {
+    if (edited_ && namesPath != names_) {
+        // Another names file was chosen: it replaces the edits.
+        edited_.reset();
+        editHistory_.clear();
+        emit editedChanged(false);
+    }
+    if (folderPath != folder_)
+        listed_.reset();
     folder_ = std::move(folderPath);
     names_ = std::move(namesPath);
+}
+
+QByteArray WindowPresenter::editedNamesPath() const
+{
+    return QFile::encodeName(scratch_.filePath(u"edited-names.txt"_s));
+}
+
+std::optional<QByteArray> WindowPresenter::namesInUse() const
+{
+    if (edited_)
+        return editedNamesPath();
+    return names_;
+}
+
+QStringList WindowPresenter::editedNames() const
+{
+    QStringList names;
+    if (edited_)
+        for (const QByteArray& n : *edited_)
+            names.append(QString::fromUtf8(n));
+    return names;
+}
+
+namespace {
+
+QByteArray namesFileText(const std::vector<QByteArray>& names)
+{
+    QByteArray text;
+    for (const QByteArray& n : names)
+        text += n + '\n';
+    return text;
+}
+
+// A file the user keeps: written whole or not at all.
+bool saveFile(const QByteArray& path, const QByteArray& bytes)
+{
+    QSaveFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// The window's own file of edited names, rewritten at every edit: not synced, since it is read
+// back at once and a crash loses only what was not saved anyway.
+bool writeScratchFile(const QByteArray& path, const QByteArray& bytes)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void WindowPresenter::useNames(std::vector<QByteArray> names)
+{
+    // Never the user's names file: that one changes only through saveNames.
+    QByteArray text = namesFileText(names);
+    if (!writeScratchFile(editedNamesPath(), text))
+        return refuse(tr("Could not keep the edited names in a temporary file."));
+    const bool first = !edited_;
+    edited_ = std::move(names);
+    if (first)
+        emit editedChanged(true);
+    if (isRunning() || !folder_)
+        return;
+    // An edit changes the names only: the folder's listing of the first edit serves the next
+    // ones, so that an edit does not list 100,000 entries again. Continue plans from the disk
+    // afresh and refuses when its pairing is not the one shown.
+    planning::Inputs in(*folder_);
+    if (!listed_ && in.folder.isOpen())
+        listed_ = in.folder.list();
+    if (!listed_)
+        return updatePreview();
+    in.listing = *listed_;
+    in.names = NamesFile::fromBytes(std::move(text));
+    madeNames_.clear();
+    show(std::make_shared<Plan>(planning::planFrom(in, options_, editedNamesPath())));
+}
+
+namespace {
+
+// A plan made from another by one edit: the copy views the other's buffers, which it shares,
+// and the new names of the edits since the last full plan, which it holds.
+struct EditedPlan {
+    Plan plan;
+    std::vector<QByteArray> madeNames;
+};
+
+// A plan of rows made by the window for a refused plan: what the refused one says about itself.
+void takeRefusal(Plan& plan, const Plan& refused)
+{
+    plan.refusal = refused.refusal;
+    plan.message = refused.message;
+    plan.folderPath = refused.folderPath;
+    plan.folderDevice = refused.folderDevice;
+    plan.folderInode = refused.folderInode;
+    plan.lastBatch = refused.lastBatch;
+    plan.options = refused.options;
+}
+
+// How many names of the folder (in its packed listing, each ending with NUL) are `name`.
+size_t occurrencesInListing(const QByteArray& packed, QByteArrayView name)
+{
+    size_t n = 0;
+    const char* at = packed.constData();
+    const char* end = at + packed.size();
+    while (at < end) {
+        const char* nul = static_cast<const char*>(std::memchr(at, 0, size_t(end - at)));
+        const qsizetype length = (nul ? nul : end) - at;
+        if (length == name.size() && std::memcmp(at, name.data(), size_t(length)) == 0)
+            ++n;
+        at = (nul ? nul : end) + 1;
+    }
+    return n;
+}
+
+} // namespace
+
+std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QByteArray& name)
+{
+    const Plan* shown = shown_.get();
+    if (!shown || shown->refused() || shown->options.reorder || shown->options.keepExtension
+        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size())
+        return nullptr;
+    const PlannedPair& before = shown->pairs[line];
+    const QByteArrayView was = before.newName;
+    const QByteArrayView old = before.oldName;
+    // The new name's own fate, as planning gives it.
+    const long fromSystem = ::pathconf(shown->folderPath.constData(), _PC_NAME_MAX);
+    const std::optional<QString> unusable
+        = detail::unusableNameReason(name, fromSystem > 0 ? fromSystem : 255);
+    // Only an edit that no other pair and no other entry has a part in changes that pair alone:
+    // no other pair goes to or comes from the old or the new name, or goes to the entry's own
+    // name, and no entry outside the batch has either name.
+    for (size_t j = 0; j < shown->pairs.size(); ++j) {
+        if (j == line)
+            continue;
+        const PlannedPair& p = shown->pairs[j];
+        if (p.newName == was || p.oldName == was || p.newName == old
+            || (!unusable
+                && (p.newName == QByteArrayView(name) || p.oldName == QByteArrayView(name))))
+            return nullptr;
+    }
+    if (occurrencesInListing(shown->listing, was) != (was == old ? 1u : 0u)
+        || (!unusable && occurrencesInListing(shown->listing, name) != (name == old ? 1u : 0u)))
+        return nullptr;
+
+    auto edited = std::make_shared<EditedPlan>();
+    edited->plan = *shown;
+    madeNames_.push_back(name);
+    edited->madeNames = madeNames_;
+    Plan& plan = edited->plan;
+    PlannedPair& p = plan.pairs[line];
+    const auto count = [&plan](PlannedPair::Fate fate, int by) {
+        size_t& counter = fate == PlannedPair::Fate::Rename ? plan.renamed
+            : fate == PlannedPair::Fate::Unchanged          ? plan.unchanged
+                                                            : plan.skipped;
+        counter += size_t(by);
+    };
+    count(p.fate, -1);
+    p.newName = QByteArrayView(edited->madeNames.back());
+    p.skip = SkipReason::None;
+    p.reason.clear();
+    if (unusable) {
+        p.fate = PlannedPair::Fate::Skip;
+        p.skip = SkipReason::Unusable;
+        p.reason = *unusable;
+    } else {
+        p.fate = p.newName == p.oldName ? PlannedPair::Fate::Unchanged : PlannedPair::Fate::Rename;
+    }
+    count(p.fate, +1);
+    // A pair is one move of the batch when it is renamed: in pair order, without reordering.
+    const auto at = std::lower_bound(plan.steps.begin(), plan.steps.end(), line,
+        [](const Step& s, size_t pair) { return s.pair < pair; });
+    const bool hasStep = at != plan.steps.end() && at->pair == line;
+    if (hasStep && p.fate != PlannedPair::Fate::Rename)
+        plan.steps.erase(at);
+    else if (!hasStep && p.fate == PlannedPair::Fate::Rename)
+        plan.steps.insert(at, Step { std::uint32_t(line) });
+    return std::shared_ptr<const Plan>(edited, &edited->plan);
+}
+
+void WindowPresenter::editName(size_t line, const QString& name)
+{
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
+        || !scratch_.isValid())
+        return;
+    const QByteArray bytes = name.toUtf8();
+    if (shown_->pairs[line].newName == QByteArrayView(bytes))
+        return;
+    std::shared_ptr<const Plan> plan = planOfOneEdit(line, bytes);
+    if (!plan)
+        return pasteNames(line, { name });
+    // The edit touches its own pair only: the plan shown, with that pair checked again.
+    std::vector<QByteArray> next;
+    if (edited_) {
+        next = *edited_;
+    } else {
+        next.reserve(shown_->pairs.size());
+        for (const PlannedPair& p : shown_->pairs)
+            next.emplace_back(p.newName.toByteArray());
+    }
+    editHistory_.push_back(next);
+    next[line] = bytes;
+    if (!writeScratchFile(editedNamesPath(), namesFileText(next)))
+        return refuse(tr("Could not keep the edited names in a temporary file."));
+    const bool first = !edited_;
+    edited_ = std::move(next);
+    if (first)
+        emit editedChanged(true);
+    show(plan);
+}
+
+void WindowPresenter::pasteNames(size_t line, const QStringList& names)
+{
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
+        || !scratch_.isValid())
+        return;
+    std::vector<QByteArray> next;
+    if (edited_) {
+        next = *edited_;
+    } else {
+        next.reserve(shown_->pairs.size());
+        for (const PlannedPair& p : shown_->pairs)
+            next.emplace_back(p.newName.toByteArray());
+    }
+    const std::vector<QByteArray> before = next;
+    for (qsizetype i = 0; i < names.size() && line + size_t(i) < next.size(); ++i)
+        next[line + size_t(i)] = names[i].toUtf8();
+    if (next == before && edited_)
+        return;
+    editHistory_.push_back(before);
+    useNames(std::move(next));
+}
+
+bool WindowPresenter::startFromEntries()
+{
+    if (isRunning() || !folder_ || !scratch_.isValid())
+        return false;
+    const auto entries
+        = sortedEntries(visibleEntries(vexmor::fileURLFromNativePath(*folder_)), options_.literal);
+    if (!entries) {
+        setStatus(tr("Cannot list the folder \u201C%1\u201D.")
+                      .arg(vexmor::lastPathComponent(vexmor::fileURLFromNativePath(*folder_))));
+        return false;
+    }
+    std::vector<QByteArray> names;
+    names.reserve(size_t(entries->size()));
+    for (const QUrl& entry : *entries) {
+        QByteArray name = vexmor::lastPathComponent(entry).toUtf8();
+        // As the plan takes part: only the entries that match, and without the extension that
+        // the plan adds back.
+        if (!options_.only.empty()
+            && std::none_of(
+                options_.only.begin(), options_.only.end(), [&name](const QByteArray& pattern) {
+                    return ::fnmatch(pattern.constData(), name.constData(), 0) == 0;
+                }))
+            continue;
+        if (options_.keepExtension && !vexmor::fileIsDirectory(entry)) {
+            const qsizetype dot = name.lastIndexOf('.');
+            if (dot > 0 && dot + 1 < name.size())
+                name.truncate(dot);
+        }
+        names.push_back(std::move(name));
+    }
+    if (edited_)
+        editHistory_.push_back(*edited_);
+    useNames(std::move(names));
+    return true;
+}
+
+bool WindowPresenter::undoEdit()
+{
+    if (isRunning() || editHistory_.empty())
+        return false;
+    std::vector<QByteArray> names = std::move(editHistory_.back());
+    editHistory_.pop_back();
+    useNames(std::move(names));
+    return true;
+}
+
+bool WindowPresenter::saveNames(const QByteArray& path)
+{
+    if (!edited_)
+        return false;
+    if (!saveFile(path, namesFileText(*edited_))) {
+        refuse(tr("Could not save the names as \u201C%1\u201D.")
+                   .arg(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1))));
+        return false;
+    }
+    edited_.reset();
+    editHistory_.clear();
+    names_ = path;
+    emit editedChanged(false);
+    emit namesSaved(path);
+    updatePreview();
+    return true;
 }
 
 void WindowPresenter::setStatus(const QString& text, const QString& details)
@@ -178,7 +497,10 @@ void WindowPresenter::updatePreview()
 {
     if (isRunning())
         return;
-    if (!folder_ || !names_) {
+    listed_.reset(); // the disk may have changed since
+    madeNames_.clear();
+    const std::optional<QByteArray> names = namesInUse();
+    if (!folder_ || !names) {
         // Only the folder: its interrupted batch is worth telling about already.
         if (folder_) {
             const Offers offers = offersFor(*folder_, lastBatchOf(*folder_));
@@ -188,28 +510,131 @@ void WindowPresenter::updatePreview()
         }
         return;
     }
-    show(std::make_shared<Plan>(
-        planBatch(*folder_, *names_, { .literal = literal_, .reorder = false })));
+    show(std::make_shared<Plan>(planBatch(*folder_, *names, options_)));
+}
+
+std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& refused) const
+{
+    std::optional<journal::Journal> batch
+        = journal::latest(refused.folderDevice, refused.folderInode);
+    if (!batch || batch->moves.empty()
+        || (batch->state != journal::State::Applying && batch->state != journal::State::Undoing))
+        return nullptr;
+    const int dirfd = ::open(refused.folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return nullptr;
+    const bool undoing = batch->state == journal::State::Undoing;
+    auto made = std::make_shared<EditedPlan>();
+    Plan& plan = made->plan;
+    takeRefusal(plan, refused);
+    made->madeNames.reserve(batch->moves.size() * 2);
+    plan.pairs.reserve(batch->moves.size());
+    // Where each entry is now, by its inode: at its new name, at its old one, or at neither.
+    const auto isAt = [dirfd](const QByteArray& name, std::uint64_t inode) {
+        struct stat st { };
+        return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && std::uint64_t(st.st_ino) == inode;
+    };
+    for (const journal::Move& move : batch->moves) {
+        made->madeNames.push_back(move.from);
+        made->madeNames.push_back(move.to);
+        PlannedPair p;
+        p.oldName = QByteArrayView(made->madeNames[made->madeNames.size() - 2]);
+        p.newName = QByteArrayView(made->madeNames.back());
+        p.device = move.device;
+        p.inode = move.inode;
+        const bool atNew = isAt(move.to, move.inode);
+        const bool atOld = !atNew && isAt(move.from, move.inode);
+        // A line that Resume still carries out is unmarked; the others say where the entry is.
+        if (atNew ? undoing : atOld && !undoing) {
+            p.fate = PlannedPair::Fate::Rename;
+            ++plan.renamed;
+        } else {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason = atNew ? tr("it has its new name already; Undo gives it its old name back")
+                : atOld      ? tr("it has its old name back already")
+                             : tr("it is at neither name; Resume and Undo leave it alone");
+            ++plan.skipped;
+        }
+        plan.pairs.push_back(std::move(p));
+    }
+    ::close(dirfd);
+    return std::shared_ptr<const Plan>(made, &made->plan);
+}
+
+std::shared_ptr<const Plan> WindowPresenter::planOfMismatch(const Plan& refused) const
+{
+    const std::optional<QByteArray> names = namesInUse();
+    if (!folder_ || !names)
+        return nullptr;
+    planning::Inputs in(*folder_);
+    planning::readInto(in, *names);
+    if (!in.listing || !in.names.ok())
+        return nullptr;
+    in.listing->keepOnly(options_.only);
+    const std::vector<size_t> order = in.listing->order(options_.literal != 0);
+    auto made = std::make_shared<EditedPlan>();
+    Plan& plan = made->plan;
+    takeRefusal(plan, refused);
+    plan.entryCount = order.size();
+    plan.nameCount = in.names.count();
+    // The plan holds the buffers that its pairs view (moving them keeps their bytes in place).
+    std::vector<QByteArrayView> oldNames;
+    oldNames.reserve(order.size());
+    for (size_t e : order)
+        oldNames.push_back(in.listing->visible[e].bytes());
+    plan.names = std::move(in.names);
+    plan.listing = std::move(in.listing->packed);
+    const size_t rows = std::max(plan.entryCount, plan.nameCount);
+    plan.pairs.resize(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        PlannedPair& p = plan.pairs[i];
+        if (i < plan.entryCount)
+            p.oldName = oldNames[i];
+        if (i < plan.nameCount)
+            p.newName = plan.names.name(i);
+        if (i >= plan.nameCount) {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason = tr("this entry has no name: the names file lists %1")
+                           .arg(count(plan.nameCount, "1 name", "%1 names"));
+        } else if (i >= plan.entryCount) {
+            p.fate = PlannedPair::Fate::Skip;
+            p.reason
+                = tr("this name has no entry: the folder has %1").arg(entries(plan.entryCount));
+        }
+        plan.skipped += p.fate == PlannedPair::Fate::Skip;
+    }
+    return std::shared_ptr<const Plan>(made, &made->plan);
 }
 
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
 {
-    // A count mismatch pairs as far as the lists go, but shows the engine's message.
-    if (plan->refusal == Plan::Refusal::CountMismatch) {
-        emit textShown(QString::fromUtf8(plan->message));
-    } else if (!plan->pairs.empty()) {
+    // Counts that differ: the pairing as far as it goes, and the entries without a name or the
+    // names without an entry, marked.
+    if (plan->refusal == Plan::Refusal::CountMismatch)
+        if (auto rows = planOfMismatch(*plan))
+            plan = std::move(rows);
+    // For a folder whose last batch did not finish, what Resume and Undo would do, from its
+    // journal, rather than a fresh pairing that neither would carry out.
+    if (plan->refusal == Plan::Refusal::Unfinished)
+        if (auto unfinished = planOfUnfinishedBatch(*plan))
+            plan = std::move(unfinished);
+    if (!plan->pairs.empty()) {
         emit pairsShown(plan);
+    } else if (plan->refusal == Plan::Refusal::CountMismatch) {
+        emit textShown(QString::fromUtf8(plan->message));
     } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
-                   vexmor::fileURLFromNativePath(*names_), literal_)) {
+                   vexmor::fileURLFromNativePath(*namesInUse()), options_.literal)) {
         // A plan refused before pairing (the last batch did not finish, an input cannot be
         // read) still has the engine's preview text.
         emit textShown(*text);
     }
     shown_ = plan;
     // The pairs that will be skipped can be listed before Continue, as those that were after it.
-    details_ = plan->skipped > 0 ? skippedList(*plan) : QString();
+    details_ = plan->skipped > 0 && !plan->refused() ? skippedList(*plan) : QString();
     detailsIntro_ = tr("These pairs will not be renamed:");
-    setStatus(planStatus(*plan, *names_), plan->refused() ? detailsOf(plan->message) : QString());
+    setStatus(
+        planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(plan->message) : QString());
     Offers offers = offersFor(*folder_, plan->lastBatch, plan.get());
     offers.details = !details_.isEmpty();
     offer(offers);
@@ -219,7 +644,7 @@ void WindowPresenter::continue_()
 {
     if (isRunning())
         return;
-    if (!folder_ || !names_)
+    if (!folder_ || !namesInUse())
         return refuse(tr("Choose a folder and a names file first."));
     if (!shown_) {
         // Nothing was shown yet: show it, and let the user continue from what they see.
@@ -244,12 +669,11 @@ void WindowPresenter::resume()
 void WindowPresenter::start(BatchJob::Kind kind)
 {
     const bool apply = kind == BatchJob::Kind::Apply;
-    BatchOptions options
-        = shown_ && apply ? shown_->options : BatchOptions { literal_, false, true };
+    BatchOptions options = shown_ && apply ? shown_->options : options_;
     // The window shows the skipped pairs only: the outcome of every pair is not even made.
     options.everyOutcome = false;
-    auto* job = new BatchJob(
-        kind, *folder_, names_.value_or(QByteArray()), options, apply ? shown_ : nullptr, this);
+    auto* job = new BatchJob(kind, *folder_, namesInUse().value_or(QByteArray()), options,
+        apply ? shown_ : nullptr, this);
     job->setAfterMoveForTesting(afterMove_);
     connect(job, &BatchJob::progressed, this, &WindowPresenter::showProgress);
     connect(job, &BatchJob::result, this, &WindowPresenter::finish);
@@ -352,7 +776,7 @@ void WindowPresenter::report(const BatchJob& job)
 
     // The names on disk are those of the preview's folder no more.
     if (job.kind() != BatchJob::Kind::Apply) {
-        if (job.planAfter() && names_ && job.namesPath() == *names_)
+        if (job.planAfter() && namesInUse() && job.namesPath() == *namesInUse())
             show(job.planAfter());
         else
             updatePreview();

@@ -17,14 +17,18 @@
 #include "Offers.h"
 
 #include "core/Batch.h"
+#include "core/Folder.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vuvavir {
 
@@ -40,8 +44,15 @@ public:
     const std::optional<QByteArray>& folderPath() const { return folder_; }
     const std::optional<QByteArray>& namesPath() const { return names_; }
     // 0 orders names numerically, any other value literally.
-    int literalSearchOption() const { return literal_; }
-    void setLiteralSearchOption(int option) { literal_ = option; }
+    int literalSearchOption() const { return options_.literal; }
+    void setLiteralSearchOption(int option) { options_.literal = option; }
+    // The options of the command line that the window has too: only the entries matching shell
+    // patterns, the entries' extensions kept, chains and swaps carried out. The next preview
+    // uses them.
+    void setOnlyMatching(std::vector<QByteArray> patterns) { options_.only = std::move(patterns); }
+    void setKeepExtension(bool keep) { options_.keepExtension = keep; }
+    void setReorder(bool reorder) { options_.reorder = reorder; }
+    const BatchOptions& options() const { return options_; }
 
     bool isRunning() const { return job_ != nullptr; }
     // The plan that the preview shows; null before the first preview.
@@ -57,6 +68,27 @@ public:
     {
         afterMove_ = std::move(afterMove);
     }
+
+    // Names edited in the window. The first edit takes the names shown; every edit plans the
+    // preview again with the edited names, which a batch then carries out exactly. They stay
+    // unsaved until saveNames, and a names file given with setLocations replaces them.
+    //
+    // Gives the pair on `line` the new name `name`.
+    void editName(size_t line, const QString& name);
+    // Gives the pairs from `line` down the names of `names`, one each, as far as there are pairs.
+    void pasteNames(size_t line, const QStringList& names);
+    // Takes the entries' own names, in the order of the preview, as the names: a folder is
+    // renamed without any names file. False without a folder or when it cannot be listed.
+    bool startFromEntries();
+    bool hasUnsavedEdits() const { return edited_.has_value(); }
+    // Puts back the names as they were before the last edit; false when there is none.
+    bool undoEdit();
+    bool canUndoEdit() const { return !editHistory_.empty(); }
+    // Writes the names as a UTF-8 names file (LF line ends), which becomes the names file; false
+    // (and a status saying why) when it cannot be written.
+    bool saveNames(const QByteArray& path);
+    // The edited names, one a line; empty without edits.
+    QStringList editedNames() const;
 
 public slots:
     // Plans the preview for the locations given; leaves what is shown when one is missing.
@@ -82,6 +114,10 @@ signals:
     void sheetHidden();
     // A batch has ended and its outcome is in the status.
     void batchFinished();
+    // The names have been edited (true) or saved or replaced (false).
+    void editedChanged(bool edited);
+    // The edited names were saved in this names file, which the window now uses.
+    void namesSaved(const QByteArray& path);
 
 private:
     // Shows a plan made for the locations given: its pairs or its text, status and offers.
@@ -97,9 +133,29 @@ private:
     Offers offersFor(
         const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
 
+    // The names file that plans and batches read: the edited names' own while there are edits.
+    std::optional<QByteArray> namesInUse() const;
+    QByteArray editedNamesPath() const;
+    // The plan of an edit of one pair that touches no other pair and no other entry, made from
+    // the plan shown; null when the edit may touch more, which is then planned in full.
+    std::shared_ptr<const Plan> planOfOneEdit(size_t line, const QByteArray& name);
+    // For a plan refused because the folder's last batch did not finish: that batch's moves
+    // from its journal, those that Resume still makes unmarked; null without a journal to read.
+    std::shared_ptr<const Plan> planOfUnfinishedBatch(const Plan& refused) const;
+    // For a plan refused because the counts differ: the rows of the pairing as far as it goes,
+    // then the entries without a name or the names without an entry, marked.
+    std::shared_ptr<const Plan> planOfMismatch(const Plan& refused) const;
+    // Takes `names` as the edited names and plans the preview with them.
+    void useNames(std::vector<QByteArray> names);
+
     std::optional<QByteArray> folder_;
     std::optional<QByteArray> names_;
-    int literal_ = 0;
+    std::optional<std::vector<QByteArray>> edited_; // UTF-8, one per line
+    std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
+    QTemporaryDir scratch_; // holds the edited names' file
+    std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next
+    std::vector<QByteArray> madeNames_; // the names of the edits since the last full plan
+    BatchOptions options_ { .literal = 0, .reorder = false, .everyOutcome = false };
     std::shared_ptr<const Plan> shown_;
     QString status_;
     Offers offers_;

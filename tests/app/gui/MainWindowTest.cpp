@@ -18,12 +18,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -297,7 +300,9 @@ TEST_F(MainWindowTest, RefusedContinueBeepsOnceAndChangesNothing)
     ASSERT_TRUE(root.touch("three.txt", "a\nb\nc\n"));
     ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
     ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(root.path("three.txt")).get()));
-    EXPECT_EQ(previewShown(), u"Directory has 2 files but file lists 3 names."_s);
+    // The counts differ: the message is in the status line, the rows in the preview.
+    EXPECT_EQ(status(), u"Directory has 2 files but file lists 3 names."_s);
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => a\nIMG_10.jpg => b\n => c\n"_s);
     window->continueButton()->click();
     finishBatch();
     EXPECT_EQ(beeps.count(), 2);
@@ -392,6 +397,90 @@ TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
     EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
     dialog->close();
     EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+}
+
+// A new name is edited in place: F2, typing or a double click opens the editor on the line,
+// Return commits, Escape leaves; Ctrl+Z undoes an edit before it undoes a batch.
+TEST_F(MainWindowTest, NewNamesAreEditedInThePreview)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    choose(folder(), root.path("clash.txt"));
+    vuvavir::PreviewView* view = delegate.textView();
+    ASSERT_TRUE(view->markOf(1));
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Down);
+
+    // F2 and Escape: nothing changes.
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_NE(view->editor(), nullptr);
+    EXPECT_EQ(view->editor()->text(), u"first.jpg"_s);
+    EXPECT_TRUE(view->editor()->hasFocus());
+    QTest::keyClicks(view->editor(), u"other"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_EQ(view->editor(), nullptr);
+    EXPECT_TRUE(window->isVisible()); // Escape left the editor, it did not cancel the program
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => first.jpg"_s);
+    EXPECT_FALSE(window->saveNamesButton()->isEnabled());
+
+    // Typing starts the name afresh; Return commits it, and does not continue.
+    QTest::keyClick(view, Qt::Key_S);
+    ASSERT_NE(view->editor(), nullptr);
+    QTest::keyClicks(view->editor(), u"econd.jpg"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => second.jpg"_s);
+    EXPECT_FALSE(view->markOf(1));
+    EXPECT_EQ(status(), u"2 entries will be renamed."_s);
+    EXPECT_TRUE(window->saveNamesButton()->isEnabled());
+    EXPECT_THAT(window->windowTitle().toStdString(), HasSubstr("Not Saved"));
+    EXPECT_TRUE(view->hasFocus());
+
+    // A double click edits the line under the mouse.
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->lineRect(0).center());
+    ASSERT_NE(view->editor(), nullptr);
+    view->editor()->setText(u"third.jpg"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Enter);
+    EXPECT_EQ(view->line(0), u"IMG_9.jpg => third.jpg"_s);
+
+    // Ctrl+Z takes the edits back, one at a time.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->line(0), u"IMG_9.jpg => first.jpg"_s);
+    EXPECT_EQ(view->line(1), u"IMG_10.jpg => second.jpg"_s);
+
+    // Pasting two lines on the first fills both.
+    view->setCaretLine(0);
+    QApplication::clipboard()->setText(u"north.jpg\nsouth.jpg\n"_s);
+    QTest::keySequence(view, QKeySequence::Paste);
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => north.jpg\nIMG_10.jpg => south.jpg\n"_s);
+
+    // Continue carries out the names shown.
+    window->continueButton()->click();
+    finishBatch();
+    EXPECT_THAT(listNames(folder()), ElementsAre("north.jpg", "south.jpg"));
+    EXPECT_EQ(testsupport::readFile(root.path("clash.txt")), "first.jpg\nfirst.jpg\n");
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedNamesAsksFirst)
+{
+    chooseBoth();
+    ASSERT_TRUE(window->startFromEntriesButton()->isEnabled());
+    window->startFromEntriesButton()->click();
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => IMG_9.jpg\nIMG_10.jpg => IMG_10.jpg\n"_s);
+    ASSERT_TRUE(delegate.presenter()->hasUnsavedEdits());
+    // Answers the question with `button` once it is up.
+    const auto answer = [](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, qApp, [button] {
+            (void)QTest::qWaitFor(
+                [] { return QApplication::activeModalWidget() != nullptr; }, patience);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(button)->click();
+        });
+    };
+    answer(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    answer(QMessageBox::Discard);
+    EXPECT_TRUE(window->close());
 }
 
 TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)
@@ -606,8 +695,18 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_TRUE(offered(line->resumeButton()));
         EXPECT_TRUE(offered(line->undoButton()));
 
+        // The preview is the batch's own plan, from its journal, not a fresh pairing of the
+        // half-renamed folder: the first move is made, the second is what Resume would do.
         ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(namesFile()).get()));
-        EXPECT_EQ(previewShown(), enginePreview(dir, namesFile()));
+        EXPECT_NE(previewShown(), enginePreview(dir, namesFile()));
+        EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+        vuvavir::PreviewView* view = delegate.textView();
+        ASSERT_TRUE(view->markOf(0));
+        EXPECT_THAT(view->markOf(0)->toStdString(), HasSubstr("has its new name already"));
+        EXPECT_FALSE(view->markOf(1));
+        EXPECT_EQ(status(),
+            u"The last batch in this folder did not finish: 1 of 2 entries will be renamed by "
+            "Resume. Resume it, or undo it to put the old names back."_s);
         QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
         window->continueButton()->click();
         finishBatch();
@@ -892,6 +991,37 @@ TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)
     EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
     window->orderingChoice()->setCurrentIndex(0);
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+}
+
+TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
+{
+    ASSERT_TRUE(root.touch("photos/notes.txt"));
+    chooseBoth(); // three entries, two names
+    EXPECT_THAT(status().toStdString(), HasSubstr("Directory has 3 files"));
+    window->onlyMatchingField()->setFocus();
+    QTest::keyClicks(window->onlyMatchingField(), u"*.jpg"_s);
+    // Return ends the patterns: it shows their preview and does not continue.
+    QTest::keyClick(window->onlyMatchingField(), Qt::Key_Return);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    window->keepExtensionChoice()->setChecked(true);
+    ASSERT_TRUE(root.touch("bare.txt", "first\nsecond\n"));
+    choose(folder(), root.path("bare.txt"));
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    window->reorderChoice()->setChecked(true);
+    window->orderingChoice()->setCurrentIndex(1);
+
+    // Another window starts with the same choices.
+    vuvavir::AppDelegate other;
+    vuvavir::MainWindow again(&other);
+    EXPECT_EQ(again.onlyMatchingField()->text(), u"*.jpg"_s);
+    EXPECT_TRUE(again.keepExtensionChoice()->isChecked());
+    EXPECT_TRUE(again.reorderChoice()->isChecked());
+    EXPECT_EQ(again.orderingChoice()->currentIndex(), 1);
+    EXPECT_EQ(other.presenter()->options().only, std::vector<QByteArray> { "*.jpg" });
+    EXPECT_TRUE(other.presenter()->options().keepExtension);
+    EXPECT_TRUE(other.presenter()->options().reorder);
+    EXPECT_EQ(other.literalSearchOption(), 1);
 }
 
 TEST_F(MainWindowTest, CancelEndsTheProgram)

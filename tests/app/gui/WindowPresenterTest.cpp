@@ -82,8 +82,9 @@ TEST_F(WindowPresenterTest, APreviewIsShownThroughSignals)
 
     presenter.setLocations(root.path("photos"), root.path("three.txt"));
     presenter.updatePreview();
-    ASSERT_EQ(texts.count(), 1);
-    EXPECT_EQ(texts.at(0).at(0).toString(), u"Directory has 2 files but file lists 3 names."_s);
+    EXPECT_EQ(texts.count(), 0);
+    ASSERT_EQ(pairs.count(), 2);
+    EXPECT_EQ(presenter.status(), u"Directory has 2 files but file lists 3 names."_s);
     QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
     presenter.continue_();
     finishBatch();
@@ -163,6 +164,221 @@ TEST_F(WindowPresenterTest, CountsAreGroupedAndEachSheetSaysWhatItsBatchDoes)
     EXPECT_EQ(
         presenter.status(), u"Undid the last batch: 1,200 entries have their old names again."_s);
     QLocale::setDefault(before);
+}
+
+// The names of a plan's pairs, in pair order.
+std::vector<std::string> newNames(const Plan* plan)
+{
+    std::vector<std::string> names;
+    for (const vuvavir::PlannedPair& p : plan->pairs)
+        names.push_back(p.newText().toStdString());
+    return names;
+}
+
+TEST_F(WindowPresenterTest, AnEditThatClearsASkipIsCarriedOutAsShown)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    presenter.setLocations(root.path("photos"), root.path("clash.txt"));
+    presenter.updatePreview();
+    ASSERT_EQ(presenter.shownPlan()->skipped, 1u);
+    QSignalSpy edited(&presenter, &WindowPresenter::editedChanged);
+    QSignalSpy pairs(&presenter, &WindowPresenter::pairsShown);
+
+    presenter.editName(1, u"second.jpg"_s);
+    EXPECT_EQ(pairs.count(), 1);
+    EXPECT_EQ(presenter.shownPlan()->skipped, 0u);
+    EXPECT_EQ(presenter.status(), u"2 entries will be renamed."_s);
+    EXPECT_FALSE(presenter.offers().details);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_TRUE(presenter.hasUnsavedEdits());
+
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("photos")), ElementsAre("first.jpg", "second.jpg"));
+    // The names file itself is as it was.
+    EXPECT_EQ(testsupport::readFile(root.path("clash.txt")), "first.jpg\nfirst.jpg\n");
+    EXPECT_TRUE(presenter.hasUnsavedEdits());
+}
+
+TEST_F(WindowPresenterTest, APasteFillsTheLinesFromTheCurrentOneDown)
+{
+    ASSERT_TRUE(root.mkdir("four"));
+    for (const char* n : { "a", "b", "c", "d" })
+        ASSERT_TRUE(root.touch(QByteArray("four/") + n));
+    ASSERT_TRUE(root.touch("four.txt", "w\nx\ny\nz\n"));
+    presenter.setLocations(root.path("four"), root.path("four.txt"));
+    presenter.updatePreview();
+    presenter.pasteNames(1, { u"p"_s, u"q"_s, u"r"_s });
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "r"));
+    // Lines beyond the last pair are left out rather than making the counts differ.
+    presenter.pasteNames(3, { u"s"_s, u"t"_s });
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "s"));
+    // Undo takes the edits back one at a time.
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "p", "q", "r"));
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("w", "x", "y", "z"));
+    EXPECT_FALSE(presenter.undoEdit());
+}
+
+// An edit that touches one pair alone is checked again alone; whatever the way, the plan shown is
+// the one that planning the edited names from the disk gives.
+TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
+{
+    ASSERT_TRUE(root.mkdir("five"));
+    for (const char* n : { "a", "b", "c", "d", "e", ".h" })
+        ASSERT_TRUE(root.touch(QByteArray("five/") + n));
+    ASSERT_TRUE(root.touch("five.txt", "v\nw\nx\ny\nz\n"));
+    presenter.setLocations(root.path("five"), root.path("five.txt"));
+    presenter.updatePreview();
+    const std::pair<size_t, const char*> edits[] = {
+        { 0, "q" }, // its own pair only
+        { 1, "q" }, // taken by an earlier pair
+        { 2, ".h" }, // taken by an entry outside the batch
+        { 3, "" }, // empty
+        { 4, "e" }, // the entry's own name
+        { 0, "b" }, // held by a later pair
+        { 1, "k" }, // its own pair only, after skips
+        { 3, "d" },
+    };
+    for (const auto& [line, name] : edits) {
+        SCOPED_TRACE(std::to_string(line) + " " + name);
+        presenter.editName(line, QString::fromUtf8(name));
+        const Plan* shown = presenter.shownPlan();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->pairs[line].newText(), QString::fromUtf8(name));
+        ASSERT_TRUE(testsupport::writeFile(
+            root.path("expected.txt"), presenter.editedNames().join(u'\n').toUtf8() + '\n'));
+        const Plan expected = vuvavir::planBatch(root.path("five"), root.path("expected.txt"), {});
+        ASSERT_EQ(shown->pairs.size(), expected.pairs.size());
+        for (size_t i = 0; i < expected.pairs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown->pairs[i].oldText(), expected.pairs[i].oldText());
+            EXPECT_EQ(shown->pairs[i].newText(), expected.pairs[i].newText());
+            EXPECT_EQ(shown->pairs[i].fate, expected.pairs[i].fate);
+            EXPECT_EQ(shown->pairs[i].reason, expected.pairs[i].reason);
+        }
+        EXPECT_EQ(shown->renamed, expected.renamed);
+        EXPECT_EQ(shown->unchanged, expected.unchanged);
+        EXPECT_EQ(shown->skipped, expected.skipped);
+        std::vector<std::uint32_t> steps, expectedSteps;
+        for (const vuvavir::Step& st : shown->steps)
+            steps.push_back(st.pair);
+        for (const vuvavir::Step& st : expected.steps)
+            expectedSteps.push_back(st.pair);
+        EXPECT_EQ(steps, expectedSteps);
+    }
+    // Continue carries out what is shown.
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "c", "d", "e", "k"));
+}
+
+TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
+{
+    ASSERT_TRUE(root.mkdir("mixed"));
+    for (const char* n : { "a.jpg", "b.png", "c.jpg" })
+        ASSERT_TRUE(root.touch(QByteArray("mixed/") + n));
+    ASSERT_TRUE(root.touch("two.txt", "x\ny\n"));
+    ASSERT_TRUE(root.touch("swap.txt", "c.jpg\nb.png\na.jpg\n"));
+    presenter.setLocations(root.path("mixed"), root.path("two.txt"));
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.shownPlan()->refusal, Plan::Refusal::CountMismatch);
+
+    presenter.setOnlyMatching({ "*.jpg" });
+    presenter.updatePreview();
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x", "y"));
+    presenter.setKeepExtension(true);
+    presenter.updatePreview();
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x.jpg", "y.jpg"));
+    // Starting from the entries takes the matching ones, without the extension added back.
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("a.jpg", "c.jpg"));
+    EXPECT_EQ(presenter.shownPlan()->unchanged, 2u);
+
+    // A swap is skipped in order, and carried out with reordering.
+    presenter.setOnlyMatching({});
+    presenter.setKeepExtension(false);
+    presenter.setLocations(root.path("mixed"), root.path("swap.txt"));
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.shownPlan()->skipped, 2u);
+    presenter.setReorder(true);
+    presenter.updatePreview();
+    EXPECT_EQ(presenter.shownPlan()->skipped, 0u);
+    presenter.continue_();
+    finishBatch();
+    EXPECT_EQ(presenter.status(), u"Renamed 2 entries; 1 already had their new names."_s);
+    EXPECT_THAT(listNames(root.path("mixed")), ElementsAre("a.jpg", "b.png", "c.jpg"));
+}
+
+// When the counts differ the preview pairs as far as it goes and marks the rest.
+TEST_F(WindowPresenterTest, AMismatchIsShownRowByRow)
+{
+    ASSERT_TRUE(root.touch("one.txt", "only.jpg\n"));
+    struct Case {
+        const char* names;
+        std::vector<std::string> oldNames, newNames;
+        std::vector<bool> marked;
+        const char* reason; // of the last row
+    };
+    const Case cases[] = {
+        { "three.txt", { "IMG_9.jpg", "IMG_10.jpg", "" }, { "a", "b", "c" }, { false, false, true },
+            "this name has no entry: the folder has 2 entries" },
+        { "one.txt", { "IMG_9.jpg", "IMG_10.jpg" }, { "only.jpg", "" }, { false, true },
+            "this entry has no name: the names file lists 1 name" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        presenter.setLocations(root.path("photos"), root.path(c.names));
+        presenter.updatePreview();
+        const Plan* plan = presenter.shownPlan();
+        ASSERT_EQ(plan->refusal, Plan::Refusal::CountMismatch);
+        EXPECT_EQ(presenter.status().left(14), u"Directory has "_s);
+        std::vector<std::string> oldNames;
+        std::vector<bool> marks;
+        for (const vuvavir::PlannedPair& p : plan->pairs) {
+            oldNames.push_back(p.oldText().toStdString());
+            marks.push_back(p.fate == vuvavir::PlannedPair::Fate::Skip);
+        }
+        EXPECT_EQ(oldNames, c.oldNames);
+        EXPECT_EQ(newNames(plan), c.newNames);
+        EXPECT_EQ(marks, c.marked);
+        EXPECT_EQ(plan->pairs.back().reason, QString::fromUtf8(c.reason));
+        // Nothing is carried out.
+        presenter.continue_();
+        finishBatch();
+        EXPECT_THAT(listNames(root.path("photos")), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
+    }
+}
+
+TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
+{
+    // No names file at all.
+    presenter.setLocations(root.path("photos"), std::nullopt);
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("IMG_9.jpg", "IMG_10.jpg"));
+    EXPECT_EQ(
+        presenter.status(), u"Every entry already has its new name; nothing will be renamed."_s);
+    presenter.editName(0, u"IMG_09.jpg"_s);
+    EXPECT_EQ(presenter.status(), u"1 entry will be renamed. 1 entry already has its new name."_s);
+
+    QSignalSpy saved(&presenter, &WindowPresenter::namesSaved);
+    const QByteArray path = root.path("saved.txt");
+    ASSERT_TRUE(presenter.saveNames(path));
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toByteArray(), path);
+    EXPECT_FALSE(presenter.hasUnsavedEdits());
+    EXPECT_EQ(testsupport::readFile(path), "IMG_09.jpg\nIMG_10.jpg\n");
+    EXPECT_EQ(presenter.namesPath(), path);
+
+    // The saved file is a names file like any other.
+    WindowPresenter other;
+    other.setLocations(root.path("photos"), path);
+    other.updatePreview();
+    EXPECT_EQ(newNames(other.shownPlan()), newNames(presenter.shownPlan()));
+    // Without a folder there is nothing to start from.
+    other.setLocations(std::nullopt, std::nullopt);
+    EXPECT_FALSE(other.startFromEntries());
 }
 
 } // namespace
