@@ -5,7 +5,6 @@
 #include "Dunmarl/Dunmarl.h"
 #include "Dunmarl/Foundation+Vexmor/Preferences.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
-#include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/SupportLinks.h"
 #include "Dunmarl/makeString.h"
 
@@ -194,7 +193,7 @@ void runOnMainThread(Task task)
     if (userDefaults && onMainThread())
         userDefaults->sync();
     // A new store object writes whatever changes other store objects in the process still hold.
-    QSettings(standardPreferencesPath(), detail::propertyListSettingsFormat()).sync();
+    QSettings(standardPreferencesPath(), preferencesFormat()).sync();
     std::fflush(nullptr);
     std::_Exit(1);
 }

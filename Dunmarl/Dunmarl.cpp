@@ -5,8 +5,6 @@
 #include "Dunmarl/Foundation+Vexmor/Preferences.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
-#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
-#include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/makeString.h"
 
 #include <QCoreApplication>
@@ -47,7 +45,7 @@ namespace detail {
 
 qint32 versionNumber(QStringView text)
 {
-    return qint32(std::clamp<qint64>(leadingInteger(text), std::numeric_limits<qint32>::min(),
+    return qint32(std::clamp<qint64>(integerValue(text), std::numeric_limits<qint32>::min(),
         std::numeric_limits<qint32>::max()));
 }
 
@@ -67,7 +65,7 @@ Dunmarl::Dunmarl()
         FileManager().createDirectoryAtPath(path(*support), true);
     vx = this;
     client = new SystemLogConnection();
-    userDefaults = new QSettings(prefsPath(), detail::propertyListSettingsFormat());
+    userDefaults = new QSettings(prefsPath(), preferencesFormat());
     fileManager = new FileManager();
     notificationCenter = new NotificationCenter();
     fontManager = new FontManager();

@@ -1,6 +1,8 @@
 // The program: with arguments it runs the command-line front, without them the window.
 #include "core/CommandLine.h"
+#include "core/Translations.h"
 #include "gui/AppDelegate.h"
+#include "gui/Display.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
 
@@ -9,13 +11,20 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <optional>
+
 int main(int argc, char** argv)
 {
     vuvavir::WindowRequest request;
     if (const auto status = vuvavir::runCommandLine(argc, argv, stdout, stderr, &request))
         return *status;
 
+    if (!vuvavir::hasDisplay())
+        return vuvavir::refuseWithoutDisplay();
+    std::optional<vuvavir::PlatformStartGuard> guard(std::in_place);
     QApplication app(argc, argv);
+    guard.reset();
+    const vuvavir::Translations translations;
     QApplication::setApplicationName(QStringLiteral("vuvavir"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vuvavir"));
     QApplication::setApplicationVersion(QStringLiteral(VUVAVIR_VERSION));

@@ -8,7 +8,8 @@
 //   that ticks every millisecond records the largest gap between its ticks, from the click to the
 //   outcome in the status line (`longest_stall_ms`). The folder is made in the working folder, so
 //   that the renames and the journal's syncs go to a real disk rather than to memory; run it from
-//   a folder on the disk to measure (the build folder will do).
+//   a folder on the disk to measure (the build folder will do);
+// - the same for Undo after such a Continue, the preview's refresh at its end included.
 #include "gui/AppDelegate.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -87,57 +89,102 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
 }
 BENCHMARK(BM_ShowPreviewOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ApplyOf100000EntriesKeepsTheWindowResponsive(benchmark::State& state)
+// The largest gap between the ticks of a timer that ticks every millisecond, from `start` until
+// the window has the outcome of the batch it started in its status line.
+qint64 longestStallOf(vuvavir::AppDelegate& delegate, const std::function<void()>& start)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 gap = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        gap = std::max(gap, now - last);
+        last = now;
+    };
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    QEventLoop loop;
+    QObject::connect(&delegate, &vuvavir::AppDelegate::batchFinished, &loop, [&] {
+        tick();
+        loop.quit();
+    });
+    clock.start();
+    ticker.start();
+    start();
+    loop.exec();
+    ticker.stop();
+    return gap;
+}
+
+// A window with the fixture's preview shown.
+struct Window {
+    vuvavir::AppDelegate delegate;
+    vuvavir::MainWindow window { &delegate };
+
+    explicit Window(const Fixture& fixture)
+    {
+        delegate.applicationDidFinishLaunching();
+        window.show();
+        delegate.dirPathControl()->setURL(QUrl::fromLocalFile(fixture.folder));
+        delegate.txtPathControl()->setURL(QUrl::fromLocalFile(fixture.names));
+        delegate.updatePreview();
+        QCoreApplication::processEvents();
+    }
+    QString status() const { return window.statusLine()->message(); }
+};
+
+// Continue, or Continue and then Undo (timed: the undo, with the preview's refresh at its end).
+void measureBatch(benchmark::State& state, bool undo)
 {
     qint64 longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto fixture = std::make_unique<Fixture>(QDir::currentPath());
-        auto delegate = std::make_unique<vuvavir::AppDelegate>();
-        auto window = std::make_unique<vuvavir::MainWindow>(delegate.get());
-        delegate->applicationDidFinishLaunching();
-        window->show();
-        delegate->dirPathControl()->setURL(QUrl::fromLocalFile(fixture->folder));
-        delegate->txtPathControl()->setURL(QUrl::fromLocalFile(fixture->names));
-        delegate->updatePreview();
-        QCoreApplication::processEvents();
+        auto w = std::make_unique<Window>(*fixture);
+        const auto apply = [&] { w->window.continueButton()->click(); };
+        if (undo) {
+            (void)longestStallOf(w->delegate, apply);
+            if (!w->status().startsWith(QStringLiteral("Renamed all "))) {
+                state.SkipWithError(w->status().toUtf8().constData());
+                return;
+            }
+        }
         state.ResumeTiming();
 
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 gap = 0;
-        const auto tick = [&] {
-            const qint64 now = clock.nsecsElapsed();
-            gap = std::max(gap, now - last);
-            last = now;
-        };
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, tick);
-        QEventLoop loop;
-        QObject::connect(delegate.get(), &vuvavir::AppDelegate::batchFinished, &loop, [&] {
-            tick();
-            loop.quit();
-        });
-        clock.start();
-        ticker.start();
-        window->continueButton()->click();
-        loop.exec();
-        ticker.stop();
-        longest = std::max(longest, gap);
+        longest = std::max(longest,
+            longestStallOf(w->delegate,
+                undo ? std::function<void()>([&] { w->window.statusLine()->undoButton()->click(); })
+                     : std::function<void()>(apply)));
 
         state.PauseTiming();
-        if (window->statusLine()->message() != QStringLiteral("Renamed all 100000 entries."))
-            state.SkipWithError(window->statusLine()->message().toUtf8().constData());
-        window.reset();
-        delegate.reset();
+        const QString expected
+            = undo ? QStringLiteral("Undid the last batch") : QStringLiteral("Renamed all ");
+        if (!w->status().startsWith(expected)) {
+            state.SkipWithError(w->status().toUtf8().constData());
+            return;
+        }
+        w.reset();
         fixture.reset();
         state.ResumeTiming();
     }
     state.counters["longest_stall_ms"] = double(longest) / 1e6;
 }
+
+void BM_ApplyOf100000EntriesKeepsTheWindowResponsive(benchmark::State& state)
+{
+    measureBatch(state, false);
+}
 BENCHMARK(BM_ApplyOf100000EntriesKeepsTheWindowResponsive)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_UndoOf100000EntriesKeepsTheWindowResponsive(benchmark::State& state)
+{
+    measureBatch(state, true);
+}
+BENCHMARK(BM_UndoOf100000EntriesKeepsTheWindowResponsive)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

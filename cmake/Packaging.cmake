@@ -28,6 +28,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# strip keeps the compilers' identification in .comment (from the C runtime's objects too, which
+# -fno-ident does not reach); a stripped program goes without it.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vuvavir\")
+  endif()" COMPONENT vuvavir)
 set(CPACK_COMPONENTS_ALL vuvavir dev)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -75,6 +75,8 @@ expect_contents(${program}
       usr/share/man/man1/vuvavir.1.gz
       usr/share/bash-completion/completions/vuvavir
       usr/share/vuvavir/vuvavir.svg
+      usr/share/vuvavir/translations/vuvavir_de.qm
+      usr/share/vuvavir/translations/vuvavir_fr.qm
       usr/share/doc/vuvavir/copyright
       usr/share/doc/vuvavir/changelog.gz
   LACKS usr/include usr/lib/)
@@ -107,10 +109,11 @@ expect_field(${library} Package "^libdunmarl-dev\n$")
 expect_field(${library} Section "^libdevel\n$")
 expect_field(${library} Depends "qt6-base-dev")
 
-# The program in the package is stripped and carries no search path for libraries.
+# The program in the package is stripped, the compilers' identification too, and carries no search
+# path for libraries.
 run(${DPKG_DEB} --extract ${program} ${OUT}/root)
 run(${READELF} --sections --dynamic ${OUT}/root/usr/bin/vuvavir)
-if(output MATCHES "\\.symtab|\\(RPATH\\)|\\(RUNPATH\\)")
-  message(FATAL_ERROR "the packaged program is not stripped or has a library search path")
+if(output MATCHES "\\.symtab|\\.comment|\\(RPATH\\)|\\(RUNPATH\\)")
+  message(FATAL_ERROR "the packaged program is not stripped or has a library search path:\n${output}")
 endif()
 file(REMOVE_RECURSE ${OUT})

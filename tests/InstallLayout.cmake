@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that each installed piece is in its place, that
-# the installed program runs, and that a program built with find_package(Dunmarl COMPONENTS Core)
-# against the prefix links none of Qt's GUI, widget, D-Bus or network libraries.
+# the installed program runs, that a program built with find_package(Dunmarl COMPONENTS Core)
+# against the prefix, with the compiler's own C++ standard, links none of Qt's GUI, widget, D-Bus
+# or network libraries, and that one built with pkg-config alone (no --static) links and runs.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -17,6 +18,8 @@ foreach(path
     share/bash-completion/completions/vuvavir
     share/doc/vuvavir/copyright
     share/vuvavir/vuvavir.svg
+    share/vuvavir/translations/vuvavir_de.qm
+    share/vuvavir/translations/vuvavir_fr.qm
     lib/cmake/Dunmarl/DunmarlConfig.cmake
     lib/cmake/Dunmarl/DunmarlTargets.cmake
     lib/pkgconfig/Dunmarl.pc
@@ -87,5 +90,33 @@ if(NOT SANITIZE)
     message(FATAL_ERROR "the program on Dunmarl::Core fails: ${status}")
   endif()
   file(REMOVE_RECURSE ${consumer})
+
+  # The pkg-config files name the prefix they were installed to, and their plain lines link.
+  file(READ ${PREFIX}/lib/pkgconfig/DunmarlCore.pc pc)
+  if(NOT pc MATCHES "(^|\n)prefix=${PREFIX}\n")
+    message(FATAL_ERROR "DunmarlCore.pc does not name the prefix ${PREFIX}:\n${pc}")
+  endif()
+  find_program(PKG_CONFIG pkg-config)
+  if(PKG_CONFIG)
+    set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs DunmarlCore
+                    RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE flags
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "pkg-config does not know DunmarlCore:\n${flags}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    execute_process(COMMAND ${CXX} -std=c++20 -fPIC ${SOURCE}/tests/consumer/main.cpp ${flags}
+                            -o ${consumer}-pkg-config
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "a program on `pkg-config --cflags --libs DunmarlCore` does not build:\n${output}")
+    endif()
+    execute_process(COMMAND ${consumer}-pkg-config RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "the program built with pkg-config fails: ${status}")
+    endif()
+    file(REMOVE ${consumer}-pkg-config)
+  endif()
 endif()
 file(REMOVE_RECURSE ${PREFIX})

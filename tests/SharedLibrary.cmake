@@ -2,7 +2,8 @@
 # exports and what a program on its core links:
 # - no library exports a detail:: symbol (nm -DC);
 # - a program built with find_package(Dunmarl COMPONENTS Core) links, runs, and needs neither it
-#   nor libDunmarlCore.so any of Qt's GUI, widget, D-Bus or network libraries (readelf -d).
+#   nor libDunmarlCore.so any of Qt's GUI, widget, D-Bus or network libraries (readelf -d);
+# - a program on the GUI component, which calls into the core, links and runs.
 #
 #   cmake -DSOURCE=<source tree> -DOUT=<scratch folder> -DGENERATOR=<generator> -DCXX=<compiler>
 #         -DNM=<nm> -DREADELF=<readelf> -DSANITIZE=<ON|OFF> -P SharedLibrary.cmake
@@ -53,4 +54,18 @@ if(NOT output MATCHES "libDunmarlCore\\.so" OR output MATCHES "${forbidden}|libD
   message(FATAL_ERROR "the program on the core links the wrong libraries:\n${output}")
 endif()
 run(${OUT}/consumer/consumer)
+
+run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${OUT}/gui-consumer -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DCOMPONENT=Gui)
+run(${CMAKE_COMMAND} --build ${OUT}/gui-consumer)
+run(${READELF} -d ${OUT}/gui-consumer/gui-consumer)
+if(NOT output MATCHES "libDunmarlGui\\.so")
+  message(FATAL_ERROR "the program on the GUI component does not link it shared:\n${output}")
+endif()
+file(MAKE_DIRECTORY ${OUT}/home)
+run(${CMAKE_COMMAND} -E env HOME=${OUT}/home QT_QPA_PLATFORM=offscreen
+    ${OUT}/gui-consumer/gui-consumer)
+if(NOT EXISTS ${OUT}/home/Library/Preferences/org.example.Consumer.plist)
+  message(FATAL_ERROR "the program on the GUI component stored no preferences:\n${output}")
+endif()
 file(REMOVE_RECURSE ${OUT})

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-translations-l10n
   qt6-svg-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   iso-codes locales-all xvfb xauth imagemagick time python3

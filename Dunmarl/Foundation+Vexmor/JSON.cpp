@@ -2,6 +2,7 @@
 // and the failure lines they log.
 #include "JSON.h"
 
+#include "Dunmarl/Foundation+Vexmor/internal/Logging.h"
 #include "Dunmarl/makeString.h"
 
 #include <QMetaType>
@@ -52,12 +53,12 @@ QString describeBytes(const QByteArray& bytes)
     return text + u'>';
 }
 
-// Writes a failure line through Qt's warning output. A NUL in a described value is shown as
-// "\u0000": passed on as it is, it would end the line there.
+// Writes a failure line as a warning of the category dunmarl.json. A NUL in a described value is
+// shown as "\u0000": passed on as it is, it would end the line there.
 void logFailure(QString line)
 {
     line.replace(QChar(u'\0'), "\\u0000"_L1);
-    qWarning("%s", qUtf8Printable(line));
+    qCWarning(detail::lcJson, "%s", qUtf8Printable(line));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,7 +23,8 @@
 // escaped lone surrogate. A UTF-8 byte-order mark before the text is skipped. Containers nest at
 // most 512 deep, when reading and when writing.
 //
-// A failure gives absent and writes one line through Qt's warning output (qWarning):
+// A failure gives absent and writes one line as a warning of the logging category dunmarl.json
+// (which QT_LOGGING_RULES="dunmarl.json=false" silences):
 //   "Error: JSON write fails! input %@ data %@ err %@"
 //   "Error: JSON read fails! input %@ dict %@ err %@"
 // with the receiver (bytes as a short hex dump), the result there was ("(null)" when none) and the
@@ -31,7 +32,8 @@
 // shows as "\u0000", so the line is never cut short. An absent receiver gives absent and logs
 // nothing. The readers also take an optional `error`: on a failure it receives the reason that the
 // line shows, or, for a text of the wrong kind, "the top level is an array, not an object" (or the
-// other way round); on success it is emptied; an absent receiver leaves it as it is.
+// other way round), or, for absent bytes (a file that could not be read), "no data to read"; on
+// success it is emptied. Whenever a reader gives absent, `error` holds a reason.
 #pragma once
 
 #include "Dunmarl/CoreExport.h"
@@ -50,8 +52,6 @@ namespace DUNMARL_CORE_EXPORT vexmor {
 
 template <class T>
 concept JSONContainerReceiver = std::same_as<T, QVariantMap> || std::same_as<T, QVariantList>;
-template <class T>
-concept JSONTextReceiver = std::same_as<T, QByteArray>;
 
 // Compact UTF-8 JSON text of the dictionary or list (no spaces or line breaks; "/" and non-ASCII
 // characters as they are). Absent, with the write line logged, when something inside has no JSON
@@ -73,8 +73,33 @@ concept JSONTextReceiver = std::same_as<T, QByteArray>;
     const QByteArray& data, QString* error = nullptr);
 
 VEXMOR_PROPAGATE_ABSENT(JSONData, JSONContainerReceiver)
-VEXMOR_PROPAGATE_ABSENT(JSONObject, JSONTextReceiver)
-VEXMOR_PROPAGATE_ABSENT(JSONDictionary, JSONTextReceiver)
-VEXMOR_PROPAGATE_ABSENT(JSONArray, JSONTextReceiver)
+// Absent bytes, as contents() gives for a file it cannot read: absent, nothing logged, and
+// "no data to read" in `error`.
+template <std::same_as<QByteArray> Bytes>
+[[nodiscard]] std::optional<QVariantMap> JSONObject(
+    const std::optional<Bytes>& data, QString* error = nullptr)
+{
+    if (data)
+        return JSONObject(*data, error);
+    if (error)
+        *error = QStringLiteral("no data to read");
+    return std::nullopt;
+}
+template <std::same_as<QByteArray> Bytes>
+[[nodiscard]] std::optional<QVariantMap> JSONDictionary(
+    const std::optional<Bytes>& data, QString* error = nullptr)
+{
+    return JSONObject(data, error);
+}
+template <std::same_as<QByteArray> Bytes>
+[[nodiscard]] std::optional<QVariantList> JSONArray(
+    const std::optional<Bytes>& data, QString* error = nullptr)
+{
+    if (data)
+        return JSONArray(*data, error);
+    if (error)
+        *error = QStringLiteral("no data to read");
+    return std::nullopt;
+}
 
 } // namespace vexmor

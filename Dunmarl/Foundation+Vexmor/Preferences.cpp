@@ -5,9 +5,13 @@
 #include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/makeString.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -116,12 +120,32 @@ float toFloat(double value)
     return float(value);
 }
 
+// The bundle's identifier, or the one made of the identity the program gave Qt.
+QString applicationIdentifier()
+{
+    if (auto identifier = mainBundleInfoString(u"CFBundleIdentifier"_s);
+        identifier && !identifier->isEmpty())
+        return *identifier;
+    QStringList labels = QCoreApplication::organizationDomain().split(u'.', Qt::SkipEmptyParts);
+    std::reverse(labels.begin(), labels.end());
+    QString name = QCoreApplication::applicationName();
+    // Without an application object Qt knows no name until the program sets one.
+    if (name.isEmpty())
+        name = QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).fileName();
+    labels.append(name);
+    return labels.join(u'.');
+}
+
 } // namespace
 
 QString standardPreferencesPath()
 {
-    return expanded(makeString(
-        u"~/Library/Preferences/%@.plist", mainBundleInfoString(u"CFBundleIdentifier"_s)));
+    return expanded(makeString(u"~/Library/Preferences/%@.plist", applicationIdentifier()));
+}
+
+QSettings::Format preferencesFormat()
+{
+    return detail::propertyListSettingsFormat();
 }
 
 std::optional<QVariant> defaultObject(QStringView key)
@@ -236,7 +260,7 @@ qint64 defaultInt(QStringView key)
     if (type == QMetaType::Bool)
         return value->toBool() ? 1 : 0;
     if (type == QMetaType::QString)
-        return detail::leadingInteger(value->toString());
+        return integerValue(value->toString());
     if (isReal(type))
         return truncated(value->toDouble());
     if (type == QMetaType::ULongLong || type == QMetaType::ULong) {

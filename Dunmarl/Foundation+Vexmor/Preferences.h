@@ -4,9 +4,9 @@
 //     setDefaultString(u"lastFolder"_s, std::nullopt);                    // removes the key
 //
 // The store is the application's preferences file, standardPreferencesPath(), an XML property
-// list that any property-list reader can read (QSettings on the format of PropertyList.h). It is
-// the file of the shared handle `userDefaults`, but these functions open the store anew at every
-// call and need no services object. The store may be used from any thread; a write is in the
+// list that any property-list reader can read (QSettings on preferencesFormat()). It is the file
+// of the shared handle `userDefaults`, but these functions open the store anew at every call and
+// need no services object. The store may be used from any thread; a write is in the
 // file by the time the call returns, so it survives any end of the process.
 //
 // Keys are case-sensitive and used as they are, except that the store reads "/" as a separator
@@ -20,15 +20,20 @@
 // nested more than 511 deep), or writing under an empty key, throws std::invalid_argument and
 // leaves the store as it was. An absent key reads as absent or 0 and writes nothing.
 //
-// A preferences file that is not a property list with a dictionary at the top (PropertyList.h
-// says what its reader takes) reads as an empty store, with one warning; its bytes are kept
-// beside it as "<file>.unreadable" before the next write replaces it.
+// A preferences file that is not a property list with a dictionary at the top reads as an empty
+// store, with one warning of the logging category dunmarl.preferences; its bytes are kept beside
+// it as "<file>.unreadable" before the next write replaces it. The reader takes what
+// property-list writers write and refuses the rest: a well-formed XML document with exactly one
+// value in <plist>, and only comments and white space between elements and after </plist>; dates
+// only as "2015-01-02T10:11:12Z"; data as padded base64; containers nested at most 512 deep. A
+// <real> too small for a double reads as 0, one too large as infinity of its sign.
 #pragma once
 
 #include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -42,8 +47,19 @@
 namespace DUNMARL_CORE_EXPORT vexmor {
 
 // The path of the application's preferences file: "~/Library/Preferences/<identifier>.plist"
-// with "~" expanded, the identifier being "CFBundleIdentifier" of the information dictionary.
+// with "~" expanded. The identifier is "CFBundleIdentifier" of the information dictionary
+// (Bundle.h); a program without one is known by the identity it gives Qt: the organisation
+// domain's labels in reverse order, then the application name ("org.example.Tool" for the domain
+// "example.org" and the name "Tool"), or the application name alone without a domain. Qt's
+// application name is the program file's name until the program sets one.
 [[nodiscard]] QString standardPreferencesPath();
+
+// The QSettings format of the preferences file (registered with Qt on first use), for a program
+// that opens the store itself: QSettings(standardPreferencesPath(), preferencesFormat()). Text
+// that XML cannot carry is left out of the file (it stays in memory for the run); a file that is
+// not a property list reads as empty with QSettings::FormatError, and a file that cannot be
+// opened reads as empty and is never written (QSettings::AccessError).
+[[nodiscard]] QSettings::Format preferencesFormat();
 
 // The stored value of any kind, as a property list gives it back: text, qint64 (quint64 above
 // its range), double, bool, QDateTime (UTC, whole seconds), QByteArray, QVariantList,

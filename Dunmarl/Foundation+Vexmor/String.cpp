@@ -1,6 +1,7 @@
 #include "String.h"
 
 #include "Dunmarl/Foundation+Vexmor/internal/FileSystem.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Unicode.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -169,6 +172,7 @@ namespace {
 struct Match {
     qsizetype start;
     qsizetype end;
+    std::size_t which = 0; // the search string matched, for a search of several
 };
 
 bool isAsciiText(QStringView text)
@@ -176,10 +180,101 @@ bool isAsciiText(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// The text that searches look at: the text itself where decomposing changes nothing (ASCII holds
+// no combining marks and decomposes to itself), else its canonical decomposition.
+class Searched {
+public:
+    // `ascii`: the text and every needle are ASCII.
+    Searched(QStringView text, bool ascii)
+        : text_(text)
+        , ascii_(ascii)
+    {
+        if (!ascii) {
+            d_ = detail::decomposition(text);
+            plain_ = d_.unchanged;
+        }
+    }
+    QStringView hay() const { return plain_ ? text_ : QStringView(d_.decomposed); }
+    // The needle as it is searched for in hay().
+    QString wanted(QStringView needle) const
+    {
+        return ascii_ ? needle.toString() : detail::decomposed(needle);
+    }
+    // The first match of `wanted` at or after `from`, or -1.
+    qsizetype find(QStringView wanted, qsizetype from) const
+    {
+        return ascii_ ? text_.indexOf(wanted, from) : findIn(hay(), wanted, from);
+    }
+
+    // Walks the text at `matches` (positions in hay(), sorted, not overlapping): `onText` gets the
+    // text between matches, `onMatch` is called with each match. Text outside the matches is
+    // handed on as it stands in the text; only a character that a match cuts through is handed
+    // on in decomposed form.
+    template <class OnText, class OnMatch>
+    void walk(const std::vector<Match>& matches, OnText onText, OnMatch onMatch) const
+    {
+        if (plain_) {
+            qsizetype from = 0;
+            for (const Match& m : matches) {
+                onText(text_.mid(from, m.start - from));
+                onMatch(m);
+                from = m.end;
+            }
+            onText(text_.mid(from));
+            return;
+        }
+        // Segments that a match touches are rebuilt from the decomposition; the others are
+        // copied.
+        const QStringView hay = d_.decomposed;
+        const std::size_t segments = d_.starts.size() - 1;
+        const auto segmentAt = [&](qsizetype pos) {
+            return std::size_t(
+                std::upper_bound(d_.decomposedStarts.begin(), d_.decomposedStarts.end(), pos)
+                - d_.decomposedStarts.begin() - 1);
+        };
+        std::vector<bool> touched(segments, false);
+        for (const Match& m : matches)
+            for (std::size_t k = segmentAt(m.start), last = segmentAt(m.end - 1); k <= last; ++k)
+                touched[k] = true;
+        std::size_t next = 0; // the first match that does not end before the current position
+        for (std::size_t k = 0; k < segments;) {
+            if (!touched[k]) {
+                std::size_t end = k;
+                while (end < segments && !touched[end])
+                    ++end;
+                onText(text_.mid(d_.starts[k], d_.starts[end] - d_.starts[k]));
+                k = end;
+                continue;
+            }
+            const qsizetype segmentEnd = d_.decomposedStarts[k + 1];
+            for (qsizetype p = d_.decomposedStarts[k]; p < segmentEnd;) {
+                while (next < matches.size() && matches[next].end <= p)
+                    ++next;
+                if (next < matches.size() && matches[next].start <= p) {
+                    if (matches[next].start == p)
+                        onMatch(matches[next]);
+                    p = std::min(segmentEnd, matches[next].end);
+                } else {
+                    const qsizetype stop = next < matches.size()
+                        ? std::min(segmentEnd, matches[next].start)
+                        : segmentEnd;
+                    onText(hay.mid(p, stop - p));
+                    p = stop;
+                }
+            }
+            ++k;
+        }
+    }
+
+private:
+    QStringView text_;
+    bool ascii_;
+    detail::Decomposition d_;
+    bool plain_ = true; // the decomposition is the text itself
+};
+
 // Walks the text at the matches of `needle` (non-overlapping, from left to right, compared as
-// contains() does): `onText` gets the text between matches, `onMatch` is called at each match.
-// Text outside the matches is handed on as it stands in `text`; only a character that a match cuts
-// through is handed on in decomposed form. Returns the number of matches.
+// contains() does), as Searched::walk does. Returns the number of matches.
 template <class OnText, class OnMatch>
 std::uint64_t walkMatches(QStringView text, QStringView needle, OnText onText, OnMatch onMatch)
 {
@@ -187,77 +282,13 @@ std::uint64_t walkMatches(QStringView text, QStringView needle, OnText onText, O
         onText(text);
         return 0;
     }
-    // ASCII holds no combining marks and decomposes to itself: a plain search is the same.
-    if (isAsciiText(needle) && isAsciiText(text)) {
-        std::uint64_t count = 0;
-        qsizetype from = 0;
-        for (qsizetype at; (at = text.indexOf(needle, from)) >= 0; from = at + needle.size()) {
-            onText(text.mid(from, at - from));
-            onMatch();
-            ++count;
-        }
-        onText(text.mid(from));
-        return count;
-    }
-
-    const detail::Decomposition d = detail::decomposition(text);
-    const QString wanted = detail::decomposed(needle);
-    const QStringView hay = d.decomposed;
+    const Searched searched(text, isAsciiText(needle) && isAsciiText(text));
+    const QString wanted = searched.wanted(needle);
     std::vector<Match> matches;
-    for (qsizetype at = findIn(hay, wanted, 0); at >= 0;
-         at = findIn(hay, wanted, at + wanted.size()))
+    for (qsizetype at = searched.find(wanted, 0); at >= 0;
+         at = searched.find(wanted, at + wanted.size()))
         matches.push_back({ at, at + wanted.size() });
-
-    if (d.unchanged) {
-        qsizetype from = 0;
-        for (const Match& m : matches) {
-            onText(text.mid(from, m.start - from));
-            onMatch();
-            from = m.end;
-        }
-        onText(text.mid(from));
-        return matches.size();
-    }
-
-    // Segments that a match touches are rebuilt from the decomposition; the others are copied.
-    const std::size_t segments = d.starts.size() - 1;
-    const auto segmentAt = [&](qsizetype pos) {
-        return std::size_t(
-            std::upper_bound(d.decomposedStarts.begin(), d.decomposedStarts.end(), pos)
-            - d.decomposedStarts.begin() - 1);
-    };
-    std::vector<bool> touched(segments, false);
-    for (const Match& m : matches)
-        for (std::size_t k = segmentAt(m.start), last = segmentAt(m.end - 1); k <= last; ++k)
-            touched[k] = true;
-    std::size_t next = 0; // the first match that does not end before the current position
-    for (std::size_t k = 0; k < segments;) {
-        if (!touched[k]) {
-            std::size_t end = k;
-            while (end < segments && !touched[end])
-                ++end;
-            onText(text.mid(d.starts[k], d.starts[end] - d.starts[k]));
-            k = end;
-            continue;
-        }
-        const qsizetype segmentEnd = d.decomposedStarts[k + 1];
-        for (qsizetype p = d.decomposedStarts[k]; p < segmentEnd;) {
-            while (next < matches.size() && matches[next].end <= p)
-                ++next;
-            if (next < matches.size() && matches[next].start <= p) {
-                if (matches[next].start == p)
-                    onMatch();
-                p = std::min(segmentEnd, matches[next].end);
-            } else {
-                const qsizetype stop = next < matches.size()
-                    ? std::min(segmentEnd, matches[next].start)
-                    : segmentEnd;
-                onText(hay.mid(p, stop - p));
-                p = stop;
-            }
-        }
-        ++k;
-    }
+    searched.walk(matches, onText, [&onMatch](const Match&) { onMatch(); });
     return matches.size();
 }
 
@@ -336,6 +367,11 @@ bool containsAny(QStringView text, const std::optional<QStringList>& needles)
 QString stringValue(const QString& text)
 {
     return text;
+}
+
+qint64 integerValue(QStringView text)
+{
+    return detail::leadingInteger(text);
 }
 
 double numberValue(QStringView text)
@@ -506,41 +542,42 @@ QString encoded(QStringView text)
 
 // Multiple replacement
 
-namespace {
-
-// Letters and digits in no pattern that ordinary text would hold.
-const QString kMarker = u"qX7vRk2ZmW9tJb4N"_s;
-
-} // namespace
-
 QString stringByReplacingMultipleStrings(
     QStringView text, const QList<QPair<QString, QString>>& replacements)
 {
-    QString work = text.toString();
-    if (replacements.isEmpty())
-        return work;
-    // Marking: each occurrence in the original text gets the marker behind it.
-    for (const auto& [search, replacement] : replacements) {
-        if (!search.isEmpty())
-            work = replaced(work, search, search + kMarker);
-    }
-    // Substitution: only marked occurrences are replaced, so a replacement is never searched
-    // again. Every change removes a marker, so there are at most markers + 1 passes; the bound
-    // also stops a replacement that brings in a marker of its own from going on for ever.
-    std::uint64_t passesLeft = countOccurencesOfString(work, kMarker) + 1;
-    for (bool changed = true; changed && passesLeft > 0; --passesLeft) {
-        changed = false;
-        for (const auto& [search, replacement] : replacements) {
-            if (search.isEmpty())
-                continue;
-            QString candidate = replaced(work, search + kMarker, replacement);
-            if (candidate != work) {
-                work = std::move(candidate);
-                changed = true;
-            }
+    bool ascii = isAsciiText(text);
+    for (const auto& pair : replacements)
+        ascii = ascii && isAsciiText(pair.first);
+    const Searched searched(text, ascii);
+    // Each search string in turn claims its occurrences in the original text, from left to right,
+    // where no earlier one has claimed any of their characters.
+    std::map<qsizetype, Match> claimed; // by start
+    const auto isFree = [&claimed](qsizetype start, qsizetype end) {
+        const auto after = claimed.lower_bound(end);
+        return after == claimed.begin() || std::prev(after)->second.end <= start;
+    };
+    for (std::size_t which = 0; which < std::size_t(replacements.size()); ++which) {
+        if (replacements[which].first.isEmpty())
+            continue;
+        const QString wanted = searched.wanted(replacements[which].first);
+        for (qsizetype at = searched.find(wanted, 0); at >= 0;) {
+            const qsizetype end = at + wanted.size();
+            const bool free = isFree(at, end);
+            if (free)
+                claimed.emplace(at, Match { at, end, which });
+            at = searched.find(wanted, free ? end : at + 1);
         }
     }
-    return work;
+    std::vector<Match> matches;
+    matches.reserve(claimed.size());
+    for (const auto& entry : claimed)
+        matches.push_back(entry.second);
+    QString out;
+    out.reserve(text.size());
+    searched.walk(
+        matches, [&out](QStringView piece) { out.append(piece); },
+        [&](const Match& m) { out.append(replacements[qsizetype(m.which)].second); });
+    return out;
 }
 
 QString stringByReplacingMultipleStrings(QStringView text, const QVariantMap& replacements)
@@ -579,11 +616,37 @@ const QVariantMap& smallWords()
     return table;
 }
 
+// Sets the small words in lower case where they stand between two spaces. Each occurrence is
+// first marked with a marker behind it, then marked occurrences are replaced in passes until a
+// pass changes nothing; a replacement gives back the space that two small words in a row share, so
+// the second is lowered too when its pass comes after the first's. The marker cannot stay in the
+// result: titlecased text never holds it (no word has a capital after its first letter), and a
+// search string that starts and ends with a space cannot cut into a marker without spaces.
+QString lowerSmallWords(const QString& text)
+{
+    static const QString marker = u"qX7vRk2ZmW9tJb4N"_s;
+    const QVariantMap& words = smallWords();
+    QString work = text;
+    for (auto it = words.begin(); it != words.end(); ++it)
+        work = replaced(work, it.key(), it.key() + marker);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = words.begin(); it != words.end(); ++it) {
+            QString candidate = replaced(work, it.key() + marker, it.value().toString());
+            if (candidate != work) {
+                work = std::move(candidate);
+                changed = true;
+            }
+        }
+    }
+    return work;
+}
+
 } // namespace
 
 QString titlecaseString(QStringView text)
 {
-    return stringByReplacingMultipleStrings(detail::titlecased(text), smallWords());
+    return lowerSmallWords(detail::titlecased(text));
 }
 
 QString propercaseString(QStringView text)

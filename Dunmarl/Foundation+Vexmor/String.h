@@ -93,6 +93,10 @@ concept StringReceiver = std::same_as<T, QString>;
 // newlines are skipped, the decimal point is always "."; 0 when no number starts the text, and
 // plus or minus infinity when it is too large for a double.
 [[nodiscard]] double numberValue(QStringView text);
+// The integer at the start of the text, read as "12abc" gives 12 and " -3" gives -3: leading
+// whitespace is skipped, then one optional sign and the digits up to the first non-digit
+// ("2.9" gives 2); saturated at the limits of qint64; 0 when no digit starts the text.
+[[nodiscard]] qint64 integerValue(QStringView text);
 // The text parsed strictly as a URL; absent for empty or malformed text (spaces, bad escapes).
 [[nodiscard]] std::optional<QUrl> URL(QStringView text);
 // A copy of the text that shares no storage with it.
@@ -128,12 +132,12 @@ concept StringReceiver = std::same_as<T, QString>;
 //     const QVariantMap swap { { u"+"_s, u"-"_s }, { u"-"_s, u"+"_s } };
 //     stringByReplacingMultipleStrings(u"+-"_s, swap);   // "-+"
 //
-// Each occurrence is first marked with a fixed 16-character marker of letters and digits, then the
-// marked occurrences, and only those, are replaced, in passes until a pass changes nothing. Pairs
-// are taken in the given order (a QVariantMap in its key order); where occurrences of two search
-// strings overlap (two words sharing a space), the order decides which is replaced. A search
-// string that occurs inside the marker or inside another search string, and a replacement that
-// holds the marker, are not supported: the marker can then stay in the result.
+// Search strings are found as replaced() finds them. Pairs are taken in the given order (a
+// QVariantMap in its key order): each search string claims its occurrences in the original text
+// from left to right, except those that share a character with an occurrence claimed before it;
+// so where occurrences of two search strings overlap (two words sharing a space, or one search
+// string inside another), the earlier pair is replaced and the later is not. Every claimed
+// occurrence is then replaced by its pair's replacement, and nothing else changes.
 
 // Pairs in list order; an empty search string is skipped.
 [[nodiscard]] QString stringByReplacingMultipleStrings(
@@ -190,6 +194,7 @@ VEXMOR_PROPAGATE_ABSENT(countOccurencesOfString, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(containsAny, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(stringValue, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(numberValue, StringReceiver)
+VEXMOR_PROPAGATE_ABSENT(integerValue, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(URL, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(mutableObject, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(immutableObject, StringReceiver)

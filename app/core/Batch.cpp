@@ -6,11 +6,14 @@
 #include <QHash>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -52,7 +55,7 @@ PairOutcome outcomeOf(QByteArrayView oldName, QByteArrayView newName)
 }
 
 // Reports progress a few times a second and records it in the journal, cheaply: the clock is read
-// once every 64 moves.
+// once every 64 moves. The identities noted since the last record go with it.
 class Progress {
 public:
     Progress(const BatchObserver& observer, journal::Writer& writer, size_t total)
@@ -72,7 +75,9 @@ public:
         if (now - last_ < std::chrono::milliseconds(100) && (step & 4095) != 4095)
             return;
         last_ = now;
-        writer_.mark("done " + QByteArray::number(qulonglong(step + 1)));
+        char marker[32] = "done ";
+        const char* end = std::to_chars(marker + 5, marker + sizeof marker, step + 1).ptr;
+        writer_.mark(QByteArrayView(marker, end - marker));
         if (observer_.progress)
             observer_.progress(step + 1, total_);
     }
@@ -84,11 +89,100 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-// Finds the entries of a folder again by the device and inode its listing gave them, which is what
-// stat gives too, except at a name that something is mounted on: stat sees the root of the mount
-// there, and only the listing knows the entry underneath. Such an entry cannot be renamed while it
-// is mounted on, so the folder is listed for it once, when the first one is met, and stays true
-// for it.
+// What is at a name of the folder, as statx gives it.
+struct Found {
+    bool present = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    journal::Identity identity;
+    std::uint32_t links = 0;
+    std::uint64_t size = 0;
+    bool mountRoot = false;
+};
+
+Found look(int dirfd, const char* name)
+{
+    Found f;
+    struct statx sx { };
+    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW,
+            STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_BTIME, &sx)
+        == 0) {
+        f.present = true;
+        f.device = std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+        f.inode = sx.stx_ino;
+        f.identity.type = sx.stx_mode & S_IFMT;
+        f.identity.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+        if (f.identity.hasBirth) {
+            f.identity.birthSeconds = sx.stx_btime.tv_sec;
+            f.identity.birthNanoseconds = sx.stx_btime.tv_nsec;
+        }
+        f.links = sx.stx_nlink;
+        f.size = sx.stx_size;
+        f.mountRoot = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+        return f;
+    }
+    if (errno != ENOSYS)
+        return f;
+    struct stat st { };
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return f;
+    f.present = true;
+    f.device = std::uint64_t(st.st_dev);
+    f.inode = std::uint64_t(st.st_ino);
+    f.identity.type = st.st_mode & S_IFMT;
+    f.links = std::uint32_t(st.st_nlink);
+    f.size = std::uint64_t(st.st_size);
+    return f;
+}
+
+// The file systems whose inode numbers stay with an entry when it is renamed; on the others (FUSE,
+// FAT, SMB) a number may be made up from the name, so what a move left cannot be checked by it.
+bool numbersFollowEntries(int dirfd)
+{
+    struct statfs fs { };
+    if (::fstatfs(dirfd, &fs) != 0)
+        return false;
+    switch (std::uint64_t(fs.f_type)) {
+    case FUSE_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::pair<std::uint64_t, std::uint64_t> mountOf(int dirfd)
+{
+    struct statx sx { };
+    struct statfs fs { };
+    const std::uint64_t id
+        = ::statx(dirfd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID)
+        ? sx.stx_mnt_id
+        : 0;
+    return { id, ::fstatfs(dirfd, &fs) == 0 ? std::uint64_t(fs.f_type) : 0 };
+}
+
+// An entry of a journal, each with its first and last move and what tells it from a newcomer.
+struct JournalEntry {
+    std::uint64_t device;
+    std::uint64_t inode;
+    size_t first; // its first move
+    size_t last; // its last move
+    journal::Identity identity;
+};
+
+// Where an entry is, as far as a name can tell.
+enum class Seen { Here, Absent, Other, Stranger };
+
+// Finds the entries of a folder again by the device and inode its listing gave them and, where the
+// journal recorded it, their birth time and type. Stat gives the listing's device and inode,
+// except at a name that something is mounted on: stat sees the root of the mount there, and only
+// the listing knows the entry underneath. Such an entry cannot be renamed while it is mounted on,
+// so the folder is listed for it once, when the first one is met, and stays true for it.
 class Places {
 public:
     explicit Places(const Folder& folder)
@@ -98,28 +192,31 @@ public:
 
     int fd() const { return folder_.fd(); }
 
-    // True when `name` in the folder is the entry with `device` and `inode`.
-    bool isAt(std::uint64_t device, std::uint64_t inode, const QByteArray& name)
+    Seen at(const JournalEntry& e, const QByteArray& name) { return at(e, name, look(name)); }
+    Seen at(const JournalEntry& e, const QByteArray& name, const Found& f)
     {
-        struct statx sx { };
-        if (::statx(folder_.fd(), name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx) != 0) {
-            if (errno != ENOSYS)
-                return false;
-            struct stat st { };
-            return ::fstatat(folder_.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                && std::uint64_t(st.st_ino) == inode && std::uint64_t(st.st_dev) == device;
+        if (!f.present)
+            return Seen::Absent;
+        if (f.mountRoot) {
+            if (!covered_) {
+                covered_.emplace();
+                if (const std::optional<Listing> listing = folder_.list())
+                    for (const Listing::Entry& l : listing->all)
+                        covered_->insert(listing->nameOf(l).toByteArray(), { l.device, l.inode });
+            }
+            const auto it = covered_->constFind(name);
+            return it != covered_->cend() && it->first == e.device && it->second == e.inode
+                ? Seen::Here
+                : Seen::Other;
         }
-        if (!(sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT))
-            return sx.stx_ino == inode
-                && std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor)) == device;
-        if (!covered_) {
-            covered_.emplace();
-            if (const std::optional<Listing> listing = folder_.list())
-                for (const Listing::Entry& e : listing->all)
-                    covered_->insert(listing->nameOf(e).toByteArray(), { e.device, e.inode });
-        }
-        const auto it = covered_->constFind(name);
-        return it != covered_->cend() && it->first == device && it->second == inode;
+        if (f.inode != e.inode || f.device != e.device)
+            return Seen::Other;
+        return e.identity.matches(f.identity) ? Seen::Here : Seen::Stranger;
+    }
+    bool isAt(const JournalEntry& e, const QByteArray& name) { return at(e, name) == Seen::Here; }
+    Found look(const QByteArray& name) const
+    {
+        return vuvavir::look(folder_.fd(), name.constData());
     }
 
 private:
@@ -128,83 +225,117 @@ private:
     std::optional<QHash<QByteArray, std::pair<std::uint64_t, std::uint64_t>>> covered_;
 };
 
-bool exists(int dirfd, const QByteArray& name)
-{
-    struct stat st { };
-    return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// The entries of a journal, each with its first and last name, in the order of their first move.
-struct JournalEntry {
-    std::uint64_t device;
-    std::uint64_t inode;
-    size_t first; // its first move
-    size_t last; // its last move
-
-    bool moves(const journal::Move& m) const { return m.inode == inode && m.device == device; }
+// The entries of a journal in the order of their first move, and the entry of each move.
+struct Entries {
+    std::vector<JournalEntry> list;
+    std::vector<std::uint32_t> ofMove;
 };
 
-std::vector<JournalEntry> entriesOf(const journal::Journal& j)
+Entries entriesOf(const journal::Journal& j)
 {
-    std::vector<JournalEntry> entries;
-    QHash<std::pair<std::uint64_t, std::uint64_t>, size_t> index;
+    Entries entries;
+    entries.ofMove.resize(j.moves.size());
+    QHash<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> index;
+    index.reserve(qsizetype(j.moves.size()));
     for (size_t k = 0; k < j.moves.size(); ++k) {
         const journal::Move& m = j.moves[k];
-        const auto it = index.constFind({ m.device, m.inode });
-        if (it == index.cend()) {
-            index.insert({ m.device, m.inode }, entries.size());
-            entries.push_back({ m.device, m.inode, k, k });
-        } else {
-            entries[*it].last = k;
+        const auto key = std::pair { m.device, m.inode };
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.insert(key, std::uint32_t(entries.list.size()));
+            entries.list.push_back({ m.device, m.inode, k, k, m.identity });
         }
+        JournalEntry& e = entries.list[*it];
+        e.last = k;
+        if (!e.identity.hasBirth && m.identity.hasBirth)
+            e.identity = m.identity;
+        else if (!e.identity.type)
+            e.identity.type = m.identity.type;
+        entries.ofMove[k] = *it;
     }
     return entries;
 }
 
-// Why an entry is not where it should be, from what is at the names of its moves.
-QString whereabouts(Places& places, const journal::Journal& j, const JournalEntry& e,
-    const QByteArray& wanted, const QByteArray& stayed, int error)
+bool isTemporaryOf(const journal::Journal& j, QByteArrayView name)
 {
-    if (places.isAt(e.device, e.inode, stayed)) {
-        if (error == EEXIST || (error == 0 && exists(places.fd(), wanted)))
+    return name.startsWith(".vuvavir-") && name.sliced(9).startsWith(j.batch)
+        && name.size() > 11 + j.batch.size();
+}
+
+// Why an entry is not where it should be, from what is at the names of its moves; `hidden`
+// receives a temporary name of the batch that it is left under.
+QString whereabouts(Places& places, const journal::Journal& j, const Entries& entries,
+    const JournalEntry& e, const QByteArray& wanted, const QByteArray& stayed, int error,
+    QByteArray& hidden)
+{
+    const Seen there = places.at(e, stayed);
+    if (there == Seen::Here) {
+        if (error == EEXIST || (error == 0 && places.look(wanted).present))
             return u"the name is taken by another entry"_s;
         return error ? QString::fromLocal8Bit(std::strerror(error)) : u"the entry keeps its name"_s;
     }
+    bool stranger = there == Seen::Stranger;
     for (size_t k = e.first; k <= e.last; ++k) {
-        const journal::Move& m = j.moves[k];
-        if (!e.moves(m))
+        if (&entries.list[entries.ofMove[k]] != &e)
             continue;
-        for (const QByteArray& name : { m.from, m.to, j.caseTemporary(k) })
-            if (name != wanted && name != stayed && places.isAt(e.device, e.inode, name))
-                return u"the entry is now named "_s + detail::NameRef(name).text();
+        const journal::Move& m = j.moves[k];
+        for (const QByteArray& name : { m.from, m.to, j.caseTemporary(k) }) {
+            if (name == wanted || name == stayed)
+                continue;
+            const Seen seen = places.at(e, name);
+            stranger = stranger || seen == Seen::Stranger;
+            if (seen != Seen::Here)
+                continue;
+            if (isTemporaryOf(j, name)) {
+                hidden = name;
+                return u"the entry is left under the hidden name "_s + detail::NameRef(name).text()
+                    + u" until its name is free"_s;
+            }
+            return u"the entry is now named "_s + detail::NameRef(name).text();
+        }
     }
+    stranger = stranger || places.at(e, wanted) == Seen::Stranger;
+    if (stranger)
+        return u"another entry that was made after the batch has the entry's inode number; it was "
+               u"left alone"_s;
     return u"the entry is no longer in the folder under a name of this batch"_s;
 }
 
 enum class Direction { Forward, Backward };
 
 // What became of each entry of the journal after its moves were carried in `direction`: done when
-// it is at its last name (forward) or its first (backward), else reported with where it is.
-BatchReport reportOf(
-    Places& places, const journal::Journal& j, const std::vector<int>& errors, Direction direction)
+// it is at its last name (forward) or its first (backward), else reported with where it is. An
+// undo counts only the entries that it moved: one at its first name that it did not move was
+// never moved by the batch, or was put back by an earlier undo. `hidden` receives the temporary
+// names that entries are left under.
+BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& entries,
+    const std::vector<int>& errors, const std::vector<bool>& moved, Direction direction,
+    std::vector<QByteArray>& hidden)
 {
     BatchReport report;
-    for (const JournalEntry& e : entriesOf(j)) {
-        const bool forward = direction == Direction::Forward;
+    const bool forward = direction == Direction::Forward;
+    for (const JournalEntry& e : entries.list) {
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
-        if (places.isAt(e.device, e.inode, wanted)) {
-            ++report.done;
+        const auto mine = [&](size_t k) { return &entries.list[entries.ofMove[k]] == &e; };
+        if (places.isAt(e, wanted)) {
+            bool movedNow = forward;
+            for (size_t k = e.first; k <= e.last && !movedNow; ++k)
+                movedNow = moved[k] && mine(k);
+            report.done += movedNow;
             continue;
         }
         int error = 0;
         for (size_t k = e.first; k <= e.last; ++k)
-            if (e.moves(j.moves[k]) && errors[k])
+            if (mine(k) && errors[k])
                 error = errors[k];
         PairOutcome o = outcomeOf(left, wanted);
         o.result = PairOutcome::Result::Failed;
         o.error = error;
-        o.reason = whereabouts(places, j, e, wanted, left, error);
+        QByteArray stuck;
+        o.reason = whereabouts(places, j, entries, e, wanted, left, error, stuck);
+        if (!stuck.isEmpty())
+            hidden.push_back(stuck);
         report.skipped.push_back(std::move(o));
     }
     report.status
@@ -212,36 +343,129 @@ BatchReport reportOf(
     return report;
 }
 
+// Removes the empty placeholder at `name` that the journal says was claimed (claim, then rename)
+// and that was made after the journal, when a kill left it there; never another item.
+void clearClaim(Places& places, const journal::Journal& j, const journal::Move& m,
+    const JournalEntry& e, const QByteArray& name, const Found& found)
+{
+    const journal::Identity& id = found.identity;
+    if (m.claimed && found.present && places.at(e, name, found) == Seen::Other && found.size == 0
+        && (id.type == S_IFREG || id.type == S_IFDIR) && found.links <= 2
+        && (!id.hasBirth || id.birthSeconds >= j.created))
+        ::unlinkat(places.fd(), name.constData(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
+}
+
 // Carries the journal's moves in `direction`: forward, each move whose entry is still where the
 // move starts is made, and a case-only rename cut short is completed; backward, the moves are
-// taken back, last first. Then every entry is checked at its last name (forward) or its first.
+// taken back, last first, and the pass is repeated for the entries whose name was held by another
+// entry of the batch while moves succeed, so that undo reverses what happened whatever order it
+// happened in (a resume makes moves that the interrupted run did not, in journal order). Then
+// every entry is checked at its last name (forward) or its first.
 BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& writer,
-    const BatchObserver& observer, Direction direction)
+    const BatchObserver& observer, Direction direction, std::vector<QByteArray>& hidden)
 {
     const bool forward = direction == Direction::Forward;
-    detail::Mover mover(folder.fd());
+    const Entries entries = entriesOf(j);
+    detail::Mover mover(folder.fd(), observer.way);
+    size_t current = 0;
+    mover.setBeforeClaim([&](const char*) {
+        writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
+    });
+    if (observer.betweenSteps)
+        mover.setBetweenSteps(observer.betweenSteps);
     std::vector<int> errors(j.moves.size(), 0);
+    std::vector<bool> moved(j.moves.size(), false);
     Progress progress(observer, writer, j.moves.size());
     Places places(folder);
-    for (size_t done = 0; done < j.moves.size(); ++done) {
-        const size_t k = forward ? done : j.moves.size() - 1 - done;
-        const journal::Move& m = j.moves[k];
-        const QByteArray& start = forward ? m.from : m.to;
-        const QByteArray& end = forward ? m.to : m.from;
-        const QByteArray temporary = j.caseTemporary(k);
-        if (forward && places.isAt(m.device, m.inode, end)) {
-            // done already
-        } else if (places.isAt(m.device, m.inode, start)) {
-            errors[k] = mover.move(start.constData(), end.constData(), [&] { return temporary; });
-        } else if (places.isAt(m.device, m.inode, temporary)) {
-            errors[k] = mover.moveNoReplace(temporary.constData(), end.constData());
-            // A resume that cannot complete a case-only rename puts the old name back.
-            if (forward && errors[k] != 0)
-                mover.moveNoReplace(temporary.constData(), m.from.constData());
+    // Entries whose move back found their name held, to be tried again in the next pass.
+    std::vector<bool> blocked(entries.list.size(), false);
+    std::vector<bool> retry;
+    for (int pass = 0;; ++pass) {
+        bool anyMoved = false;
+        bool anyBlocked = false;
+        for (size_t done = 0; done < j.moves.size(); ++done) {
+            const size_t k = forward ? done : j.moves.size() - 1 - done;
+            current = k;
+            const journal::Move& m = j.moves[k];
+            const std::uint32_t which = entries.ofMove[k];
+            if (pass > 0 && !retry[which])
+                continue;
+            const JournalEntry& e = entries.list[which];
+            const QByteArray& start = forward ? m.from : m.to;
+            const QByteArray& end = forward ? m.to : m.from;
+            const QByteArray temporary = j.caseTemporary(k);
+            // Where the move starts and where it ends, each looked at once; a kill between the
+            // two steps of a fallback move leaves the entry under both names (link, then
+            // unlink: the name it leaves goes; a file system that ignores case gives one entry
+            // of one link for both spellings) or an empty claim at the end (it goes).
+            int error = -1;
+            const Found atEnd = forward ? places.look(end) : Found {};
+            if (forward && places.at(e, end, atEnd) == Seen::Here) {
+                if (atEnd.links >= 2 && places.isAt(e, start))
+                    ::unlinkat(folder.fd(), start.constData(), 0);
+            } else if (const Found atStart = places.look(start);
+                       places.at(e, start, atStart) == Seen::Here) {
+                const Found atOther = !forward || m.claimed ? places.look(end) : atEnd;
+                if (atStart.links >= 2 && places.at(e, end, atOther) == Seen::Here) {
+                    ::unlinkat(folder.fd(), start.constData(), 0);
+                    error = 0;
+                } else {
+                    clearClaim(places, j, m, e, end, atOther);
+                    error
+                        = mover.move(start.constData(), end.constData(), [&] { return temporary; });
+                }
+            } else if (places.isAt(e, temporary)) {
+                error = mover.moveNoReplace(temporary.constData(), end.constData());
+                // A resume that cannot complete a case-only rename puts the old name back.
+                if (forward && error != 0)
+                    mover.moveNoReplace(temporary.constData(), m.from.constData());
+            } else {
+                clearClaim(places, j, m, e, start, atStart);
+                if (forward)
+                    clearClaim(places, j, m, e, end, atEnd);
+            }
+            if (error >= 0)
+                errors[k] = error;
+            if (error == 0) {
+                moved[k] = true;
+                anyMoved = true;
+                // A resume records the identity of what it moved, as an apply does.
+                if (forward)
+                    if (const Found f = places.look(end); f.present && f.inode == e.inode)
+                        writer.noteIdentity(k, f.identity);
+            } else if (error == EEXIST && !forward) {
+                blocked[which] = true;
+                anyBlocked = true;
+            }
+            if (pass == 0)
+                progress.moved(done);
         }
-        progress.moved(done);
+        if (forward || !anyBlocked || !anyMoved)
+            break;
+        retry = std::exchange(blocked, std::vector<bool>(entries.list.size(), false));
     }
-    return reportOf(places, j, errors, direction);
+    return reportOf(places, j, entries, errors, moved, direction, hidden);
+}
+
+// The way out of an entry left under a hidden name.
+QByteArray hiddenNote(const std::vector<QByteArray>& hidden, const QByteArray& folderPath)
+{
+    if (hidden.empty())
+        return {};
+    return "the batch stays open: " + QByteArray::number(qulonglong(hidden.size())) + " entr"
+        + (hidden.size() == 1 ? "y is" : "ies are") + " under a hidden name (" + hidden[0]
+        + (hidden.size() > 1 ? ", …" : "")
+        + "); free the name it should have and run \"vuvavir resume " + folderPath
+        + "\", or run \"vuvavir undo " + folderPath + "\"";
+}
+
+BatchReport unrecordedReport(BatchReport report, const QByteArray& message)
+{
+    report.status = BatchReport::Status::Refused;
+    report.refusal = Plan::Refusal::JournalUnusable;
+    report.unrecorded = true;
+    report.message = message;
+    return report;
 }
 
 } // namespace
@@ -259,7 +483,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     if (lock.busy())
         return refusedReport(busyMessage(in.folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
-        return refusedReport("cannot write the journal in the state folder");
+        return refusedReport(lock.problem());
     readInto(in, namesPath);
     Plan plan = planFrom(in, options, namesPath);
     if (plan.refused())
@@ -277,6 +501,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     j.created = std::int64_t(std::time(nullptr));
     j.literal = options.literal != 0;
     j.reorder = options.reorder;
+    std::tie(j.mountId, j.fileSystem) = mountOf(in.folder.fd());
 
     // The moves name views of the plan's own buffers: the names of the listing end with a NUL
     // byte already, and the new names get one in place of the break that follows each.
@@ -316,14 +541,34 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         }
     }
 
+    std::vector<QByteArray> hidden;
+    QByteArray unrecorded;
     if (!moves.empty()) {
         journal::Writer writer;
-        if (!writer.create(j, moves))
-            return refusedReport("cannot write the journal of the batch in the state folder");
-        detail::Mover mover(in.folder.fd());
+        if (!writer.create(j, moves)) {
+            QByteArray problem;
+            const auto folder = journal::stateFolder(true, &problem);
+            return refusedReport(folder
+                    ? "cannot write the journal of the batch in the state folder " + *folder + ": "
+                        + errorText(writer.error())
+                    : problem);
+        }
+        detail::Mover mover(in.folder.fd(), observer.way);
+        size_t current = 0;
+        mover.setBeforeClaim([&](const char*) {
+            writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
+        });
+        if (observer.betweenSteps)
+            mover.setBetweenSteps(observer.betweenSteps);
+        // What each move left at its new name is checked to be the entry that was listed, where
+        // inode numbers stay with entries: another program may have put a file of its own at the
+        // old name meanwhile, and that one is moved back at once. The same look gives the
+        // identity that resume and undo will know the entry by.
+        const bool checkMoves = numbersFollowEntries(in.folder.fd());
         Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
         for (size_t k = 0; k < moves.size(); ++k) {
+            current = k;
             const Step& s = plan.steps[k];
             Result& r = results[s.pair];
             const char* from = moves[k].from.data();
@@ -332,7 +577,25 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                 progress.moved(k); // its move to the temporary name failed: it stayed
                 continue;
             }
-            const int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
+            int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
+            if (error == 0 && checkMoves) {
+                const Found f = look(in.folder.fd(), to);
+                if (f.present && (f.inode != moves[k].inode || f.device != moves[k].device)
+                    && !f.mountRoot) {
+                    // A stranger: back to where it was, and the pair is not carried out.
+                    const bool back = mover.moveNoReplace(to, from) == 0;
+                    r.result = PairOutcome::Result::Failed;
+                    r.error = EEXIST;
+                    r.reason = back
+                        ? u"another entry had taken the place of the listed one; it was moved back"_s
+                        : u"another entry had taken the place of the listed one and was renamed; "
+                          u"it could not be moved back"_s;
+                    progress.moved(k);
+                    continue;
+                }
+                if (f.present)
+                    writer.noteIdentity(k, f.identity);
+            }
             if (error == 0 && s.toTemporary >= 0) {
                 atTemporary[s.pair] = true;
                 progress.moved(k);
@@ -346,16 +609,30 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                 if (error != EEXIST || r.reason.isEmpty())
                     r.reason = QString::fromLocal8Bit(std::strerror(error));
                 if (s.fromTemporary >= 0
-                    && mover.moveNoReplace(from, plan.pairs[s.pair].oldName.data()) != 0)
-                    // The new name was taken meanwhile, and so was the old one.
-                    r.reason = u"left under the temporary name "_s + QString::fromUtf8(from);
+                    && mover.moveNoReplace(from, plan.pairs[s.pair].oldName.data()) != 0) {
+                    // The new name was taken meanwhile, and so was the old one: the batch stays
+                    // open until the entry has a name of its own again.
+                    r.reason = u"left under the hidden name "_s + QString::fromUtf8(from)
+                        + u"; free the new name and run resume, or run undo"_s;
+                    hidden.emplace_back(from);
+                }
             }
             progress.moved(k);
         }
         // Not synced: waiting for it would wait for the file system to commit every move of the
         // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
-        // then finds every entry at its new name.
-        writer.mark("finished");
+        // then finds every entry at its new name. An entry left under a hidden name keeps the
+        // batch open.
+        const bool recorded
+            = writer.mark(hidden.empty() ? QByteArray("finished")
+                                         : "done " + QByteArray::number(qulonglong(moves.size())));
+        if (!recorded)
+            unrecorded = "the batch was carried out, but the journal " + j.file
+                + " could not record its end (" + errorText(writer.error())
+                + "): the batch counts as interrupted; once the journal can be written, run "
+                  "\"vuvavir resume "
+                + plan.folderPath + "\" to finish it or \"vuvavir undo " + plan.folderPath
+                + "\" to put the old names back";
         journal::prune(plan.folderDevice, plan.folderInode);
     }
 
@@ -383,6 +660,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     }
     report.status
         = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
+    if (!unrecorded.isEmpty())
+        return unrecordedReport(std::move(report), unrecorded);
     return report;
 }
 
@@ -398,16 +677,21 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     if (lock.busy())
         return refusedReport(busyMessage(folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
-        return refusedReport("cannot use the state folder");
+        return refusedReport(lock.problem());
+    const char* verb = wanted == Direction::Forward ? "resume" : "undo";
     QByteArray unreadable;
-    auto j = journal::latest(folder.device(), folder.inode(), &unreadable);
+    QByteArray problem;
+    auto j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+    if (!j && unreadable.isEmpty())
+        return refusedReport("there is no batch of " + folder.path() + " to " + verb);
     if (!j)
-        return refusedReport(unreadable.isEmpty() ? "there is no batch of " + folder.path() + " to "
-                    + (wanted == Direction::Forward ? "resume" : "undo")
-                                                  : "cannot read the journal " + unreadable);
+        return refusedReport("cannot use the journal " + unreadable + " of the last batch in "
+            + folder.path() + ": " + problem + "; move it out of the state folder (apply works "
+            + "again after that, but that batch can no longer be resumed or undone)");
     journal::Writer writer;
     if (!writer.open(*j))
-        return refusedReport("cannot write the journal " + j->file);
+        return refusedReport("cannot write to the journal " + j->file + " ("
+            + errorText(writer.error()) + "); nothing was moved");
     if (wanted == Direction::Forward) {
         if (j->state == journal::State::Finished || j->state == journal::State::Undone)
             return refusedReport("the last batch in " + folder.path()
@@ -418,10 +702,35 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
         return refusedReport(
             "the last batch in " + folder.path() + " was undone already; there is nothing to undo");
     }
+    // On a file system that numbers its entries anew at each mount, a number recorded before a
+    // remount names nothing, or another entry.
+    const auto [mountId, fileSystem] = mountOf(folder.fd());
+    if (j->mountId && mountId && j->mountId != mountId && !numbersFollowEntries(folder.fd()))
+        return refusedReport("the entries of the last batch in " + folder.path()
+            + " cannot be recognised: its file system was mounted again since the batch, and it "
+              "numbers its entries anew at each mount; nothing was moved (rename them by hand, "
+              "and move the journal "
+            + j->file + " away)");
+    (void)fileSystem;
     const bool forward = wanted == Direction::Forward;
-    writer.mark(forward ? "resume" : "undo", true);
-    BatchReport report = carry(folder, *j, writer, observer, wanted);
-    writer.mark(forward ? "finished" : "undone", true);
+    if (!writer.mark(forward ? "resume" : "undo", true))
+        return refusedReport("cannot record the " + QByteArray(forward ? "resume" : "undo")
+            + " in the journal " + j->file + " (" + errorText(writer.error())
+            + "); nothing was moved");
+    std::vector<QByteArray> hidden;
+    BatchReport report = carry(folder, *j, writer, observer, wanted, hidden);
+    // An entry left under a hidden name keeps the batch open, and the report says how to go on.
+    if (!hidden.empty()) {
+        writer.mark("done " + QByteArray::number(qulonglong(j->moves.size())), true);
+        report.message = hiddenNote(hidden, folder.path());
+        return report;
+    }
+    if (!writer.mark(forward ? "finished" : "undone", true))
+        return unrecordedReport(std::move(report),
+            "the " + QByteArray(forward ? "resume" : "undo") + " was carried out, but the journal "
+                + j->file + " could not record its end (" + errorText(writer.error())
+                + "); run \"vuvavir " + verb + " " + folder.path()
+                + "\" again once it can be written");
     return report;
 }
 

@@ -30,6 +30,13 @@ struct BatchOptions {
     int literal = 0; // 0 numeric order, any other value literal order
     bool reorder = false; // carry out chains, swaps and cycles within the batch in a working order
     bool everyOutcome = true; // an apply reports every pair, not only the skipped ones
+    // Shell patterns (as fnmatch matches them): only the visible entries whose names match one
+    // take part; the others keep their names and count nowhere, as hidden ones do. None: all.
+    std::vector<QByteArray> only = {};
+    // Each new name gets the entry's own extension (from the last dot of its name, for a name
+    // that does not begin with it) appended; folders have none, and an empty new name stays
+    // empty (it is never applied).
+    bool keepExtension = false;
 };
 
 // Why a pair would not be applied.
@@ -53,7 +60,7 @@ struct PlannedPair {
     QString reason; // why, for a skipped pair
 
     QString oldText() const { return detail::NameRef(oldName).text(); }
-    QString newText() const { return QString::fromUtf8(newName); }
+    QString newText() const { return detail::textOfName(newName); }
 };
 
 // One move of a batch. Without reordering there is one per pair that is tried; with it a cycle
@@ -96,6 +103,7 @@ struct Plan {
     // What the pairs view.
     NamesFile names;
     QByteArray listing;
+    QByteArray madeNames; // new names made by the plan (with extensions), each ending with NUL
 
     bool refused() const { return refusal != Refusal::None; }
     // True when both plans pair the same entries with the same names, in the same order.
@@ -119,6 +127,9 @@ struct BatchReport {
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
     std::vector<PairOutcome> outcomes; // every pair, in pair order (apply, with everyOutcome)
+    // Refused after moves were made: the journal could not record the batch's end, and `message`
+    // says in what state the batch is left.
+    bool unrecorded = false;
 };
 
 // Seams for the window and for tests: progress as moves are made, a pause or a stop after a move.
@@ -127,6 +138,10 @@ struct BatchObserver {
     std::function<void(size_t done, size_t total)> progress;
     // Called after each move; tests kill the process here to interrupt a batch.
     std::function<void(size_t step)> afterMove;
+    // Tests: the way moves are made from the start, and a call between the two steps of a move
+    // that takes a fallback way (after the link, or after the claim).
+    detail::Mover::Way way = detail::Mover::Way::NoReplaceFlag;
+    std::function<void()> betweenSteps;
 };
 
 // Plans, writes the journal, and makes the moves. Refused (nothing moved) when the plan is, and,
@@ -150,6 +165,12 @@ struct Preview {
 };
 [[nodiscard]] Preview previewOf(
     const QByteArray& folderPath, const QByteArray& namesPath, int literal);
+[[nodiscard]] Preview previewOf(
+    const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options);
+
+// The one writer of a pair's line, "old => new\n", from the names as bytes: the old name as its
+// text shows (U+FFFD for what is not UTF-8), the new name as it is.
+void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName);
 
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -87,9 +88,6 @@ std::optional<Listing> Folder::list() const
         listing.all.reserve(expected);
         listing.packed.reserve(qsizetype(expected) * 16);
     }
-    // The full path of an entry is the folder's path, a slash and its name; it holds "/." exactly
-    // when the folder's path does or the name begins with a dot.
-    const bool hiddenFolder = path_.contains("/.");
     // Where the listing's inode may not be the one stat gives, stat's is taken, with its device,
     // for the visible entries (the hidden ones are never moved). On btrfs for folders, which may
     // be subvolumes of their own device and inode; on the file systems that are not known to list
@@ -98,9 +96,6 @@ std::optional<Listing> Folder::list() const
     // exFAT list an entry that the system does not hold in memory under a number made up for that
     // listing, and give it another when it is looked up; FUSE file systems may list every entry
     // under one unknown inode.
-    // The type of each entry, kept only where it decides whether the entry is looked up.
-    std::vector<unsigned char> types;
-    const bool keepTypes = identities_ == Identities::StatFolders;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -110,11 +105,11 @@ std::optional<Listing> Folder::list() const
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
             continue;
         const auto length = std::uint32_t(std::strlen(n));
-        const bool visible = n[0] != '.' && !hiddenFolder;
-        if (keepTypes)
-            types.push_back(entry->d_type);
+        // An entry is hidden when its own name begins with a dot; the folder's path does not
+        // matter, so a folder under a hidden one (~/.local/share/x) lists its visible entries.
+        const bool visible = n[0] != '.';
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
-            std::uint64_t(entry->d_ino), visible });
+            std::uint64_t(entry->d_ino), visible, entry->d_type });
         listing.packed.append(n, qsizetype(length) + 1);
     }
     const bool failed = errno != 0;
@@ -130,7 +125,8 @@ std::optional<Listing> Folder::list() const
             continue;
         struct stat st { };
         const bool lookUp = identities_ == Identities::Stat
-            || (keepTypes && (types[k] == DT_DIR || types[k] == DT_UNKNOWN));
+            || (identities_ == Identities::StatFolders
+                && (e.type == DT_DIR || e.type == DT_UNKNOWN));
         if (lookUp
             && ::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
                 == 0) {
@@ -141,6 +137,32 @@ std::optional<Listing> Folder::list() const
         listing.visibleAt.push_back(std::uint32_t(k));
     }
     return listing;
+}
+
+void Listing::keepOnly(const std::vector<QByteArray>& patterns)
+{
+    if (patterns.empty())
+        return;
+    size_t kept = 0;
+    for (size_t v = 0; v < visible.size(); ++v) {
+        // The names of the listing end with a NUL byte, as fnmatch wants them.
+        const char* name = visible[v].bytes().data();
+        bool match = false;
+        for (const QByteArray& pattern : patterns)
+            if (::fnmatch(pattern.constData(), name, 0) == 0) {
+                match = true;
+                break;
+            }
+        if (!match) {
+            all[visibleAt[v]].visible = false;
+            continue;
+        }
+        visible[kept] = visible[v];
+        visibleAt[kept] = visibleAt[v];
+        ++kept;
+    }
+    visible.erase(visible.begin() + qsizetype(kept), visible.end());
+    visibleAt.resize(kept);
 }
 
 QByteArray absolutePath(const QByteArray& path)

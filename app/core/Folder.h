@@ -22,10 +22,11 @@ struct Listing {
         std::uint64_t device;
         std::uint64_t inode;
         bool visible;
+        unsigned char type; // as the listing gives it: DT_DIR, DT_REG, ..., DT_UNKNOWN
     };
     std::vector<Entry> all;
-    // The visible entries (no name beginning with a dot, and none at all inside a folder whose
-    // path has a component beginning with a dot), in listing order, and where each is in `all`.
+    // The visible entries (those whose own name does not begin with a dot, wherever the folder
+    // is), in listing order, and where each is in `all`.
     std::vector<detail::NameRef> visible;
     std::vector<std::uint32_t> visibleAt;
 
@@ -33,6 +34,9 @@ struct Listing {
     {
         return { packed.constData() + e.offset, e.length };
     }
+    // Leaves visible only the entries whose names match one of the shell patterns (as fnmatch
+    // matches them); the others take no part, as hidden entries do. No patterns keep every one.
+    void keepOnly(const std::vector<QByteArray>& patterns);
     // The positions of the visible names in name order.
     std::vector<size_t> order(bool literal) const { return detail::sortOrder(visible, literal); }
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -22,6 +23,10 @@ namespace vuvavir::journal {
 namespace {
 
 constexpr std::int64_t kMaxAgeSeconds = 30 * 24 * 3600;
+// Far more than a journal of a million moves of long names; a larger file is not a journal.
+constexpr off_t kMaxSize = off_t(1) << 30;
+// Longer than any line a journal holds (a folder path of 4096 bytes, each escaped to three).
+constexpr qsizetype kMaxLine = 64 * 1024;
 
 QByteArray hex(std::uint64_t value, int width)
 {
@@ -32,6 +37,45 @@ QByteArray hex(std::uint64_t value, int width)
 QByteArray folderKey(std::uint64_t device, std::uint64_t inode)
 {
     return hex(device, 1) + '-' + hex(inode, 1) + '-';
+}
+
+std::uint32_t checksum(QByteArrayView bytes)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : bytes) {
+        h ^= std::uint8_t(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// Appends `line` and its checksum (for journals of the second format) and a line feed.
+void appendLine(QByteArray& out, QByteArrayView line, int version)
+{
+    out += line;
+    if (version >= 2) {
+        char digits[9] = { ' ' };
+        const std::uint32_t sum = checksum(line);
+        for (int i = 0; i < 8; ++i)
+            digits[1 + i] = "0123456789abcdef"[(sum >> (28 - 4 * i)) & 0xF];
+        out.append(digits, 9);
+    }
+    out += '\n';
+}
+
+// The line without its checksum; absent when the checksum does not match.
+std::optional<QByteArrayView> checked(QByteArrayView line, int version)
+{
+    if (version < 2)
+        return line;
+    if (line.size() < 9 || line[line.size() - 9] != ' ')
+        return std::nullopt;
+    bool ok = false;
+    const auto sum = std::uint32_t(line.last(8).toUInt(&ok, 16));
+    const QByteArrayView content = line.first(line.size() - 9);
+    if (!ok || sum != checksum(content))
+        return std::nullopt;
+    return content;
 }
 
 // Writes the escaped bytes at `out`, which has room for three times as many; gives the end.
@@ -58,30 +102,74 @@ void escapeInto(QByteArray& out, QByteArrayView bytes)
     out.truncate(escapeTo(out.data() + start, bytes) - out.constData());
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::optional<QByteArray> unescape(QByteArrayView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
-            out += text[i];
+            *to++ = text[i];
             continue;
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        bool ok = false;
-        const int value = QByteArrayView(text.data() + i + 1, 2).toInt(&ok, 16);
-        if (!ok)
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        out += char(value);
+        *to++ = char(high << 4 | low);
         i += 2;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+// A name that the journal may make the system use: one entry of the folder.
+bool isEntryName(const QByteArray& name)
 {
-    const char* at = bytes.constData();
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/')
+        && !name.contains('\0');
+}
+
+template <class T>
+bool number(QByteArrayView text, T& value, int base = 10)
+{
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value, base);
+    return error == std::errc() && end == text.end() && !text.isEmpty();
+}
+
+// Splits a line at its spaces into exactly N views; false when it has another count.
+template <size_t N>
+bool fields(QByteArrayView line, std::array<QByteArrayView, N>& out)
+{
+    constexpr size_t count = N;
+    size_t n = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ' ')
+            continue;
+        if (n == count)
+            return false;
+        out[n++] = line.sliced(start, i - start);
+        start = i + 1;
+    }
+    return n == count;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* at = bytes.data();
     size_t left = size_t(bytes.size());
     while (left > 0) {
         const ssize_t n = ::write(fd, at, left);
@@ -106,175 +194,405 @@ bool syncFolder(const QByteArray& path)
     return ok;
 }
 
-bool makeFolders(const QByteArray& path)
+QByteArray errorText(int error)
+{
+    return QByteArray(std::strerror(error));
+}
+
+bool makeFolders(const QByteArray& path, QByteArray* problem)
 {
     for (qsizetype at = 1; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '/')
             continue;
         const QByteArray part = path.left(at);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
+            if (problem)
+                *problem = "the state folder " + path + " cannot be made ("
+                    + (part == path ? QByteArray() : part + ": ") + errorText(errno)
+                    + "); make it a folder of your own, or set XDG_STATE_HOME";
             return false;
+        }
     }
-    struct stat st { };
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return true;
 }
 
-std::optional<QList<QByteArray>> journalsOf(const QByteArray& folder, const QByteArray& prefix)
+// Why the state folder cannot be trusted, or nothing.
+QByteArray distrustOf(const QByteArray& folder)
+{
+    struct stat st { };
+    if (::lstat(folder.constData(), &st) != 0)
+        return "the state folder " + folder + " cannot be used: " + errorText(errno);
+    const QByteArray head = "the state folder " + folder + " cannot be used: ";
+    if (S_ISLNK(st.st_mode))
+        return head + "it is a link (make it a folder of its own, or set XDG_STATE_HOME)";
+    if (!S_ISDIR(st.st_mode))
+        return head + "it is not a folder (move the file away, or set XDG_STATE_HOME)";
+    if (st.st_uid != ::geteuid())
+        return head
+            + "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return head + "others can write to it (chmod 700 it)";
+    return {};
+}
+
+std::optional<QList<QByteArray>> namesOf(const QByteArray& folder)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return std::nullopt;
     QList<QByteArray> found;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArrayView name(e->d_name);
-        if (name.startsWith(prefix) && name.endsWith(".journal"))
-            found.append(name.toByteArray());
-    }
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            found.append(QByteArray(e->d_name));
     ::closedir(dir);
     std::sort(found.begin(), found.end());
     return found;
 }
 
-std::optional<Journal> parse(const QByteArray& file, const QByteArray& bytes)
+QList<QByteArray> journalsIn(const QList<QByteArray>& names, const QByteArray& prefix)
+{
+    QList<QByteArray> found;
+    for (const QByteArray& name : names)
+        if (name.startsWith(prefix) && name.endsWith(".journal"))
+            found.append(name);
+    return found;
+}
+
+// Opens a journal or lock file without following a link and without waiting on a FIFO; only a
+// regular file is kept. Gives the descriptor, or -1 with `problem` set.
+int openRegular(const QByteArray& path, int flags, QByteArray* problem, off_t* size = nullptr)
+{
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (problem)
+            *problem = errno == ELOOP ? QByteArray("it is a link") : errorText(errno);
+        return -1;
+    }
+    struct stat st { };
+    const char* wrong = nullptr;
+    if (::fstat(fd, &st) != 0)
+        wrong = "it cannot be examined";
+    else if (!S_ISREG(st.st_mode))
+        wrong = "it is not a regular file";
+    else if (st.st_size > kMaxSize)
+        wrong = "it is too large to be a journal";
+    if (wrong) {
+        ::close(fd);
+        if (problem)
+            *problem = wrong;
+        return -1;
+    }
+    if (size)
+        *size = st.st_size;
+    return fd;
+}
+
+std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
+{
+    off_t size = 0;
+    const int fd = openRegular(path, O_RDONLY, problem, &size);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0 && problem)
+                *problem = errorText(errno);
+            break;
+        }
+        got += n;
+    }
+    ::close(fd);
+    if (got < bytes.size() && problem && problem->isEmpty())
+        *problem = "it became shorter while it was read";
+    if (got < bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+// The lines of a journal in order, each without its line feed; the piece after the last line
+// feed (empty, or a line cut short) is left out.
+class Lines {
+public:
+    explicit Lines(QByteArrayView bytes)
+        : bytes_(bytes)
+    {
+    }
+    bool next(QByteArrayView& line)
+    {
+        const qsizetype end = bytes_.indexOf('\n', at_);
+        if (end < 0)
+            return false;
+        line = bytes_.sliced(at_, end - at_);
+        at_ = end + 1;
+        ++number_;
+        return true;
+    }
+    int number() const { return number_; }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
+    int number_ = 0;
+};
+
+enum class Marker { None, Begin, Resume, Finished, Undo, Undone, Other };
+
+Marker markerOf(QByteArrayView m)
+{
+    if (m == "finished")
+        return Marker::Finished;
+    if (m == "undo")
+        return Marker::Undo;
+    if (m == "undone")
+        return Marker::Undone;
+    if (m == "resume")
+        return Marker::Resume;
+    if (m == "begin")
+        return Marker::Begin;
+    return Marker::Other;
+}
+
+int versionOf(QByteArrayView firstLine)
+{
+    if (firstLine == "vuvavir-journal 1")
+        return 1;
+    if (firstLine.startsWith("vuvavir-journal 2 ") && checked(firstLine, 2) == "vuvavir-journal 2")
+        return 2;
+    return 0;
+}
+
+bool parseIdentity(QByteArrayView line, Journal& j)
+{
+    // i K SECONDS.NANOSECONDS TYPE, or i K - TYPE without a birth time
+    std::array<QByteArrayView, 4> f;
+    size_t k = 0;
+    Identity id;
+    if (!fields(line, f) || !number(f[1], k) || k >= j.moves.size() || !number(f[3], id.type, 8))
+        return false;
+    if (f[2] != "-") {
+        const qsizetype dot = f[2].indexOf('.');
+        if (dot < 0 || !number(f[2].first(dot), id.birthSeconds)
+            || !number(f[2].sliced(dot + 1), id.birthNanoseconds))
+            return false;
+        id.hasBirth = true;
+    }
+    j.moves[k].identity = id;
+    return true;
+}
+
+std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByteArray* problem)
 {
     Journal j;
     j.file = file;
-    const QList<QByteArray> lines = bytes.split('\n');
-    // The last piece follows the last line feed: empty, or a marker cut short, which is ignored.
-    qsizetype n = lines.size() - 1;
-    qsizetype i = 0;
-    auto next = [&]() -> std::optional<QList<QByteArray>> {
-        if (i >= n)
-            return std::nullopt;
-        return lines[i++].split(' ');
+    Lines lines(bytes);
+    QByteArrayView raw;
+    auto damaged = [&](const char* what) -> std::optional<Journal> {
+        if (problem)
+            *problem
+                = "it is damaged at line " + QByteArray::number(lines.number()) + " (" + what + ")";
+        return std::nullopt;
     };
-    auto head = next();
-    if (!head || *head != QList<QByteArray> { "vuvavir-journal", "1" })
-        return std::nullopt;
-    auto batch = next();
-    auto folder = next();
-    auto created = next();
-    auto options = next();
-    auto steps = next();
-    if (!batch || batch->size() != 2 || batch->at(0) != "batch" || !folder || folder->size() != 4
-        || folder->at(0) != "folder" || !created || created->size() != 2 || !options
-        || options->size() != 3 || !steps || steps->size() != 2 || steps->at(0) != "steps")
-        return std::nullopt;
-    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
-    j.batch = batch->at(1);
-    j.folderDevice = folder->at(1).toULongLong(&ok1);
-    j.folderInode = folder->at(2).toULongLong(&ok2);
-    const auto path = unescape(folder->at(3));
-    j.created = created->at(1).toLongLong(&ok3);
-    j.literal = options->at(1) == "literal=1";
-    j.reorder = options->at(2) == "reorder=1";
-    const qulonglong count = steps->at(1).toULongLong(&ok4);
-    if (!ok1 || !ok2 || !ok3 || !ok4 || !path || count > qulonglong(n))
-        return std::nullopt;
+    if (!lines.next(raw) || (j.version = versionOf(raw)) == 0)
+        return damaged("not a journal of this program");
+    // One checked line of the head, split into `N` fields whose first is `key`.
+    auto head = [&]<size_t N>(const char* key, std::array<QByteArrayView, N>& f) {
+        if (!lines.next(raw))
+            return false;
+        const auto line = checked(raw, j.version);
+        return line && fields(*line, f) && f[0] == key;
+    };
+    std::array<QByteArrayView, 2> batch, created, steps;
+    std::array<QByteArrayView, 4> folder;
+    std::array<QByteArrayView, 3> mount, options;
+    if (!head("batch", batch))
+        return damaged("the batch line");
+    j.batch = batch[1].toByteArray();
+    if (!head("folder", folder) || !number(folder[1], j.folderDevice)
+        || !number(folder[2], j.folderInode))
+        return damaged("the folder line");
+    const auto path = unescape(folder[3]);
+    if (!path || !path->startsWith('/'))
+        return damaged("the folder's path");
     j.folderPath = *path;
-    j.moves.reserve(size_t(count));
-    for (qulonglong k = 0; k < count; ++k) {
-        auto s = next();
-        if (!s || s->size() != 4 || s->at(0) != "s")
-            return std::nullopt;
-        bool ok = false;
-        Move m;
-        const QByteArray& id = s->at(1);
-        const qsizetype colon = id.indexOf(':');
+    if (j.version >= 2
+        && (!head("mount", mount) || !number(mount[1], j.mountId)
+            || !number(mount[2], j.fileSystem, 16)))
+        return damaged("the mount line");
+    if (!head("created", created) || !number(created[1], j.created))
+        return damaged("the created line");
+    if (!head("options", options))
+        return damaged("the options line");
+    j.literal = options[1] == "literal=1";
+    j.reorder = options[2] == "reorder=1";
+    size_t count = 0;
+    if (!head("steps", steps) || !number(steps[1], count) || count > size_t(bytes.size()) / 8)
+        return damaged("the steps line");
+    j.moves.resize(count);
+    for (Move& m : j.moves) {
+        std::array<QByteArrayView, 4> s;
+        if (!lines.next(raw))
+            return damaged("the journal ends within its moves");
+        const auto line = checked(raw, j.version);
+        if (!line)
+            return damaged("its checksum does not match");
+        if (!fields(*line, s) || s[0] != "s")
+            return damaged("not a move");
+        const qsizetype colon = s[1].indexOf(':');
         m.device = j.folderDevice;
-        if (colon >= 0) {
-            m.device = id.mid(colon + 1).toULongLong(&ok);
-            if (!ok)
-                return std::nullopt;
-        }
-        m.inode = id.left(colon >= 0 ? colon : id.size()).toULongLong(&ok);
-        auto from = unescape(s->at(2));
-        auto to = unescape(s->at(3));
-        if (!ok || !from || !to)
-            return std::nullopt;
+        if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
+            || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
+            return damaged("the inode of a move");
+        auto from = unescape(s[2]);
+        auto to = unescape(s[3]);
+        if (!from || !to || !isEntryName(*from) || !isEntryName(*to))
+            return damaged("a name that is not one entry of the folder");
         m.from = std::move(*from);
         m.to = std::move(*to);
-        j.moves.push_back(std::move(m));
     }
-    auto begin = next();
-    if (!begin || *begin != QList<QByteArray> { "begin" })
-        return std::nullopt;
+    if (!lines.next(raw) || checked(raw, j.version) != "begin")
+        return damaged("no begin line after the moves");
     j.state = State::Applying;
-    for (; i < n; ++i) {
-        const QByteArray& marker = lines[i];
-        if (marker == "finished")
+    while (lines.next(raw)) {
+        const auto line = checked(raw, j.version);
+        if (!line) {
+            if (raw.endsWith('~'))
+                continue; // a line cut short, closed by a later writer
+            return damaged("its checksum does not match");
+        }
+        switch (markerOf(*line)) {
+        case Marker::Finished:
             j.state = State::Finished;
-        else if (marker == "undo")
+            break;
+        case Marker::Undo:
             j.state = State::Undoing;
-        else if (marker == "undone")
+            break;
+        case Marker::Undone:
             j.state = State::Undone;
-        else if (marker == "resume")
+            break;
+        case Marker::Resume:
             j.state = State::Applying;
+            break;
+        case Marker::Begin:
+        case Marker::None:
+            if (j.version >= 2)
+                return damaged("a second begin line");
+            break;
+        case Marker::Other:
+            if (j.version < 2 || line->startsWith("done "))
+                break;
+            if (line->startsWith("i ")) {
+                if (!parseIdentity(*line, j))
+                    return damaged("an identity line");
+            } else if (line->startsWith("claim ")) {
+                size_t k = 0;
+                if (!number(line->sliced(6), k) || k >= j.moves.size())
+                    return damaged("a claim line");
+                j.moves[k].claimed = true;
+            } else {
+                return damaged("a line of no known kind");
+            }
+            break;
+        }
     }
     return j;
 }
 
-std::optional<QByteArray> readFile(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // The state from the markers at the end of a journal, read backwards a block at a time, so that
-// a journal of many moves is not read whole; absent when it has none (not a journal).
-std::optional<State> stateOfFile(const QByteArray& path)
+// a journal of many moves is not read whole, and each byte is read once; absent when it has none
+// or is damaged where it is read, and `problem` then says why.
+std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    off_t end = 0;
+    const int fd = openRegular(path, O_RDONLY, problem, &end);
     if (fd < 0)
         return std::nullopt;
-    struct stat st { };
-    if (::fstat(fd, &st) != 0) {
+    char first[64];
+    const ssize_t firstSize = ::pread(fd, first, sizeof first, 0);
+    const QByteArrayView head(first, std::max<ssize_t>(firstSize, 0));
+    const int version = versionOf(head.first(std::max<qsizetype>(head.indexOf('\n'), 0)));
+    std::optional<State> state;
+    auto fail = [&](const QByteArray& why) {
+        if (problem)
+            *problem = why;
+        state.reset();
+    };
+    if (version == 0) {
         ::close(fd);
+        fail("it is not a journal of this program");
         return std::nullopt;
     }
-    off_t end = st.st_size;
-    QByteArray tail;
-    std::optional<State> state;
-    while (end > 0 && !state) {
-        const off_t start = std::max<off_t>(0, end - 4096);
+    // `rest` holds the start of the earliest line read so far, which may begin in an earlier
+    // block; what follows the last line feed of the file is a line cut short and is ignored.
+    QByteArray rest;
+    bool atEnd = true;
+    bool done = false;
+    while (end > 0 && !done) {
+        const off_t start = std::max<off_t>(0, end - 16384);
         QByteArray block(qsizetype(end - start), Qt::Uninitialized);
-        if (::pread(fd, block.data(), size_t(block.size()), start) != block.size())
+        if (::pread(fd, block.data(), size_t(block.size()), start) != block.size()) {
+            fail("it cannot be read");
             break;
-        tail = block + tail;
+        }
+        block += rest;
         end = start;
+        qsizetype lineEnd = block.size();
+        if (atEnd) {
+            lineEnd = block.lastIndexOf('\n') + 1;
+            if (lineEnd == 0 && end > 0) {
+                rest = block; // no line feed yet
+                continue;
+            }
+            atEnd = false;
+        }
         // Whole lines only: the first piece may be the end of a line that began earlier.
-        QList<QByteArray> lines = tail.split('\n');
-        lines.removeLast(); // after the last line feed: empty, or a marker cut short
-        for (qsizetype i = lines.size() - 1; i >= (end > 0 ? 1 : 0) && !state; --i) {
-            const QByteArray& m = lines[i];
-            if (m == "finished")
+        while (lineEnd > 0 && !done) {
+            const qsizetype feed = lineEnd - 1; // block[feed] == '\n'
+            const qsizetype lineStart = block.lastIndexOf('\n', feed - 1) + 1;
+            if (lineStart == 0 && end > 0)
+                break;
+            const QByteArrayView raw(block.constData() + lineStart, feed - lineStart);
+            lineEnd = lineStart;
+            const auto line = checked(raw, version);
+            if (!line) {
+                if (!raw.endsWith('~')) {
+                    fail("it is damaged near its end (a checksum does not match)");
+                    done = true;
+                }
+                continue;
+            }
+            switch (markerOf(*line)) {
+            case Marker::Finished:
                 state = State::Finished;
-            else if (m == "undone")
+                break;
+            case Marker::Undone:
                 state = State::Undone;
-            else if (m == "undo")
+                break;
+            case Marker::Undo:
                 state = State::Undoing;
-            else if (m == "resume" || m == "begin")
+                break;
+            case Marker::Resume:
+            case Marker::Begin:
                 state = State::Applying;
+                break;
+            default:
+                continue;
+            }
+            done = true;
+        }
+        rest = block.first(lineEnd);
+        if (rest.size() > kMaxLine) {
+            fail("it is damaged (a line is far too long)");
+            break;
         }
     }
     ::close(fd);
+    if (!state && problem && problem->isEmpty())
+        *problem = "it has no marker of its state";
     return state;
 }
 
@@ -287,20 +605,60 @@ std::int64_t createdOf(const QByteArray& name)
     return std::int64_t(parts[2].toULongLong(nullptr, 16) / 1000000000ULL);
 }
 
+// Takes the lock file at `path`: held, busy (another holds it), or neither with `problem` set.
+// A lock file is removed only by one who holds it (see prune), so after taking it the path must
+// still name the file that was locked; otherwise it is taken again.
+int takeLock(const QByteArray& path, bool& busy, QByteArray* problem)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = openRegular(path, O_RDWR | O_CREAT, problem);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            busy = errno == EWOULDBLOCK;
+            if (!busy && problem)
+                *problem = errorText(errno);
+            ::close(fd);
+            return -1;
+        }
+        struct stat held {
+        }, now {};
+        if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0
+            && held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    if (problem)
+        *problem = "it keeps being replaced";
+    return -1;
+}
+
 } // namespace
 
-std::optional<QByteArray> stateFolder(bool create)
+std::optional<QByteArray> stateFolder(bool create, QByteArray* problem)
 {
     QByteArray base = qgetenv("XDG_STATE_HOME");
     if (!base.startsWith('/')) {
         const QByteArray home = qgetenv("HOME");
-        if (!home.startsWith('/'))
+        if (!home.startsWith('/')) {
+            if (problem)
+                *problem = "there is no state folder: neither XDG_STATE_HOME nor HOME is set to "
+                           "an absolute path (set one of them)";
             return std::nullopt;
+        }
         base = home + "/.local/state";
     }
     QByteArray folder = base + "/vuvavir";
-    if (create && !makeFolders(folder))
+    if (create && !makeFolders(folder, problem))
         return std::nullopt;
+    struct stat st { };
+    if (!create && ::lstat(folder.constData(), &st) != 0 && errno == ENOENT)
+        return folder; // nothing there yet: no journals
+    if (const QByteArray why = distrustOf(folder); !why.isEmpty()) {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    }
     return folder;
 }
 
@@ -327,17 +685,15 @@ QByteArray newBatchId()
 
 FolderLock::FolderLock(std::uint64_t device, std::uint64_t inode)
 {
-    const auto folder = stateFolder(true);
+    const auto folder = stateFolder(true, &problem_);
     if (!folder)
         return;
     const QByteArray path = *folder + '/' + folderKey(device, inode) + "lock";
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
-        return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
-        held_ = true;
-    else
-        busy_ = errno == EWOULDBLOCK;
+    QByteArray why;
+    fd_ = takeLock(path, busy_, &why);
+    held_ = fd_ >= 0;
+    if (!held_ && !busy_)
+        problem_ = "the lock file " + path + " cannot be used: " + why;
 }
 
 FolderLock::~FolderLock()
@@ -349,15 +705,19 @@ FolderLock::~FolderLock()
 namespace {
 
 // The path of the folder's last journal; absent when it has none.
-std::optional<QByteArray> lastJournalOf(std::uint64_t device, std::uint64_t inode)
+std::optional<QByteArray> lastJournalOf(
+    std::uint64_t device, std::uint64_t inode, QByteArray* problem = nullptr)
 {
-    const auto folder = stateFolder(false);
+    const auto folder = stateFolder(false, problem);
     if (!folder)
         return std::nullopt;
-    const auto names = journalsOf(*folder, folderKey(device, inode));
-    if (!names || names->isEmpty())
+    const auto names = namesOf(*folder);
+    if (!names)
         return std::nullopt;
-    return *folder + '/' + names->last();
+    const QList<QByteArray> mine = journalsIn(*names, folderKey(device, inode));
+    if (mine.isEmpty())
+        return std::nullopt;
+    return *folder + '/' + mine.last();
 }
 
 } // namespace
@@ -367,21 +727,38 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     const auto path = lastJournalOf(device, inode);
     if (!path)
         return std::nullopt;
-    return LastState { *path, stateOfFile(*path) };
+    LastState last { *path, stateOfFile(*path, nullptr), {} };
+    QByteArray problem;
+    if (!last.state) {
+        (void)stateOfFile(*path, &last.problem);
+    } else if ((*last.state == State::Applying || *last.state == State::Undoing)
+        && !read(*path, &problem)) {
+        last.state.reset();
+        last.problem = problem;
+    }
+    return last;
 }
 
-std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteArray* unreadable)
+std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
+{
+    const auto bytes = readFile(path, problem);
+    return bytes ? parse(path, *bytes, problem) : std::nullopt;
+}
+
+std::optional<Journal> latest(
+    std::uint64_t device, std::uint64_t inode, QByteArray* unreadable, QByteArray* problem)
 {
     const auto last = lastJournalOf(device, inode);
     if (!last)
         return std::nullopt;
-    const QByteArray& path = *last;
-    const auto bytes = readFile(path);
-    auto journal = bytes ? parse(path, *bytes) : std::nullopt;
-    if (journal && (journal->folderDevice != device || journal->folderInode != inode))
+    auto journal = read(*last, problem);
+    if (journal && (journal->folderDevice != device || journal->folderInode != inode)) {
         journal.reset();
+        if (problem)
+            *problem = "it belongs to another folder";
+    }
     if (!journal && unreadable)
-        *unreadable = path;
+        *unreadable = *last;
     return journal;
 }
 
@@ -393,29 +770,44 @@ Writer::~Writer()
 
 bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
 {
-    const auto folder = stateFolder(true);
-    if (!folder)
+    QByteArray problem;
+    const auto folder = stateFolder(true, &problem);
+    if (!folder) {
+        error_ = EACCES;
         return false;
+    }
+    j.version = 2;
     QByteArray text;
     // At most: "s ", 20 digits, a colon and 20 more, two spaces, each name escaped to three times
-    // its size, a line feed.
+    // its size, the checksum and a line feed.
     qsizetype movesSize = 0;
     for (const MoveView& m : moves)
-        movesSize += 46 + 3 * (m.from.size() + m.to.size());
-    text.reserve(256 + 3 * j.folderPath.size() + movesSize);
-    text += "vuvavir-journal 1\nbatch " + j.batch + "\nfolder "
-        + QByteArray::number(qulonglong(j.folderDevice)) + ' '
+        movesSize += 56 + 3 * (m.from.size() + m.to.size());
+    text.reserve(512 + 3 * j.folderPath.size() + movesSize);
+    QByteArray line;
+    appendLine(text, "vuvavir-journal 2", 2);
+    appendLine(text, "batch " + j.batch, 2);
+    line = "folder " + QByteArray::number(qulonglong(j.folderDevice)) + ' '
         + QByteArray::number(qulonglong(j.folderInode)) + ' ';
-    escapeInto(text, j.folderPath);
-    text += "\ncreated " + QByteArray::number(qlonglong(j.created))
-        + "\noptions literal=" + (j.literal ? "1" : "0") + " reorder=" + (j.reorder ? "1" : "0")
-        + "\nsteps " + QByteArray::number(qulonglong(moves.size())) + '\n';
+    escapeInto(line, j.folderPath);
+    appendLine(text, line, 2);
+    appendLine(text,
+        "mount " + QByteArray::number(qulonglong(j.mountId)) + ' '
+            + QByteArray::number(qulonglong(j.fileSystem), 16),
+        2);
+    appendLine(text, "created " + QByteArray::number(qlonglong(j.created)), 2);
+    appendLine(text,
+        QByteArray("options literal=") + (j.literal ? "1" : "0")
+            + " reorder=" + (j.reorder ? "1" : "0"),
+        2);
+    appendLine(text, "steps " + QByteArray::number(qulonglong(moves.size())), 2);
     // The moves straight into the buffer: a journal of 100,000 moves is written in a few
     // milliseconds.
     const qsizetype at = text.size();
     text.resize(at + movesSize);
     char* out = text.data() + at;
     for (const MoveView& m : moves) {
+        char* lineStart = out;
         *out++ = 's';
         *out++ = ' ';
         out = std::to_chars(out, out + 20, m.inode).ptr;
@@ -427,25 +819,59 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
         out = escapeTo(out, m.from);
         *out++ = ' ';
         out = escapeTo(out, m.to);
+        const std::uint32_t sum = checksum(QByteArrayView(lineStart, out - lineStart));
+        *out++ = ' ';
+        for (int i = 0; i < 8; ++i)
+            *out++ = "0123456789abcdef"[(sum >> (28 - 4 * i)) & 0xF];
         *out++ = '\n';
     }
     text.truncate(out - text.constData());
-    text += "begin\n";
+    appendLine(text, "begin", 2);
 
     const QByteArray name = folderKey(j.folderDevice, j.folderInode) + j.batch + ".journal";
     const QByteArray path = *folder + '/' + name;
     const QByteArray temporary = *folder + "/." + name + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const int fd
+        = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error_ = errno;
         return false;
+    }
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    error_ = written ? 0 : errno;
     ::close(fd);
-    if (!written
-        || ::renameat2(
+    // Published whole under its name, never over another file. Where the state folder refuses
+    // RENAME_NOREPLACE (NFS), a new link does the same, and where it has no links either, the
+    // journal is written again straight under its name, which is unique to the batch.
+    bool published = written;
+    if (published
+        && ::renameat2(
                AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE)
-            != 0
-        || !syncFolder(*folder)) {
-        ::unlink(temporary.constData());
+            != 0) {
+        published = false;
+        if (errno == EINVAL || errno == ENOSYS) {
+            if (::link(temporary.constData(), path.constData()) == 0) {
+                published = true;
+            } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+                const int direct = ::open(
+                    path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                published = direct >= 0 && writeAll(direct, text) && ::fsync(direct) == 0;
+                error_ = published ? 0 : errno;
+                if (direct >= 0)
+                    ::close(direct);
+                if (!published && direct >= 0)
+                    ::unlink(path.constData());
+            }
+        }
+        if (!published && error_ == 0)
+            error_ = errno;
+    }
+    ::unlink(temporary.constData()); // gone already after a rename
+    if (!published || !syncFolder(*folder)) {
+        if (published)
+            error_ = errno;
+        if (published)
+            ::unlink(path.constData());
         return false;
     }
     j.file = path;
@@ -457,17 +883,53 @@ bool Writer::open(const Journal& j)
 {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = ::open(j.file.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    return fd_ >= 0;
+    version_ = j.version;
+    pending_.clear();
+    fd_ = openRegular(j.file, O_RDWR | O_APPEND, nullptr);
+    if (fd_ < 0) {
+        error_ = errno ? errno : EINVAL;
+        return false;
+    }
+    // A line cut short (by a full disk or a kill) is closed, so that the next marker stands on a
+    // line of its own; "~" tells the reader that the line was cut short and is not damage.
+    struct stat st { };
+    char last = '\n';
+    if (::fstat(fd_, &st) == 0 && st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) == 1
+        && last != '\n' && !writeAll(fd_, version_ >= 2 ? "~\n" : "\n")) {
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
-bool Writer::mark(const QByteArray& marker, bool sync)
+void Writer::noteIdentity(size_t k, const Identity& id)
+{
+    QByteArray line = "i " + QByteArray::number(qulonglong(k)) + ' ';
+    if (id.hasBirth)
+        line += QByteArray::number(qlonglong(id.birthSeconds)) + '.'
+            + QByteArray::number(id.birthNanoseconds).rightJustified(9, '0');
+    else
+        line += '-';
+    line += ' ' + QByteArray::number(id.type, 8);
+    appendLine(pending_, line, version_);
+}
+
+bool Writer::mark(QByteArrayView marker, bool sync)
 {
     if (fd_ < 0)
         return false;
     // One write per marker, so that a marker is never interleaved with another.
-    const bool ok = writeAll(fd_, marker + '\n');
-    return ok && (!sync || ::fdatasync(fd_) == 0);
+    QByteArray out;
+    if (version_ >= 2)
+        out = std::exchange(pending_, {});
+    else
+        pending_.clear(); // journals of the first format hold no identities
+    appendLine(out, marker, version_);
+    if (!writeAll(fd_, out) || (sync && ::fdatasync(fd_) != 0)) {
+        error_ = errno;
+        return false;
+    }
+    return true;
 }
 
 void prune(std::uint64_t device, std::uint64_t inode)
@@ -475,27 +937,55 @@ void prune(std::uint64_t device, std::uint64_t inode)
     const auto folder = stateFolder(false);
     if (!folder)
         return;
-    const auto all = journalsOf(*folder, QByteArray());
-    if (!all)
+    const auto names = namesOf(*folder);
+    if (!names)
         return;
     const QByteArray mine = folderKey(device, inode);
     const auto now = std::int64_t(std::time(nullptr));
+    const QList<QByteArray> all = journalsIn(*names, QByteArray());
+    QList<QByteArray> keys; // of the folders that keep a journal
     int keptOfMine = 0;
-    for (auto it = all->crbegin(); it != all->crend(); ++it) {
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
         const QByteArray path = *folder + '/' + *it;
+        const QByteArray key = it->left(it->indexOf('-', it->indexOf('-') + 1) + 1);
         const bool isMine = it->startsWith(mine);
         const bool old = now - createdOf(*it) > kMaxAgeSeconds;
-        if (!isMine && !old)
-            continue;
-        const auto state = stateOfFile(path);
-        const bool ended = state && (*state == State::Finished || *state == State::Undone);
-        if (!ended)
-            continue; // an unfinished batch stays until it is resumed or undone
-        if (isMine && !old && keptOfMine < keptPerFolder) {
-            ++keptOfMine;
+        if (!isMine && !old) {
+            keys.append(key);
             continue;
         }
-        ::unlink(path.constData());
+        // Read once, from its end: an ended batch, or a journal that cannot be read at all.
+        const auto state = stateOfFile(path, nullptr);
+        const bool ended = state && (*state == State::Finished || *state == State::Undone);
+        // An unfinished batch stays until it is resumed or undone; an unreadable journal of
+        // the last 30 days stays for the user to look at, as its refusal asks.
+        const bool goes = old ? (ended || !state) : ended && keptOfMine++ >= keptPerFolder;
+        if (goes)
+            ::unlink(path.constData());
+        else
+            keys.append(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    // What a batch killed before publishing its journal left, and the lock files of folders that
+    // have no journal left, go once no batch of their folder runs: they are removed only by one
+    // who holds the folder's lock.
+    for (const QByteArray& name : *names) {
+        const bool temporary = name.startsWith('.') && name.endsWith(".journal.tmp");
+        const bool lock = name.endsWith("-lock");
+        if (!temporary && !lock)
+            continue;
+        const QByteArray key = temporary ? name.mid(1, name.indexOf('-', name.indexOf('-') + 1))
+                                         : name.left(name.size() - 4);
+        if (lock && std::binary_search(keys.cbegin(), keys.cend(), key))
+            continue;
+        bool busy = false;
+        const int fd = takeLock(*folder + '/' + key + "lock", busy, nullptr);
+        if (fd < 0)
+            continue;
+        ::unlink((*folder + '/' + name).constData());
+        if (temporary && !std::binary_search(keys.cbegin(), keys.cend(), key))
+            ::unlink((*folder + '/' + key + "lock").constData());
+        ::close(fd);
     }
 }
 

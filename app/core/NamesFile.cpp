@@ -1,5 +1,7 @@
 #include "NamesFile.h"
 
+#include "RenameEngine.h"
+
 #include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 
 #include <fcntl.h>
@@ -38,6 +40,45 @@ char32_t decodeAt(const unsigned char* s, qsizetype& at)
     return c;
 }
 
+// Where the first byte that is not part of valid UTF-8 is (an overlong form, a surrogate, a code
+// point past U+10FFFF, a truncated or stray byte), or -1 when every byte is.
+qsizetype firstInvalidUtf8(const unsigned char* s, qsizetype size)
+{
+    for (qsizetype at = 0; at < size;) {
+        const unsigned char lead = s[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        qsizetype length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return at;
+        }
+        if (at + 1 >= size || s[at + 1] < low || s[at + 1] > high)
+            return at;
+        for (qsizetype k = 2; k < length; ++k)
+            if (at + k >= size || (s[at + k] & 0xC0) != 0x80)
+                return at;
+        at += length;
+    }
+    return -1;
+}
+
 // The members of both sets lie in the Basic Multilingual Plane, so a code point above it is
 // never one.
 bool isMember(const vexmor::CharacterSet& set, char32_t c)
@@ -50,7 +91,10 @@ bool isMember(const vexmor::CharacterSet& set, char32_t c)
 NamesFile NamesFile::read(const QByteArray& path)
 {
     NamesFile file;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // "-" is standard input, read through a descriptor of its own so that closing it below
+    // leaves the process's standard input open.
+    const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                               : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         file.error_ = errno;
         return file;
@@ -122,12 +166,21 @@ NamesFile NamesFile::fromBytes(QByteArray bytes)
 void NamesFile::split()
 {
     const QByteArrayView all(bytes_);
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes_.constData());
     if (!all.isValidUtf8()) {
+        // The line of the first bad byte, counting lines as the names are split.
+        const qsizetype bad = firstInvalidUtf8(s, all.size());
+        badLine_ = 1;
+        for (qsizetype at = 0; at < bad;) {
+            const char32_t c = decodeAt(s, at);
+            if (c == u'\r' && at < bad && s[at] == '\n')
+                ++at;
+            badLine_ += isMember(vexmor::CharacterSet::newlineCharacterSet(), c);
+        }
         problem_ = Problem::NotUtf8;
         bytes_ = QByteArray();
         return;
     }
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes_.constData());
     qsizetype begin = all.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     qsizetype end = all.size();
 
@@ -149,8 +202,8 @@ void NamesFile::split()
         end = start;
     }
 
-    // Every line-break character separates two names. Room for them is made once, counting the
-    // bytes that can be or end a line break.
+    // Every line-break character separates two names, except that CR LF is one break. Room for them
+    // is made once, counting the bytes that can be or end a line break.
     size_t most = 1;
     for (qsizetype at = begin; at < end; ++at) {
         const unsigned char c = s[at];
@@ -165,6 +218,8 @@ void NamesFile::split()
             const qsizetype here = at;
             if (isMember(breaks, decodeAt(s, at))) {
                 spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(here - nameStart) });
+                if (c == '\r' && at < end && s[at] == '\n')
+                    ++at;
                 nameStart = at;
             }
         } else {
@@ -174,8 +229,17 @@ void NamesFile::split()
     spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(end - nameStart) });
 }
 
+QString NamesFile::text(size_t i) const
+{
+    return detail::textOfName(name(i));
+}
+
 void NamesFile::terminateNames()
 {
+    // An empty buffer may be Qt's shared empty array, which must not be written to; its names
+    // are all empty and end at its NUL byte already.
+    if (bytes_.isEmpty())
+        return;
     char* data = bytes_.data(); // a QByteArray always has a NUL byte after its end
     for (const Span& span : spans_)
         data[span.start + span.length] = '\0';
@@ -183,16 +247,18 @@ void NamesFile::terminateNames()
 
 QByteArray NamesFile::problemText(const QByteArray& path) const
 {
+    const QByteArray shown = path == "-" ? QByteArray("on standard input") : path;
     switch (problem_) {
     case Problem::None:
         return {};
     case Problem::CannotRead:
-        return "cannot read the names file " + path + ": " + std::strerror(error_);
+        return "cannot read the names file " + shown + ": " + std::strerror(error_);
     case Problem::NotUtf8:
-        return "the names file " + path + " is not UTF-8 text";
+        return "the names file " + shown + " is not UTF-8 text (line "
+            + QByteArray::number(qulonglong(badLine_)) + ")";
     case Problem::TooLarge:
-        return "the names file " + path + " is larger than " + QByteArray::number(maximumSize >> 20)
-            + " MiB";
+        return "the names file " + shown + " is larger than "
+            + QByteArray::number(maximumSize >> 20) + " MiB";
     }
     return {};
 }

@@ -6,9 +6,10 @@
 //             use(names.name(i));   // UTF-8 bytes of name i
 //
 // The names are those of the engine's nameList: the text trimmed once as a whole of whitespace
-// and line breaks, then split at every line-break character (CR LF is two breaks), a leading
-// byte-order mark dropped. Reading it once makes pipes and FIFOs work, and keeping the bytes in
-// one buffer keeps a large file within a little more than its own size in memory.
+// and line breaks, then split at every line-break character (CR LF is one break, as is a lone CR),
+// a leading byte-order mark of the file dropped. The path "-" reads standard input. Reading it once
+// makes pipes and FIFOs work, and keeping the bytes in one buffer keeps a large file within a
+// little more than its own size in memory.
 #pragma once
 
 #include <QByteArray>
@@ -32,7 +33,8 @@ public:
     // reading /dev/zero by mistake ends quickly.
     static constexpr qint64 maximumSize = qint64(256) << 20;
 
-    // Reads the file at `path` (bytes, as the system takes them) once, front to back.
+    // Reads the file at `path` (bytes, as the system takes them), or standard input for "-", once,
+    // front to back.
     [[nodiscard]] static NamesFile read(const QByteArray& path);
     // The names of bytes already read.
     [[nodiscard]] static NamesFile fromBytes(QByteArray bytes);
@@ -40,13 +42,16 @@ public:
     bool ok() const { return problem_ == Problem::None; }
     Problem problem() const { return problem_; }
     int error() const { return error_; } // the errno value behind CannotRead
+    // The line (from 1) of the first byte that is not UTF-8, for NotUtf8; CR LF ends one line.
+    size_t badLine() const { return badLine_; }
     // The number of names: 0 when the file could not serve, at least 1 otherwise.
     size_t count() const { return spans_.size(); }
     QByteArrayView name(size_t i) const
     {
         return QByteArrayView(bytes_.constData() + spans_[i].start, spans_[i].length);
     }
-    QString text(size_t i) const { return QString::fromUtf8(name(i)); }
+    // The text of name i; a U+FEFF at its start is kept.
+    QString text(size_t i) const;
     // Writes a NUL byte after every name, in place of the break (or the first byte of it, or of
     // the trimmed end) that follows it, so that each name can be handed to the system as it is.
     void terminateNames();
@@ -64,6 +69,7 @@ private:
     std::vector<Span> spans_;
     Problem problem_ = Problem::CannotRead;
     int error_ = 0;
+    size_t badLine_ = 0;
 };
 
 } // namespace vuvavir

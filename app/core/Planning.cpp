@@ -2,6 +2,9 @@
 
 #include "Journal.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +120,23 @@ QString reasonText(SkipReason reason)
         return u"the new name is held by an entry of this batch that keeps its name"_s;
     }
     return {};
+}
+
+// The extension of a name: from its last dot, for a name that does not begin with it and does
+// not end with it; empty otherwise.
+QByteArrayView extensionOfName(QByteArrayView name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 && dot + 1 < name.size() ? name.sliced(dot) : QByteArrayView();
+}
+
+bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
+{
+    if (entry.type != DT_UNKNOWN)
+        return entry.type == DT_DIR;
+    struct stat st { };
+    return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(st.st_mode);
 }
 
 QByteArray unfinishedMessage(const QByteArray& path)
@@ -324,18 +344,20 @@ QByteArray folderProblemOf(const Inputs& in)
     return {};
 }
 
-Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
+Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Depth depth)
 {
     Plan plan;
     plan.options = options;
     plan.folderPath = in.folder.path();
     plan.folderDevice = in.folder.device();
     plan.folderInode = in.folder.inode();
+    if (in.listing)
+        in.listing->keepOnly(options.only);
     plan.entryCount = in.listing ? in.listing->visible.size() : 0;
     plan.nameCount = in.names.count();
 
     std::optional<journal::LastState> last;
-    if (in.folder.isOpen()) {
+    if (in.folder.isOpen() && depth == Depth::Full) {
         last = journal::lastState(plan.folderDevice, plan.folderInode);
         plan.lastBatch = lastBatchFrom(last);
     }
@@ -348,7 +370,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
         if (!last->state) {
             plan.refusal = Plan::Refusal::JournalUnusable;
             plan.message = "cannot read the journal " + last->file + " of the last batch in "
-                + plan.folderPath + " (move it away to go on)";
+                + plan.folderPath + " (" + last->problem + "; move it away to go on)";
             return plan;
         }
         if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {
@@ -391,6 +413,18 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
             holder = kOutside;
         }
     }
+    const auto extensionOf = [&](size_t pair) {
+        const Listing::Entry& entry = listing.all[listing.visibleAt[order[pair]]];
+        return isFolder(in.folder.fd(), listing, entry) ? QByteArrayView()
+                                                        : extensionOfName(listing.nameOf(entry));
+    };
+    if (options.keepExtension) {
+        // Room for every made name at once, so that the views into it stay valid.
+        qsizetype size = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+            size += in.names.name(i).size() + extensionOf(i).size() + 1;
+        plan.madeNames.reserve(size);
+    }
     for (size_t i = 0; i < order.size(); ++i) {
         PlannedPair& p = plan.pairs[i];
         const Listing::Entry& entry = listing.all[listing.visibleAt[order[i]]];
@@ -398,6 +432,16 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
         p.device = entry.device;
         p.inode = entry.inode;
         p.newName = in.names.name(i);
+        if (options.keepExtension && !p.newName.isEmpty()) {
+            if (const QByteArrayView extension = extensionOf(i); !extension.isEmpty()) {
+                const qsizetype start = plan.madeNames.size();
+                plan.madeNames += p.newName;
+                plan.madeNames += extension;
+                plan.madeNames += '\0';
+                p.newName = QByteArrayView(
+                    plan.madeNames.constData() + start, p.newName.size() + extension.size());
+            }
+        }
         if (auto why = detail::unusableNameReason(p.newName, nameMax)) {
             p.fate = PlannedPair::Fate::Skip;
             p.skip = SkipReason::Unusable;
@@ -405,6 +449,11 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath)
         } else if (p.newName == p.oldName) {
             p.fate = PlannedPair::Fate::Unchanged;
         }
+    }
+    if (depth == Depth::PairsOnly) {
+        plan.names = std::move(in.names);
+        plan.listing = std::move(listing.packed);
+        return plan;
     }
     if (options.reorder)
         simulateReordered(plan, holders);
@@ -452,43 +501,57 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             plan.message = busyMessage(in.folder.path());
             return plan;
         }
+        if (!lock.held()) {
+            // What apply would refuse: a state folder that takes no journal.
+            Plan plan = planFrom(in, options, namesPath);
+            plan.refusal = Plan::Refusal::JournalUnusable;
+            plan.message = lock.problem();
+            return plan;
+        }
     }
     return planFrom(in, options, namesPath);
 }
 
 Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath, int literal)
 {
+    BatchOptions options;
+    options.literal = literal;
+    return previewOf(folderPath, namesPath, options);
+}
+
+Preview previewOf(
+    const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options)
+{
     Inputs in(folderPath);
     readInto(in, namesPath);
     Preview preview;
     preview.folderProblem = folderProblemOf(in);
     preview.namesProblem = in.names.problemText(namesPath);
-    const size_t entries = in.listing ? in.listing->visible.size() : 0;
-    const size_t names = in.names.count();
-    if (entries != names) {
-        preview.text = mismatchMessage(entries, names);
+    const Plan plan = planFrom(in, options, namesPath, Depth::PairsOnly);
+    if (plan.entryCount != plan.nameCount) {
+        preview.text = mismatchMessage(plan.entryCount, plan.nameCount);
         return preview;
     }
     preview.paired = true;
-    if (!in.listing)
-        return preview;
-    const std::vector<size_t> order = in.listing->order(literal != 0);
     qsizetype size = 0;
-    for (size_t i = 0; i < entries; ++i)
-        size += in.listing->visible[i].bytes().size() + in.names.name(i).size() + 5;
+    for (const PlannedPair& p : plan.pairs)
+        size += p.oldName.size() + p.newName.size() + 5;
     preview.text.reserve(size);
-    for (size_t i = 0; i < entries; ++i) {
-        const detail::NameRef& old = in.listing->visible[order[i]];
-        // A name that is not UTF-8 shows as its text does, with U+FFFD.
-        if (old.isAscii() || old.bytes().isValidUtf8())
-            preview.text += old.bytes();
-        else
-            preview.text += old.text().toUtf8();
-        preview.text += " => ";
-        preview.text += in.names.name(i);
-        preview.text += '\n';
-    }
+    for (const PlannedPair& p : plan.pairs)
+        appendPairLine(preview.text, p.oldName, p.newName);
     return preview;
+}
+
+void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName)
+{
+    // A name that is not UTF-8 shows as its text does, with U+FFFD.
+    if (oldName.isValidUtf8())
+        out += oldName;
+    else
+        out += detail::NameRef(oldName).text().toUtf8();
+    out += " => ";
+    out += newName;
+    out += '\n';
 }
 
 } // namespace vuvavir

@@ -37,8 +37,13 @@ void readInto(Inputs& in, const QByteArray& namesPath);
 // counts as interrupted).
 [[nodiscard]] LastBatch lastBatchFrom(const std::optional<journal::LastState>& last);
 
+// How far planning goes: the whole plan, or only the pairs (for a preview: no journal is read, no
+// pair's fate is found).
+enum class Depth { Full, PairsOnly };
+
 // The plan of the inputs, which it takes over (the plan's pairs view their buffers); refused when
 // an input cannot serve, the counts differ or the folder's last batch did not finish.
-[[nodiscard]] Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath);
+[[nodiscard]] Plan planFrom(
+    Inputs& in, BatchOptions options, const QByteArray& namesPath, Depth depth = Depth::Full);
 
 } // namespace vuvavir::planning

@@ -9,10 +9,13 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 #include "Dunmarl/makeString.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h> // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -127,6 +130,15 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     return literal ? 2 * units : 3 * units + 6;
 }
 
+QString textOfName(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 NameRef::NameRef(QByteArrayView bytes)
     : bytes_(bytes)
     , ascii_(true)
@@ -134,7 +146,7 @@ NameRef::NameRef(QByteArrayView bytes)
     for (char c : bytes)
         if (quint8(c) >= 0x80) {
             ascii_ = false;
-            decoded_ = QString::fromUtf8(bytes);
+            decoded_ = textOfName(bytes);
             break;
         }
 }
@@ -284,7 +296,8 @@ int Mover::move(const char* from, const char* to, const std::function<QByteArray
 {
     const int error = moveNoReplace(from, to);
     if (error == EEXIST && caseTemporary
-        && differOnlyInCase(NameRef(from).text(), NameRef(to).text()) && sameItem(from, to))
+        && differOnlyInCase(NameRef(from).text(), NameRef(to).text())
+        && (sameItem(from, to) || foundOnlyIgnoringCase(to)))
         return moveThroughTemporaryName(from, to, caseTemporary().constData());
     return error;
 }
@@ -312,6 +325,8 @@ int Mover::moveWithoutFlag(const char* from, const char* to)
     if (!folder && way_ == Way::HardLink) {
         // A new link fails when the destination exists, atomically; then the old name goes.
         if (::linkat(dirfd_, from, dirfd_, to, 0) == 0) {
+            if (betweenSteps_)
+                betweenSteps_();
             if (::unlinkat(dirfd_, from, 0) == 0)
                 return 0;
             const int error = errno;
@@ -330,6 +345,8 @@ int Mover::moveWithoutFlag(const char* from, const char* to)
 // replaces only that claim, never another program's item.
 int Mover::claimThenRename(const char* from, const char* to, bool folder)
 {
+    if (beforeClaim_)
+        beforeClaim_(to);
     if (folder) {
         if (::mkdirat(dirfd_, to, 0700) != 0)
             return errno;
@@ -340,6 +357,8 @@ int Mover::claimThenRename(const char* from, const char* to, bool folder)
             return errno;
         ::close(fd);
     }
+    if (betweenSteps_)
+        betweenSteps_();
     if (::renameat(dirfd_, from, dirfd_, to) == 0)
         return 0;
     const int error = errno;
@@ -363,6 +382,29 @@ bool Mover::sameItem(const char* a, const char* b) const
         && sa.st_ino == sb.st_ino;
 }
 
+bool Mover::foundOnlyIgnoringCase(const char* to) const
+{
+    struct stat st { };
+    if (::fstatat(dirfd_, to, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const int fd = ::openat(dirfd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool listed = false;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, to) == 0) {
+            listed = true;
+            break;
+        }
+    ::closedir(dir);
+    return !listed;
+}
+
 // On a file system that ignores case, the destination of a case-only rename is the entry itself.
 // Moving it aside first lets the new spelling take hold; if the final move fails (two real links
 // that differ in case), the entry goes back to its old name.
@@ -381,8 +423,16 @@ int Mover::moveThroughTemporaryName(const char* from, const char* to, const char
 
 std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile)
 {
-    using namespace vexmor;
-    return lines(trimmedOfWhitespaceAndNewlines(string(contents(namesFile))));
+    if (!namesFile || !vexmor::isFileURL(*namesFile))
+        return std::nullopt;
+    const NamesFile file = NamesFile::read(pathOf(namesFile));
+    if (!file.ok())
+        return std::nullopt;
+    QStringList names;
+    names.reserve(qsizetype(file.count()));
+    for (size_t i = 0; i < file.count(); ++i)
+        names.append(file.text(i));
+    return names;
 }
 
 std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder)

@@ -22,13 +22,14 @@
 
 namespace vuvavir {
 
-// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break.
-// Absent when the file cannot be read or is not UTF-8. An empty file gives one empty name.
+// The new names: the file decoded as UTF-8, trimmed once as a whole, split at every line break
+// (CR LF is one). Absent when the file cannot be read or is not UTF-8. An empty file gives one
+// empty name.
 [[nodiscard]] std::optional<QStringList> nameList(const std::optional<QUrl>& namesFile);
 
-// The folder's entries whose full path holds no "/." (no name beginning with a dot, and nothing at
-// all when the folder's own path has such a component), in the order the file system lists them.
-// Absent when the folder cannot be listed.
+// The folder's entries whose own name does not begin with a dot, in the order the file system
+// lists them; a folder inside a hidden one lists its visible entries like any other. Absent when
+// the folder cannot be listed.
 [[nodiscard]] std::optional<QList<QUrl>> visibleEntries(const std::optional<QUrl>& folder);
 
 // The entries ordered by name: `literal` 0 orders numerically (digit runs by value, canonically
@@ -67,6 +68,10 @@ struct PairOutcome {
     const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal);
 
 namespace detail {
+
+// The text of a name's bytes: decoded as UTF-8, with U+FFFD for what is not. A leading U+FEFF is
+// part of the name and kept (QString::fromUtf8 drops one, as if it were a byte-order mark).
+[[nodiscard]] QString textOfName(QByteArrayView bytes);
 
 // A name as it is on disk, and its text: the bytes decoded as UTF-8, with U+FFFD for what is
 // not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units.
@@ -116,6 +121,16 @@ public:
     int moveNoReplace(const char* from, const char* to);
     // True when both names lead to the same item (not following links).
     bool sameItem(const char* a, const char* b) const;
+    // Called with the destination before the empty placeholder of a claim is made there, so that
+    // a caller can record it and recovery can tell its own placeholder from another item.
+    void setBeforeClaim(std::function<void(const char* to)> hook)
+    {
+        beforeClaim_ = std::move(hook);
+    }
+    // Called between the two steps of a fallback move (after the link or the claim); tests
+    // interrupt a move there.
+    void setBetweenSteps(std::function<void()> hook) { betweenSteps_ = std::move(hook); }
+    Way way() const { return way_; }
 
 private:
     int moveWithoutFlag(const char* from, const char* to);
@@ -123,9 +138,15 @@ private:
     static bool differOnlyInCase(QStringView a, QStringView b);
     int moveThroughTemporaryName(const char* from, const char* to, const char* temporary);
 
+    // True when `to` resolves to an item while the folder lists no entry by exactly that name: a
+    // file system that ignores case found `from` there, whatever inode number it gives.
+    bool foundOnlyIgnoringCase(const char* to) const;
+
     int dirfd_;
     long nameMax_ = 255;
     Way way_;
+    std::function<void(const char*)> beforeClaim_;
+    std::function<void()> betweenSteps_;
 };
 
 // Why a new name cannot be applied, or nothing when it can.

@@ -1,29 +1,26 @@
-// The window's controller: takes the folder and the names file from the two path controls, asks
-// the engine for the plan and shows it (the pairs, the ones that would be skipped, one status
-// line), and on "continue" carries out exactly the plan shown, off the main thread.
+// The window's controller: ties the window's controls to the presenter (WindowPresenter), which
+// holds what the window shows. It takes the folder and the names file from the two path controls,
+// and puts what the presenter says into the preview, the status line and the progress sheet.
 //
-// A batch (an apply, an undo or a resume) runs on a thread of its own. While it runs the window
-// says so through `runningChanged` (the window disables its controls), and after a quarter of a
-// second it shows the progress sheet with "Renaming N of M…". When it ends, the status line says
-// what became of it and offers what follows: the skipped pairs ("Details…"), Undo, or Resume and
-// Undo for a batch that did not finish.
+// The preview is the plan's pairs ("old => new", the ones that would be skipped marked) or the
+// engine's text; "continue" carries out exactly the plan shown, off the main thread (see
+// WindowPresenter and BatchJob).
 #pragma once
 
 #include "DragDestinationView.h"
 #include "PathControl.h"
 #include "PreviewView.h"
 #include "StatusLine.h"
+#include "WindowPresenter.h"
 
 #include "core/Batch.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
-class QThread;
 class QWidget;
 
 namespace vuvavir {
@@ -32,8 +29,8 @@ class AppDelegate : public QObject, public PathControlDelegate {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);
-    // Waits for a batch that is still running.
-    ~AppDelegate() override;
+
+    WindowPresenter* presenter() { return &presenter_; }
 
     QWidget* window() const { return window_; }
     void setWindow(QWidget* window) { window_ = window; }
@@ -44,8 +41,8 @@ public:
     PathControl* txtPathControl() const { return txtPathControl_; }
     void setTxtPathControl(PathControl* control) { txtPathControl_ = control; }
     // 0 orders names numerically, any other value literally.
-    int literalSearchOption() const { return literalSearchOption_; }
-    void setLiteralSearchOption(int option) { literalSearchOption_ = option; }
+    int literalSearchOption() const { return presenter_.literalSearchOption(); }
+    void setLiteralSearchOption(int option) { presenter_.setLiteralSearchOption(option); }
     DragDestinationView* dirDragView() const { return dirDragView_; }
     void setDirDragView(DragDestinationView* view) { dirDragView_ = view; }
     DragDestinationView* txtDragView() const { return txtDragView_; }
@@ -61,17 +58,17 @@ public:
     bool pathControlAcceptDrop(PathControl* control, const QMimeData* data) override;
 
     // Whether a batch is running.
-    bool isRunning() const { return job_ != nullptr; }
+    bool isRunning() const { return presenter_.isRunning(); }
     // The plan that the preview shows; null before the first preview.
-    const Plan* shownPlan() const { return shown_.get(); }
+    const Plan* shownPlan() const { return presenter_.shownPlan(); }
     // The pairs that the last batch left as they were, one "old => new: why" line each.
-    QString detailsText() const { return details_; }
+    QString detailsText() const { return presenter_.detailsText(); }
 
     // A seam for tests: called after every move of a batch, on the thread that makes the moves,
     // so that a test can slow the moves down and watch the window meanwhile.
     void setAfterMoveForTesting(std::function<void(size_t step)> afterMove)
     {
-        afterMove_ = std::move(afterMove);
+        presenter_.setAfterMoveForTesting(std::move(afterMove));
     }
 
 public slots:
@@ -99,44 +96,19 @@ signals:
     void batchFinished();
 
 private:
-    enum class Kind { Apply, Undo, Resume };
-    struct Job;
-
-    void beep();
-    void start(Kind kind);
-    void showSheet();
-    void showProgress();
-    void finish();
-    void report(const Job& job);
-    void refuse(const QString& text, const QString& details = QString());
-    // What the status line offers for a folder whose last batch is in `last`; a shown plan tells
-    // itself whether that batch is unfinished.
-    StatusLine::Offers offersFor(
-        const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
-    void setStatus(const QString& text, const QString& details = QString());
-    std::optional<QByteArray> folderPath() const;
-    std::optional<QByteArray> namesPath() const;
+    // Gives the presenter the locations of the two path controls.
+    void feedLocations();
+    void showPairs(const std::shared_ptr<const Plan>& plan);
+    void showText(const QString& text);
 
     QWidget* window_ = nullptr;
     PreviewView* textView_ = nullptr;
     QPointer<PathControl> dirPathControl_;
     QPointer<PathControl> txtPathControl_;
-    int literalSearchOption_ = 0;
     QPointer<DragDestinationView> dirDragView_;
     QPointer<DragDestinationView> txtDragView_;
     QPointer<StatusLine> statusLine_;
-
-    std::shared_ptr<const Plan> shown_;
-    std::shared_ptr<Job> job_;
-    QThread* thread_ = nullptr;
-    QTimer sheetTimer_;
-    QTimer progressTimer_;
-    bool sheetShown_ = false;
-    QString progressShown_;
-    QByteArray undoFolder_; // the folder of this window's last batch, which Undo takes back
-    QString details_;
-    QString detailsIntro_;
-    std::function<void(size_t)> afterMove_;
+    WindowPresenter presenter_;
 };
 
 } // namespace vuvavir

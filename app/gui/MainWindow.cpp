@@ -7,12 +7,15 @@
 #include "PreviewView.h"
 #include "StatusLine.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -106,12 +109,29 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
 
     auto* previewLabel = new QLabel(tr("&Preview"), central);
     auto* preview = new PreviewView(central);
+    preview_ = preview;
     preview->setPlaceholderText(
         tr("Choose a folder and a names file to see each entry's new name here."));
     preview->setMinimumHeight(preview->fontMetrics().lineSpacing() * 3 + 12);
     previewLabel->setBuddy(preview);
-    layout->addWidget(previewLabel);
     layout->addWidget(preview, 1);
+    // Why the pair under the keyboard caret will be skipped, so that no mouse is needed for it.
+    reason_ = new QLabel(central);
+    reason_->setObjectName(QStringLiteral("caretReason"));
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    reason_->setMinimumHeight(reason_->fontMetrics().lineSpacing());
+    connect(preview, &PreviewView::caretLineChanged, reason_, [this, preview] {
+        const QString reason = preview->caretReason();
+        reason_->setText(reason);
+        reason_->setToolTip(reason);
+    });
+    // It shares the preview's title row, right of the title, so that it costs no height.
+    auto* previewRow = new QHBoxLayout();
+    previewRow->addWidget(previewLabel);
+    previewRow->addSpacing(12);
+    previewRow->addWidget(reason_, 1);
+    layout->insertLayout(layout->indexOf(preview), previewRow);
     status_ = new StatusLine(central);
     layout->addWidget(status_);
 
@@ -125,7 +145,14 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     buttons->addWidget(cancel_);
     buttons->addWidget(continue_);
     layout->addLayout(buttons);
-    setCentralWidget(central);
+    // Below the size its layout needs the window scrolls rather than drawing its controls over
+    // each other (a small screen at a large scale factor).
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("contentScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(central);
+    setCentralWidget(scroller);
 
     delegate->setWindow(this);
     delegate->setTextView(preview);
@@ -149,11 +176,18 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     connect(status_->detailsButton(), &QPushButton::clicked, delegate, &AppDelegate::showDetails);
     connect(status_->undoButton(), &QPushButton::clicked, delegate, &AppDelegate::undo);
     connect(status_->resumeButton(), &QPushButton::clicked, delegate, &AppDelegate::resume);
-    for (auto key : { Qt::Key_Return, Qt::Key_Enter })
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, continue_,
-            &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cancel_,
-        &QPushButton::click);
+    // Return presses the focused button: every button takes it itself (keyPressEvent below has
+    // what no widget took), and Continue is drawn as the default only while no other button has
+    // the focus.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    connect(qApp, &QApplication::focusChanged, this, [this, scroller](QWidget*, QWidget* now) {
+        auto* button = qobject_cast<QPushButton*>(now);
+        continue_->setDefault(!button || button == continue_ || button->window() != this);
+        // In a window smaller than its layout, the focused control scrolls into sight.
+        if (now && scroller->widget()->isAncestorOf(now))
+            scroller->ensureWidgetVisible(now);
+    });
     // Ctrl+Z undoes the last batch while Undo is offered.
     connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
         QPushButton* undo = status_->undoButton();
@@ -163,6 +197,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
 
     idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
+    connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
 
     const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
     setMinimumSize(minimumWindowSize(available));
@@ -181,12 +216,61 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::setRunning(bool running)
 {
+    // Disabling the focused control would leave nothing with the focus: it is remembered, and
+    // given back when the batch's outcome is shown (restoreFocus).
+    if (running) {
+        QWidget* focused = QApplication::focusWidget();
+        focusBefore_ = focused && focused->window() == this ? focused : nullptr;
+    }
     for (QWidget* widget : idleOnly_)
         widget->setEnabled(!running);
+    // Where disabling moved the focus, which is not a choice of the user's.
+    if (running)
+        focusMoved_ = QApplication::focusWidget();
     if (running)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+}
+
+void MainWindow::restoreFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != focusBefore_ && focused != focusMoved_)
+        return; // the user put the focus somewhere meanwhile
+    QWidget* target = focusBefore_;
+    if (!target || !target->isEnabled() || !target->isVisibleTo(this))
+        target = preview_;
+    focusBefore_ = focusMoved_ = nullptr;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // What reaches the window was taken by no widget on the way (the preview, a drop area and
+    // the ordering choice pass these on): Return means Continue, Escape Cancel.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        continue_->click();
+        return;
+    case Qt::Key_Escape:
+        if (event->modifiers() != Qt::NoModifier)
+            break;
+        cancel_->click();
+        return;
+    default:
+        break;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+MainWindow::~MainWindow()
+{
+    // The focus moves while the children are destroyed; the window is no longer one by then.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

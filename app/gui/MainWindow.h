@@ -3,14 +3,17 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace vuvavir {
 
 class AppDelegate;
+class PreviewView;
 class StatusLine;
 
 class MainWindow : public QMainWindow {
@@ -19,25 +22,38 @@ public:
     // Builds the window's contents, sized to fit the screen, and hands the controller its
     // connections.
     explicit MainWindow(AppDelegate* delegate, QWidget* parent = nullptr);
+    // Stops following the application's focus before the children go.
+    ~MainWindow() override;
 
     QComboBox* orderingChoice() const { return ordering_; }
     QPushButton* continueButton() const { return continue_; }
     QPushButton* cancelButton() const { return cancel_; }
     StatusLine* statusLine() const { return status_; }
+    // The line under the preview that says why the pair under the caret will be skipped.
+    QLabel* caretReason() const { return reason_; }
 
 protected:
     // Closing is refused while a batch runs.
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Return and Escape that no control took: Continue and Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setRunning(bool running);
+    // After a batch: the focus goes back to the control that had it before, or to the preview
+    // when that control is disabled or no longer shown.
+    void restoreFocus();
 
     AppDelegate* delegate_;
     QComboBox* ordering_;
     QPushButton* continue_;
     QPushButton* cancel_;
     StatusLine* status_;
+    QLabel* reason_;
+    PreviewView* preview_ = nullptr;
+    QPointer<QWidget> focusBefore_; // the focus before a batch
+    QPointer<QWidget> focusMoved_; // where disabling the controls moved it
     QList<QWidget*> idleOnly_; // the controls that are disabled while a batch runs
 };
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -90,6 +91,11 @@ public:
     {
         if (kind == QAccessible::Value)
             return view()->toPlainText();
+        // The description follows the caret: why its pair will not be applied.
+        if (kind == QAccessible::Description) {
+            const QString reason = view()->caretReason();
+            return reason.isEmpty() ? QAccessibleWidget::text(kind) : reason;
+        }
         return QAccessibleWidget::text(kind);
     }
 
@@ -240,6 +246,34 @@ QAccessibleInterface* previewAccessibleFactory(const QString& className, QObject
 
 } // namespace
 
+QString wrappedToWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (QString rest : text.split(u'\n')) {
+        while (metrics.horizontalAdvance(displayed(rest)) > width && rest.size() > 1) {
+            // The longest start that fits, cut after its last space or slash when it has one.
+            qsizetype fits = 1;
+            for (qsizetype high = rest.size() - 1; fits < high;) {
+                const qsizetype mid = (fits + high + 1) / 2;
+                if (metrics.horizontalAdvance(displayed(rest.left(mid))) <= width)
+                    fits = mid;
+                else
+                    high = mid - 1;
+            }
+            qsizetype cut = fits;
+            for (qsizetype i = fits; i > fits / 2; --i)
+                if (rest[i - 1] == u' ' || rest[i - 1] == u'/') {
+                    cut = i;
+                    break;
+                }
+            lines.append(rest.left(cut));
+            rest = rest.mid(cut);
+        }
+        lines.append(rest);
+    }
+    return lines.join(u'\n');
+}
+
 PreviewView::PreviewView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
@@ -272,6 +306,7 @@ void PreviewView::setText(const QString& text)
         QAccessible::updateAccessibility(&changed);
     }
     emit textChanged();
+    notifyCaret();
 }
 
 void PreviewView::setPlainText(const QString& text)
@@ -441,12 +476,24 @@ void PreviewView::scrollToLine(qsizetype line)
         bar->setValue(int(line - bar->pageStep() + 1));
 }
 
-void PreviewView::notifyCaret() const
+void PreviewView::notifyCaret()
 {
+    emit caretLineChanged(caret_);
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextCursorEvent moved(const_cast<PreviewView*>(this), int(lineStart(caret_)));
+    QAccessibleTextCursorEvent moved(this, int(lineStart(caret_)));
     QAccessible::updateAccessibility(&moved);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+}
+
+QString PreviewView::caretReason() const
+{
+    const auto mark = markOf(caret_);
+    if (caret_ < 0 || !mark)
+        return QString();
+    const QString oldName = displayed(text_.mid(lineStart(caret_), oldLengthOf(caret_)));
+    return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
 }
 
 void PreviewView::notifySelection() const
@@ -593,8 +640,14 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
             ? fontMetrics().elidedText(oldName, Qt::ElideMiddle, column)
             : oldName);
     painter.drawText(oldColumnX() + column, baseline, kArrow.toString());
+    if (newName.isEmpty() && !selected) {
+        // Nothing after the arrow would look like a line cut short.
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(newColumnX(), baseline, tr("(empty)"));
+        return;
+    }
     painter.setPen(mark ? skipped : text);
-    painter.drawText(newColumnX(), baseline, newName);
+    painter.drawText(newColumnX(), baseline, newName.isEmpty() ? tr("(empty)") : newName);
 }
 
 void PreviewView::paintEvent(QPaintEvent*)
@@ -749,7 +802,12 @@ bool PreviewView::viewportEvent(QEvent* event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), tip, viewport(), lineRect(line));
+            // A tooltip no wider than most of the screen it is on.
+            const QScreen* screen = this->screen();
+            const int width = (screen ? screen->availableGeometry().width() : 1024) * 8 / 10;
+            QToolTip::showText(help->globalPos(),
+                wrappedToWidth(tip, QFontMetrics(QToolTip::font()), width), viewport(),
+                lineRect(line));
         }
         return true;
     }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QString>
 
 #include <optional>
@@ -95,8 +96,14 @@ public slots:
     void selectAll();
     void copy() const;
 
+    // Why the pair under the caret will not be applied, as a sentence ("“a” will not be renamed:
+    // …"); empty when it will be, or without a caret.
+    QString caretReason() const;
+
 signals:
     void textChanged();
+    // The caret moved to another line, or the text under it changed; -1 without a caret.
+    void caretLineChanged(qsizetype line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,7 +128,7 @@ private:
     void updateScrollBars();
     void measureWidth();
     void drawLine(QPainter& painter, qsizetype index, int top, bool selected) const;
-    void notifyCaret() const;
+    void notifyCaret();
     void notifySelection() const;
 
     QString text_;
@@ -135,5 +142,9 @@ private:
     qsizetype anchor_ = -1; // selection: from anchor_ to caret_, both inclusive
     qsizetype caret_ = -1;
 };
+
+// `text` with each of its lines broken where it is wider than `width` pixels, after a space or a
+// slash where there is one in the second half of the piece, for a tooltip that fits the screen.
+[[nodiscard]] QString wrappedToWidth(const QString& text, const QFontMetrics& metrics, int width);
 
 } // namespace vuvavir

@@ -26,7 +26,6 @@ StatusLine::StatusLine(QWidget* parent)
     undo_->setToolTip(
         tr("Give the entries of the folder's last batch their old names back (Ctrl+Z)"));
     for (QPushButton* button : { details_, resume_, undo_ }) {
-        button->setAutoDefault(false);
         button->hide();
         layout->addWidget(button);
     }

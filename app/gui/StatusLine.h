@@ -3,6 +3,8 @@
 // for the folder's last batch). The buttons are hidden until offered.
 #pragma once
 
+#include "Offers.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -19,11 +21,7 @@ public:
     // Shows `text`, with `details` (a longer form, such as the full paths) as its tooltip.
     void setMessage(const QString& text, const QString& details = QString());
 
-    struct Offers {
-        bool details = false;
-        bool resume = false;
-        bool undo = false;
-    };
+    using Offers = vuvavir::Offers;
     void offer(Offers offers);
     Offers offers() const { return offers_; }
 

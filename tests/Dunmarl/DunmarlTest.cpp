@@ -140,7 +140,12 @@ TEST_F(ServicesTest, IdentityAndLocations)
     EXPECT_EQ(s.appVersionString(), u"3.0"_s);
     EXPECT_FALSE(s.appName().has_value());
     EXPECT_EQ(s.appVersion(), 0);
-    EXPECT_EQ(s.prefsPath(), homePath() + u"/Library/Preferences/(null).plist"_s);
+    // Without an identifier the file is named after the identity the program gave Qt.
+    QCoreApplication::setOrganizationDomain(u"example.org"_s);
+    EXPECT_EQ(s.prefsPath(),
+        homePath() + u"/Library/Preferences/org.example."_s + QCoreApplication::applicationName()
+            + u".plist"_s);
+    QCoreApplication::setOrganizationDomain(QString());
 }
 
 TEST(ServicesVersionTest, LeadingInteger)

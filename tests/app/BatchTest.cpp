@@ -6,6 +6,7 @@
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 
+#include "BatchFixture.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -40,58 +41,7 @@ namespace {
 
 using Status = BatchReport::Status;
 
-// A folder of files whose contents are their first names, so that what ends up under each name
-// shows which entry it is.
-class BatchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(root.mkdir("folder"));
-    }
-    QByteArray folder() const { return root.path("folder"); }
-    QByteArray namesPath() const { return root.path("names.txt"); }
-    void entries(std::initializer_list<QByteArray> list) const
-    {
-        for (const QByteArray& name : list)
-            ASSERT_TRUE(testsupport::writeFile(root.path("folder/" + name), name));
-    }
-    void names(const QByteArray& bytes) const
-    {
-        ASSERT_TRUE(testsupport::writeFile(namesPath(), bytes));
-    }
-    // name:content for every entry, hidden ones included, in byte order.
-    std::vector<std::string> state() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& n : listNames(folder()))
-            out.push_back(n + ':'
-                + testsupport::readFile(folder() + '/' + QByteArray::fromStdString(n))
-                      .toStdString());
-        return out;
-    }
-    // An apply in a child process that is killed (SIGKILL) after move `step`.
-    void killedApply(vuvavir::BatchOptions options, size_t step) const
-    {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            vuvavir::BatchObserver observer;
-            observer.afterMove = [step](size_t k) {
-                if (k == step)
-                    ::raise(SIGKILL);
-            };
-            (void)vuvavir::applyBatch(folder(), namesPath(), options, nullptr, observer);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the apply ended before its move " << step;
-        ASSERT_EQ(WTERMSIG(status), SIGKILL);
-    }
-
-    testsupport::TempFolder root;
-};
+class BatchTest : public BatchFixture { };
 
 // The batch of the report: IMG_k becomes photo_k, and photo_k sorts after every IMG_k, so an
 // apply that is simply run again pairs the wrong entries.
@@ -128,6 +78,8 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         }
         const BatchReport back = vuvavir::undoBatch(folder());
         EXPECT_EQ(back.status, Status::Done);
+        // Only what was moved is counted as put back.
+        EXPECT_EQ(back.done, resume ? 4u : 1u);
         EXPECT_THAT(
             state(), ElementsAre("IMG_1:IMG_1", "IMG_2:IMG_2", "IMG_3:IMG_3", "IMG_4:IMG_4"));
         // Undo records itself: a second one has nothing to do.
@@ -245,19 +197,6 @@ TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
     EXPECT_EQ(r.skipped[0].newName, u"a"_s);
     EXPECT_THAT(r.skipped[0].reason.toStdString(), ::testing::HasSubstr("no longer in the folder"));
     EXPECT_THAT(state(), ElementsAre("y:someone else's", "z:a"));
-}
-
-// Takes away a mount when it goes out of scope, before the test's folder is removed.
-struct Unmount {
-    QByteArray path;
-    ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-};
-
-// A batch that found every entry where it wanted it, or the reason of the first it did not.
-void expectAllDone(const BatchReport& r)
-{
-    EXPECT_EQ(r.status, Status::Done);
-    EXPECT_TRUE(r.skipped.empty()) << r.skipped[0].reason.toStdString();
 }
 
 // A folder that something is mounted on cannot be renamed; stat sees the root of the mount there,
@@ -406,7 +345,7 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
         EXPECT_EQ(plan.renamed, c.renamed);
         EXPECT_EQ(state(), before); // a check moves nothing
 
-        // What the check foretold is what the apply does.
+        // What the check foretold is what the apply does, and undo puts back what it moved.
         const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), { 0, c.reorder });
         EXPECT_EQ(r.done, c.renamed);
         EXPECT_EQ(r.skipped.size(), plan.skipped);
@@ -415,6 +354,11 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
             if (plan.pairs[i].fate == PlannedPair::Fate::Skip) {
                 EXPECT_EQ(r.outcomes[i].reason, plan.pairs[i].reason) << "pair " << i;
             }
+        }
+        if (r.done > 0) {
+            const BatchReport back = vuvavir::undoBatch(folder());
+            EXPECT_EQ(back.done, c.renamed);
+            EXPECT_EQ(state(), before);
         }
     }
 }
@@ -432,21 +376,6 @@ TEST_F(BatchTest, AnApplyRefusesWhenThePairingIsNoLongerTheOneShown)
     names("x\ny\n");
     EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}, &shown).status, Status::Done);
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
-}
-
-// No journal, no batch: an apply that cannot record itself moves nothing.
-TEST_F(BatchTest, AnApplyWithoutAUsableStateFolderIsRefused)
-{
-    entries({ "a" });
-    names("b\n");
-    const QByteArray saved = qgetenv("XDG_STATE_HOME");
-    ASSERT_TRUE(testsupport::writeFile(root.path("not-a-folder"), "x"));
-    qputenv("XDG_STATE_HOME", root.path("not-a-folder"));
-    const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {});
-    qputenv("XDG_STATE_HOME", saved);
-    EXPECT_EQ(r.status, Status::Refused);
-    EXPECT_THAT(r.message.toStdString(), ::testing::HasSubstr("journal"));
-    EXPECT_THAT(state(), ElementsAre("a:a"));
 }
 
 TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)
@@ -514,9 +443,10 @@ TEST(NamesFileTest, GivesTheNamesOfTheLibrarysReading)
         "a\x00"
         "b",
     };
+    // The library splits at every break character; the names file takes CR LF as one break.
     auto check = [](const QByteArray& bytes) {
-        const auto expected
-            = vexmor::lines(vexmor::trimmedOfWhitespaceAndNewlines(vexmor::string(bytes)));
+        const auto expected = vexmor::lines(vexmor::trimmedOfWhitespaceAndNewlines(
+            vexmor::string(QByteArray(bytes).replace("\r\n", "\n"))));
         const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bytes);
         ASSERT_EQ(file.ok(), expected.has_value()) << bytes.toHex().toStdString();
         if (!expected)

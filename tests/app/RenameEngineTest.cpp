@@ -1,10 +1,13 @@
 #include "core/RenameEngine.h"
+#include "core/Batch.h"
+#include "core/NamesFile.h"
 
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,7 +78,16 @@ TEST_F(RenameEngineTest, NamesFileShapes)
         { "final line feed", "a\nb\n", { u"a"_s, u"b"_s } },
         { "no final line feed", "a\nb", { u"a"_s, u"b"_s } },
         { "empty inner line", "a\n\nb", { u"a"_s, u""_s, u"b"_s } },
-        { "CR LF", "a\r\nb\r\nc\r\n", { u"a"_s, u""_s, u"b"_s, u""_s, u"c"_s } },
+        // CR LF is one break, as Windows writes it; every other break is one of its own.
+        { "CR LF", "a\r\nb\r\nc\r\n", { u"a"_s, u"b"_s, u"c"_s } },
+        { "CR", "a\rb\rc", { u"a"_s, u"b"_s, u"c"_s } },
+        { "LF CR", "a\n\rb", { u"a"_s, u""_s, u"b"_s } },
+        { "CR LF with an empty line", "a\r\n\r\nb\r\n", { u"a"_s, u""_s, u"b"_s } },
+        { "CR CR LF", "a\r\r\nb", { u"a"_s, u""_s, u"b"_s } },
+        { "line and paragraph separators",
+            "a\u2028b\u2029c\xC2\x85"
+            "d",
+            { u"a"_s, u"b"_s, u"c"_s, u"d"_s } },
         { "inner spaces kept", "\n  a \n b\t\n\n", { u"a "_s, u" b"_s } },
         { "empty file", "", { u""_s } },
         { "only whitespace", " \n\t\n", { u""_s } },
@@ -97,10 +109,94 @@ TEST_F(RenameEngineTest, NamesFileShapes)
     EXPECT_FALSE(vuvavir::nameList(std::nullopt).has_value());
 }
 
+// U+FEFF is an ordinary character of a name; only the names file's own first bytes can be its
+// byte-order mark.
+TEST_F(RenameEngineTest, LeadingZeroWidthNoBreakSpaceIsPartOfAName)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    entries({ "c", bom + "b", "b" });
+    namesFile(bom + "one\n" + bom + "two\nthree");
+    EXPECT_EQ(vuvavir::nameList(names()), QStringList({ u"one"_s, u"\uFEFFtwo"_s, u"three"_s }));
+    // U+FEFF sorts after every ASCII letter in both orders.
+    for (int literal : { 0, 1 }) {
+        SCOPED_TRACE(literal);
+        EXPECT_EQ(preview(literal), u"b => one\nc => \uFEFFtwo\n\uFEFFb => three\n"_s);
+    }
+    const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bom + "one\n" + bom + "two");
+    ASSERT_EQ(file.count(), 2U);
+    EXPECT_EQ(file.text(0), u"one"_s);
+    EXPECT_EQ(file.text(1), u"\uFEFFtwo"_s);
+
+    ASSERT_TRUE(apply().has_value());
+    EXPECT_THAT(onDisk(), ElementsAre("one", "three", (bom + "two").toStdString()));
+}
+
+// A names file that is not UTF-8 is refused with the line of its first bad byte.
+TEST(NamesFileTest, NotUtf8NamesTheLineOfTheFirstBadByte)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        size_t line;
+    };
+    const Case cases[] = {
+        { "first byte", "\xFF", 1 },
+        { "after LF lines", "a\nb\nc\xC3", 3 },
+        { "CR LF is one line end", "a\r\nb\r\n\xE9t\xE9\r\n", 3 },
+        { "lone CR ends a line", "a\rb\r\r\x80", 4 },
+        { "blank lines count", "\n\n\nx\xF5", 4 },
+        { "after a valid accent", "\xC3\xA9\n\xED\xA0\x80", 2 }, // a surrogate
+        { "overlong", "ok\n\xC0\xAF", 2 },
+        { "truncated at the end", "a\nb\n\xE2\x82", 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(c.bytes);
+        EXPECT_EQ(file.problem(), vuvavir::NamesFile::Problem::NotUtf8);
+        EXPECT_EQ(file.count(), 0U);
+        EXPECT_EQ(file.badLine(), c.line);
+        EXPECT_EQ(file.problemText("n.txt"),
+            "the names file n.txt is not UTF-8 text (line " + QByteArray::number(c.line) + ")");
+    }
+}
+
+// "-" reads standard input, whatever it is.
+TEST(NamesFileTest, DashIsStandardInput)
+{
+    testsupport::TempFolder root;
+    ASSERT_TRUE(testsupport::writeFile(root.path("n.txt"), "one\r\ntwo\r\n"));
+    const int saved = ::dup(STDIN_FILENO);
+    const int fd = ::open(root.path("n.txt").constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+    ::close(fd);
+    const vuvavir::NamesFile file = vuvavir::NamesFile::read("-");
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(file.count(), 2U);
+    EXPECT_EQ(file.text(0), u"one"_s);
+    EXPECT_EQ(file.text(1), u"two"_s);
+    EXPECT_EQ(vuvavir::NamesFile::read(root.path("none")).problemText("-"),
+        QByteArray("cannot read the names file on standard input: ") + std::strerror(ENOENT));
+}
+
+// Terminating the names of an empty buffer must not write into memory that the buffer shares.
+TEST(NamesFileTest, EmptyBytesCanBeTerminated)
+{
+    for (QByteArray bytes : { QByteArray(), QByteArray(""), QByteArray(" \n") }) {
+        vuvavir::NamesFile file = vuvavir::NamesFile::fromBytes(bytes);
+        file.terminateNames();
+        ASSERT_EQ(file.count(), 1U);
+        EXPECT_EQ(file.name(0), QByteArrayView(""));
+        EXPECT_EQ(*file.name(0).data(), '\0');
+    }
+}
+
 TEST_F(RenameEngineTest, CountMismatchMessage)
 {
     entries({ "a", "b", "c" });
-    namesFile("x\r\ny\r\nz");
+    namesFile("x\ny\n\nz\nw");
     EXPECT_EQ(preview(), u"Directory has 3 files but file lists 5 names."_s);
     EXPECT_FALSE(apply().has_value());
     EXPECT_THAT(onDisk(), ElementsAre("a", "b", "c"));
@@ -151,19 +247,22 @@ TEST_F(RenameEngineTest, HiddenEntriesTakeNoPart)
     EXPECT_THAT(onDisk(), ElementsAre(".hidden", "first", "second"));
 }
 
+// Only an entry's own name makes it hidden: a folder under a dot folder lists its visible entries.
 TEST_F(RenameEngineTest, FolderInsideAFolderWhoseNameBeginsWithADot)
 {
     ASSERT_TRUE(root.mkdir(".cache"));
     ASSERT_TRUE(root.mkdir(".cache/photos"));
     ASSERT_TRUE(root.touch(".cache/photos/a"));
     ASSERT_TRUE(root.touch(".cache/photos/b"));
+    ASSERT_TRUE(root.touch(".cache/photos/.thumbs"));
     namesFile("x\ny\n");
     const QUrl inner = QUrl::fromLocalFile(QFile::decodeName(root.path(".cache/photos")));
-    EXPECT_EQ(vuvavir::visibleEntries(inner), QList<QUrl>());
-    EXPECT_EQ(vuvavir::previewText(inner, names(), 0),
-        u"Directory has 0 files but file lists 2 names."_s);
-    EXPECT_FALSE(vuvavir::performRenames(inner, names(), 0).has_value());
-    EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre("a", "b"));
+    const auto visible = vuvavir::visibleEntries(inner);
+    ASSERT_TRUE(visible.has_value());
+    EXPECT_EQ(visible->size(), 2);
+    EXPECT_EQ(vuvavir::previewText(inner, names(), 0), u"a => x\nb => y\n"_s);
+    EXPECT_TRUE(vuvavir::performRenames(inner, names(), 0).has_value());
+    EXPECT_THAT(listNames(root.path(".cache/photos")), ElementsAre(".thumbs", "x", "y"));
 }
 
 TEST_F(RenameEngineTest, OrderingRules)
@@ -403,3 +502,52 @@ TEST(MoverTest, WithoutTheNoReplaceFlag)
 }
 
 } // namespace
+
+// An album: the tracks take part, the cover images keep their names and count nowhere; the titles
+// get each track's own extension.
+TEST_F(RenameEngineTest, OnlyAndKeepExtensionOnAnAlbum)
+{
+    entries(
+        { "01 intro.flac", "02 song.flac", "10 end.flac", "cover.jpg", "folder.jpg", "notes.txt" });
+    ASSERT_TRUE(root.mkdir("folder/scans.d"));
+    namesFile("Intro\nSong\nThe End\n");
+
+    vuvavir::BatchOptions options;
+    options.only = { "*.flac" };
+    options.keepExtension = true;
+    const vuvavir::Preview preview
+        = vuvavir::previewOf(folderPath(), root.path("names.txt"), options);
+    EXPECT_EQ(preview.text,
+        "01 intro.flac => Intro.flac\n02 song.flac => Song.flac\n10 end.flac => The End.flac\n");
+    // Without the pattern the images, the notes and the folder count too.
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("names.txt"), 0).text,
+        "Directory has 7 files but file lists 3 names.");
+
+    const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    EXPECT_EQ(plan.entryCount, 3U);
+    EXPECT_EQ(plan.renamed, 3U);
+
+    const vuvavir::BatchReport done
+        = vuvavir::applyBatch(folderPath(), root.path("names.txt"), options);
+    EXPECT_EQ(done.status, vuvavir::BatchReport::Status::Done);
+    EXPECT_THAT(onDisk(),
+        ElementsAre("Intro.flac", "Song.flac", "The End.flac", "cover.jpg", "folder.jpg",
+            "notes.txt", "scans.d"));
+
+    // Several patterns; a folder has no extension, nor has a name without a dot inside it, and
+    // an empty new name stays empty (never applied).
+    entries({ "README", "a.b.c", "x." });
+    namesFile("one\n\nthree\nfour");
+    options.only = { "scans*", "README", "*.c", "x*" };
+    const vuvavir::Plan more = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    std::vector<std::string> made;
+    for (const vuvavir::PlannedPair& p : more.pairs)
+        made.push_back(
+            p.oldName.toByteArray().toStdString() + " => " + p.newName.toByteArray().toStdString());
+    EXPECT_THAT(made, ElementsAre("README => one", "a.b.c => ", "scans.d => three", "x. => four"));
+    namesFile("one\ntwo\nthree\nfour");
+    const vuvavir::Plan dotted = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
+    ASSERT_EQ(dotted.pairs.size(), 4U);
+    EXPECT_EQ(dotted.pairs[1].newName, QByteArrayView("two.c"));
+}

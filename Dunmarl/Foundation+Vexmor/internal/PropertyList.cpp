@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 
+#include "Logging.h"
 #include "Numbers.h"
 
 #include <QDateTime>
@@ -7,11 +8,16 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#include <locale.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +27,65 @@ namespace {
 
 std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth);
 
+bool isNameStart(char32_t c)
+{
+    return c == U':' || c == U'_' || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')
+        || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+        || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+// True for a name as XML 1.0 spells element and attribute names.
+bool isXmlName(QStringView name)
+{
+    const QList<uint> points = name.toUcs4();
+    if (points.isEmpty() || !isNameStart(points.front()))
+        return false;
+    return std::all_of(points.begin() + 1, points.end(), [](char32_t c) {
+        return isNameStart(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7
+            || (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+    });
+}
+
+// At the start of an element: true when its name and those of its attributes are XML names, which
+// the stream reader does not check everywhere; raises an error otherwise.
+bool hasXmlNames(QXmlStreamReader& xml)
+{
+    bool valid = isXmlName(xml.qualifiedName());
+    for (const QXmlStreamAttribute& attribute : xml.attributes())
+        valid = valid && isXmlName(attribute.qualifiedName());
+    if (!valid)
+        xml.raiseError(u"not an XML name"_s);
+    return valid;
+}
+
+// True when the document's bytes are characters that XML 1.0 allows, which the stream reader does
+// not check everywhere (a NUL byte in a name, an invalid byte after the root element). A document
+// in UTF-8, as property lists are, is checked character by character; one in another declared
+// encoding has its control bytes checked, and one in UTF-16 is left to the stream reader.
+bool hasXmlCharacters(const QByteArray& bytes, QStringView encoding)
+{
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
+        return true;
+    if (encoding.isEmpty() || encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder(bytes);
+        return !decoder.hasError() && isXmlText(text);
+    }
+    return std::none_of(bytes.begin(), bytes.end(),
+        [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; });
+}
+
+// The digits of a real as writers write them: "1", "-2.5", ".5e-3".
+bool isDecimal(const QString& text)
+{
+    static const QRegularExpression form(
+        u"\\A[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)(e[+-]?[0-9]+)?\\z"_s);
+    return form.match(text).hasMatch();
+}
+
 // Moves to the next child element of the current one: true at its start, false at the end of the
 // current element or on an error. Comments and white space between elements are skipped; any
 // other text there is an error.
@@ -29,7 +94,7 @@ bool readNextChild(QXmlStreamReader& xml)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            return true;
+            return hasXmlNames(xml);
         case QXmlStreamReader::EndElement:
             return false;
         case QXmlStreamReader::Characters:
@@ -137,7 +202,14 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
             return QVariant(-std::numeric_limits<double>::infinity());
         bool ok = false;
         const double value = number.toDouble(&ok);
-        return ok ? std::optional<QVariant>(QVariant(value)) : std::nullopt;
+        if (ok)
+            return QVariant(value);
+        if (!isDecimal(number))
+            return std::nullopt;
+        // Beyond the range of a double: too small is the zero of its sign, too large the infinity,
+        // as strtod gives them (in the C locale, whatever the process uses).
+        static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        return QVariant(::strtod_l(number.toLatin1().constData(), nullptr, cLocale));
     }
     if (kind == u"date") {
         const auto value = readDate(text);
@@ -292,7 +364,7 @@ bool writeValue(QXmlStreamWriter& xml, const QVariant& value, int depth)
 std::optional<QVariant> readPropertyList(const QByteArray& bytes)
 {
     QXmlStreamReader xml(bytes);
-    if (!xml.readNextStartElement() || xml.name() != u"plist")
+    if (!xml.readNextStartElement() || xml.name() != u"plist" || !hasXmlNames(xml))
         return std::nullopt;
     if (!readNextChild(xml))
         return std::nullopt;
@@ -314,7 +386,7 @@ std::optional<QVariant> readPropertyList(const QByteArray& bytes)
             return std::nullopt;
         }
     }
-    if (xml.hasError())
+    if (xml.hasError() || !hasXmlCharacters(bytes, xml.documentEncoding()))
         return std::nullopt;
     return value;
 }
@@ -433,8 +505,9 @@ void keepUnreadable(QIODevice& device, const QByteArray& bytes)
     QSaveFile out(copy);
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
         out.commit();
-    qWarning("Preferences: %s is no property list with a dictionary at the top; its content is "
-             "kept in %s",
+    qCWarning(lcPreferences,
+        "Preferences: %s is no property list with a dictionary at the top; its content is "
+        "kept in %s",
         qPrintable(file->fileName()), qPrintable(copy));
 }
 

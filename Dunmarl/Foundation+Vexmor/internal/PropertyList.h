@@ -2,11 +2,15 @@
 // integer (qint64, or quint64 above its range), real (double), true/false (bool), date (QDateTime,
 // UTC, whole seconds), data (QByteArray).
 //
-// The reader takes what property-list writers write and refuses the rest: exactly one value in
+// The reader takes what property-list writers write and refuses the rest: a well-formed XML 1.0
+// document (its names and characters checked where Qt's stream reader lets them through: a NUL
+// byte, a name that starts with "~", a byte that is no UTF-8 after </plist>); exactly one value in
 // <plist>, and after </plist> only comments and white space; between elements only white space
 // and comments; dates only as "2015-01-02T10:11:12Z" (UTC, whole seconds, years 1 to 9999); data
 // as padded base64, broken into lines or not; <true/> and <false/> empty; containers nested at
-// most kMaximumPropertyListDepth deep. The writer writes nothing that the reader would refuse.
+// most kMaximumPropertyListDepth deep. A <real> too small for a double reads as the zero of its
+// sign and one too large as the infinity of its sign, as other readers give them. The writer writes
+// nothing that the reader would refuse.
 #pragma once
 
 #include <QByteArray>

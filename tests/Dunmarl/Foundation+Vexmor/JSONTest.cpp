@@ -1,4 +1,5 @@
 #include "Dunmarl/Foundation+Vexmor/JSON.h"
+#include "Dunmarl/Foundation+Vexmor/FileSystem.h"
 
 #include <QDate>
 #include <QStringList>
@@ -487,9 +488,20 @@ TEST(JSONTest, TheReadersHandTheLoggedReasonToTheCaller)
     QString error = u"left over"_s;
     EXPECT_TRUE(JSONArray("[1]", &error).has_value());
     EXPECT_TRUE(error.isEmpty());
-    error = u"kept"_s;
-    EXPECT_FALSE(JSONObject(std::optional<QByteArray>(), &error).has_value());
-    EXPECT_EQ(error, u"kept"_s);
+    // A file that cannot be read has no bytes: a reason all the same, and nothing logged.
+    LogCapture log;
+    const auto missing = contents(u"/nonexistent/settings.json"_s);
+    ASSERT_FALSE(missing.has_value());
+    error.clear();
+    EXPECT_FALSE(JSONDictionary(missing, &error).has_value());
+    EXPECT_EQ(error, u"no data to read"_s);
+    error.clear();
+    EXPECT_FALSE(JSONObject(missing, &error).has_value());
+    EXPECT_EQ(error, u"no data to read"_s);
+    error.clear();
+    EXPECT_FALSE(JSONArray(missing, &error).has_value());
+    EXPECT_EQ(error, u"no data to read"_s);
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(JSONTest, ANulInTheLoggedValuesDoesNotCutTheLine)

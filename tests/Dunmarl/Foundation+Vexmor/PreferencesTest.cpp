@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QPoint>
@@ -102,6 +103,25 @@ TEST_F(PreferencesTest, ThePreferencesFileIsNamedAfterTheIdentifier)
     EXPECT_FALSE(QFile::exists(QFile::decodeName(file)));
     setDefaultInt(u"count"_s, 3);
     EXPECT_EQ(onDisk(), (QVariantMap { { u"count"_s, qint64(3) } }));
+}
+
+TEST_F(PreferencesTest, WithoutAnIdentifierTheFileIsNamedAfterQtsIdentity)
+{
+    ASSERT_TRUE(home.touch("Other.plist", "<plist version=\"1.0\"><dict/></plist>"));
+    detail::setMainBundleInfoFile(QFile::decodeName(home.path("Other.plist")));
+    const QString domain = QCoreApplication::organizationDomain();
+    const QString name = QCoreApplication::applicationName();
+    const QString folder = QFile::decodeName(home.path("Library/Preferences/"));
+    QCoreApplication::setOrganizationDomain(u"example.org"_s);
+    QCoreApplication::setApplicationName(u"Tool"_s);
+    EXPECT_EQ(standardPreferencesPath(), folder + u"org.example.Tool.plist"_s);
+    QCoreApplication::setOrganizationDomain(QString());
+    EXPECT_EQ(standardPreferencesPath(), folder + u"Tool.plist"_s);
+    setDefaultInt(u"count"_s, 3);
+    EXPECT_EQ(defaultInt(u"count"_s), 3);
+    EXPECT_TRUE(QFile::exists(folder + u"Tool.plist"_s));
+    QCoreApplication::setOrganizationDomain(domain);
+    QCoreApplication::setApplicationName(name);
 }
 
 TEST_F(PreferencesTest, TypedReadsOfEachStoredKind)
@@ -297,6 +317,11 @@ TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
             QVariantList { QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) } },
         { "512 levels", plist(nestedArrays(512)), nestedLists(512) },
+        { "reals beyond the range of a double",
+            plist("<array><real>1e-400</real><real>-1E-400</real><real>1e400</real>"
+                  "<real>-.5e999</real></array>"),
+            QVariantList { 0.0, -0.0, std::numeric_limits<double>::infinity(),
+                -std::numeric_limits<double>::infinity() } },
         // Refused.
         { "513 levels", plist(nestedArrays(513)), std::nullopt },
         { "fractional seconds", plist("<date>2015-01-02T10:11:12.500Z</date>"), std::nullopt },
@@ -322,6 +347,16 @@ TEST(PropertyListTest, ReadsWhatWritersWriteAndRefusesTheRest)
         { "a digit in a truth value", plist("<false>0</false>"), std::nullopt },
         { "a key without a value", plist("<dict><key>k</key></dict>"), std::nullopt },
         { "an unknown element", plist("<number>1</number>"), std::nullopt },
+        { "a real that is no number", plist("<real>1e</real>"), std::nullopt },
+        // Not well-formed, though Qt's stream reader reads it.
+        { "a NUL byte in an attribute name",
+            QByteArray("<plist ver\0sion=\"1.0\"><true/></plist>", 37), std::nullopt },
+        { "an attribute name starting with ~", "<plist ~version=\"1.0\"><true/></plist>",
+            std::nullopt },
+        { "an attribute name starting with ~ inside",
+            plist("<array><string ~a=\"1\">x</string></array>"), std::nullopt },
+        { "an invalid byte after the property list", plist("<true/>") + "\xff", std::nullopt },
+        { "a NUL byte in a string", plist(QByteArray("<string>a\0b</string>", 20)), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

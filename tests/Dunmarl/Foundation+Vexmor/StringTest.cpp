@@ -250,6 +250,26 @@ TEST(StringTest, NumberValueReadsALeadingDecimalNumber)
     EXPECT_EQ(numberValue(u"1e999"_s), std::numeric_limits<double>::infinity());
     EXPECT_EQ(numberValue(u"-1e999"_s), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(numberValue(std::optional<QString>()), 0.0);
+
+    const struct {
+        QString text;
+        qint64 expected;
+    } integers[] = {
+        { u"12abc"_s, 12 },
+        { u" -3"_s, -3 },
+        { u"2.9"_s, 2 },
+        { u"+7"_s, 7 },
+        { u"abc"_s, 0 },
+        { u"- 1"_s, 0 },
+        { u"99999999999999999999"_s, std::numeric_limits<qint64>::max() },
+        { u"-9223372036854775808"_s, std::numeric_limits<qint64>::min() },
+        { u"-99999999999999999999"_s, std::numeric_limits<qint64>::min() },
+    };
+    for (const auto& c : integers) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(integerValue(c.text), c.expected);
+    }
+    EXPECT_EQ(integerValue(std::optional<QString>()), 0);
 }
 
 TEST(StringTest, Conversions)
@@ -372,6 +392,29 @@ TEST(StringTest, MultipleReplacementReplacesEachOccurrenceOnce)
     EXPECT_EQ(
         stringByReplacingMultipleStrings(u"ac"_s, Pairs { { u"a"_s, u"c"_s }, { u"c"_s, u"d"_s } }),
         u"cd"_s);
+    // Where occurrences overlap, the earlier pair is replaced and the later is not; no other text
+    // than the replacements comes into the result.
+    const struct {
+        QString text;
+        Pairs pairs;
+        QString expected;
+    } overlaps[] = {
+        { u"  "_s, { { u"  "_s, u""_s }, { u" q"_s, u""_s } }, u""_s },
+        { u"abc"_s, { { u"abc"_s, u"X"_s }, { u"b"_s, u"Y"_s } }, u"X"_s },
+        { u"abc"_s, { { u"b"_s, u"Y"_s }, { u"abc"_s, u"X"_s } }, u"aYc"_s },
+        { u"b ab"_s, { { u"ab"_s, u"X"_s }, { u"b"_s, u"Y"_s } }, u"Y X"_s },
+        { u"aaa"_s, { { u"aa"_s, u"b"_s }, { u"a"_s, u"c"_s } }, u"bc"_s },
+        { u"Out Of A Box"_s, { { u" Of "_s, u" of "_s }, { u" A "_s, u" a "_s } },
+            u"Out of A Box"_s },
+        { u"qX7vRk2ZmW9tJb4N"_s, { { u"q"_s, u""_s }, { u"N"_s, u"n"_s } }, u"X7vRk2ZmW9tJb4n"_s },
+        // Found as replaced() finds them: an "e" followed by a combining accent is another letter.
+        { u"caf\u00e9 cafe"_s, { { u"e"_s, u"E"_s }, { u"caf\u00e9"_s, u"x"_s } }, u"x cafE"_s },
+        { u"cafe\u0301!"_s, { { u"\u00e9"_s, u"e"_s } }, u"cafe!"_s },
+    };
+    for (const auto& c : overlaps) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(stringByReplacingMultipleStrings(c.text, c.pairs), c.expected);
+    }
 
     const QVariantMap map {
         { u"The"_s, u"A"_s }, // case-sensitive: "the" stays

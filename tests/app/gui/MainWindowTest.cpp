@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -320,7 +322,7 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         { "held by an entry that stays", { "a", "b" }, "a\na\n", { 1 }, "keeps its name" },
         { "empty", { "a", "b", "c" }, "x\n\nz\n", { 1 }, "empty" },
         { "a slash", { "a", "b" }, "x/y\nz\n", { 0 }, "slash" },
-        { "CR LF line ends", { "a", "b", "c", "d", "e" }, "x\r\ny\r\nz", { 1, 3 }, "empty" },
+        { "CR LF line ends", { "a", "b", "c" }, "x\r\n\r\nz\r\n", { 1 }, "empty" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -348,10 +350,48 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
         const size_t visible = std::count_if(c.entries.begin(), c.entries.end(),
             [](const QByteArray& e) { return !e.startsWith('.'); });
         EXPECT_EQ(status(),
-            QString(u"%1 entries; %2 will be skipped (hover for why)."_s)
+            QString(u"%1 entries; %2 will be skipped (see Details)."_s)
                 .arg(visible)
                 .arg(c.marked.size()));
     }
+}
+
+// Why a pair will be skipped is reachable from the keyboard: under the caret, as the line's
+// accessible description, and in the Details list before Continue.
+TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
+{
+    ASSERT_TRUE(root.touch("clash.txt", "first.jpg\nfirst.jpg\n"));
+    choose(folder(), root.path("clash.txt"));
+    vuvavir::PreviewView* view = delegate.textView();
+    ASSERT_TRUE(view->markOf(1));
+    QLabel* reason = window->caretReason();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(view->caretLine(), 0);
+    EXPECT_TRUE(reason->text().isEmpty());
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->caretLine(), 1);
+    EXPECT_EQ(reason->text(),
+        u"\u201CIMG_10.jpg\u201D will not be renamed: "_s + *view->markOf(1) + u'.');
+    EXPECT_EQ(accessible->text(QAccessible::Description), reason->text());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_TRUE(reason->text().isEmpty());
+    EXPECT_THAT(accessible->text(QAccessible::Description).toStdString(),
+        ::testing::Not(HasSubstr("will not be renamed")));
+
+    // Details lists the pairs that will be skipped before anything is renamed.
+    QPushButton* details = window->statusLine()->detailsButton();
+    ASSERT_TRUE(offered(details));
+    details->click();
+    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<vuvavir::PreviewView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
+    dialog->close();
+    EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
 }
 
 TEST_F(MainWindowTest, TheMarksReadInLightAndDarkPalettes)
@@ -394,7 +434,7 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     };
     const Case cases[] = {
         { "names not UTF-8", folder(), root.path("latin1.txt"),
-            "The names file \u201Clatin1.txt\u201D is not UTF-8 text." },
+            "The names file \u201Clatin1.txt\u201D is not UTF-8 text (line 1)." },
         { "names missing", folder(), root.path("missing.txt"),
             "Cannot read the names file \u201Cmissing.txt\u201D: No such file or directory." },
         { "folder missing", root.path("gone"), namesFile(),
@@ -544,7 +584,8 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         { "resume", &vuvavir::StatusLine::resumeButton, { "first.jpg", "second.jpg" },
             "Finished the last batch: 2 entries have their new names." },
         { "undo", &vuvavir::StatusLine::undoButton, { "IMG_10.jpg", "IMG_9.jpg" },
-            "Undid the last batch: 2 entries have their old names again." },
+            // Only the entry the interrupted batch moved is counted as put back.
+            "Undid the last batch: 1 entry has its old name again." },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -573,7 +614,10 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_EQ(beeps.count(), 1);
         EXPECT_THAT(status().toStdString(), HasSubstr("Nothing was renamed: the last batch"));
 
-        (line->*c.button)()->click();
+        // Return on the focused button presses it.
+        QPushButton* button = (line->*c.button)();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
         finishBatch();
         EXPECT_EQ(listNames(dir), c.after);
         EXPECT_EQ(status(), QString::fromUtf8(c.said));
@@ -623,6 +667,106 @@ TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
     EXPECT_TRUE(delegate.dirDragView()->isEnabled());
     EXPECT_EQ(status(), u"Renamed all 200 entries."_s);
     EXPECT_EQ(listNames(root.path("many")).size(), 200u);
+}
+
+// Return presses the button that has the keyboard focus; elsewhere (the preview, a drop area) it
+// means Continue.
+TEST_F(MainWindowTest, ReturnPressesTheFocusedButton)
+{
+    ASSERT_TRUE(root.mkdir("abc"));
+    for (const char* n : { "a", "b", "c" })
+        ASSERT_TRUE(root.touch(QByteArray("abc/") + n));
+    ASSERT_TRUE(root.touch("cxy.txt", "c\nx\ny\n"));
+    choose(root.path("abc"), root.path("cxy.txt"));
+    const auto pressReturn = [](QWidget* w) {
+        w->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w->window()));
+        w->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(w->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    // "Choose…": its dialog opens, and nothing is renamed.
+    QString dialogTitle;
+    QTimer::singleShot(0, qApp, [&] {
+        (void)QTest::qWaitFor(
+            [] { return QApplication::activeModalWidget() != nullptr; }, patience);
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogTitle = modal->windowTitle();
+            modal->close();
+        }
+    });
+    pressReturn(delegate.dirPathControl());
+    EXPECT_EQ(dialogTitle, u"Choose the Folder to Rename"_s);
+    EXPECT_FALSE(delegate.isRunning());
+
+    // On the preview Return still means Continue.
+    pressReturn(delegate.textView());
+    EXPECT_TRUE(delegate.isRunning());
+    finishBatch();
+    ASSERT_THAT(listNames(root.path("abc")), ElementsAre("a", "x", "y"));
+
+    // Details…: the list of skipped pairs opens; no second batch starts.
+    QPushButton* details = window->statusLine()->detailsButton();
+    ASSERT_TRUE(offered(details));
+    pressReturn(details);
+    EXPECT_FALSE(delegate.isRunning());
+    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
+    delete dialog;
+
+    // Undo: the old names come back, rather than a Continue that would beep.
+    QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
+    pressReturn(window->statusLine()->undoButton());
+    finishBatch();
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
+    EXPECT_THAT(status().toStdString(), HasSubstr("Undid the last batch"));
+
+    // While a button other than Continue has the focus, Continue is not drawn as the default.
+    window->cancelButton()->setFocus();
+    EXPECT_FALSE(window->continueButton()->isDefault());
+    delegate.textView()->setFocus();
+    EXPECT_TRUE(window->continueButton()->isDefault());
+
+    // Cancel (last: ending the program closes the window): nothing is renamed.
+    QTimer::singleShot(0, window.get(), [&] { pressReturn(window->cancelButton()); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(delegate.isRunning());
+    EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
+}
+
+// A batch disables the controls, the focused one among them: afterwards the focus is back where
+// it was, or on the preview when that control is gone.
+TEST_F(MainWindowTest, TheFocusComesBackAfterABatch)
+{
+    chooseBoth();
+    // Continue pressed from the keyboard keeps the focus.
+    window->continueButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->continueButton(), Qt::Key_Return);
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_TRUE(window->continueButton()->hasFocus());
+
+    // Undo is no longer offered once it has run: the focus goes to the preview.
+    QPushButton* undo = window->statusLine()->undoButton();
+    ASSERT_TRUE(offered(undo));
+    undo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(undo, Qt::Key_Return);
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_FALSE(offered(undo));
+    EXPECT_TRUE(delegate.textView()->hasFocus());
+
+    // A control that was not pressed: the ordering choice, with Continue clicked by the mouse.
+    window->orderingChoice()->setFocus(Qt::TabFocusReason);
+    window->continueButton()->click();
+    ASSERT_TRUE(delegate.isRunning());
+    finishBatch();
+    EXPECT_TRUE(window->orderingChoice()->hasFocus());
+    EXPECT_THAT(listNames(folder()), ElementsAre("first.jpg", "second.jpg"));
 }
 
 TEST_F(MainWindowTest, AltFAndAltNMoveTheFocusToTheirControls)
@@ -709,6 +853,35 @@ TEST_F(MainWindowTest, TheWindowFitsTheScreen)
         EXPECT_TRUE(window->rect().contains(r));
         EXPECT_GT(r.height(), 10);
     }
+}
+
+TEST_F(MainWindowTest, BelowTheSizeItsLayoutNeedsTheWindowScrolls)
+{
+    chooseBoth();
+    window->setMinimumSize(0, 0);
+    window->resize(300, 200);
+    QCoreApplication::processEvents();
+    auto* scroller = window->findChild<QScrollArea*>(u"contentScroller"_s);
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    // No control is drawn over another.
+    QWidget* content = scroller->widget();
+    const std::vector<QWidget*> controls { delegate.dirDragView(), delegate.txtDragView(),
+        window->orderingChoice(), delegate.textView(), window->statusLine(), window->cancelButton(),
+        window->continueButton() };
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            SCOPED_TRACE(std::to_string(i) + " and " + std::to_string(j));
+            const QRect a(controls[i]->mapTo(content, QPoint(0, 0)), controls[i]->size());
+            const QRect b(controls[j]->mapTo(content, QPoint(0, 0)), controls[j]->size());
+            EXPECT_FALSE(a.intersects(b));
+        }
+    // The focus brings its control into sight.
+    window->continueButton()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect shown(window->continueButton()->mapTo(scroller->viewport(), QPoint(0, 0)),
+        window->continueButton()->size());
+    EXPECT_TRUE(scroller->viewport()->rect().intersects(shown));
 }
 
 TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)

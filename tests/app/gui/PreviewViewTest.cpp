@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +91,48 @@ TEST_F(PreviewViewTest, ALongOldNameIsElidedAndItsLineTellsItInFull)
     EXPECT_EQ(view->markCount(), 1);
     // The arrow stays in sight.
     EXPECT_LT(view->newColumnX(), view->viewport()->width());
+}
+
+TEST_F(PreviewViewTest, AnEmptyNewNameShowsAsEmptyInAQuietColour)
+{
+    const QString text = u"a => \nb => y\n"_s;
+    view->setPairs(text, pairsOf(text)); // unmarked, so that no tint covers the line
+    EXPECT_EQ(view->line(0), u"a => "_s); // the text itself stays as it is
+    view->clearFocus();
+    const QImage image = view->viewport()->grab().toImage();
+    const auto ink = inkColumns(image, 0, view->newColumnX(), image.width());
+    ASSERT_FALSE(ink.empty());
+    // About as wide as "(empty)", in the placeholder colour.
+    const int wide = view->fontMetrics().horizontalAdvance(u"(empty)"_s);
+    EXPECT_NEAR(ink.back() - ink.front(), wide, view->fontMetrics().averageCharWidth() * 2);
+    const QColor placeholder = view->palette().color(QPalette::PlaceholderText);
+    bool placeholderInk = false;
+    const QRect band = view->lineRect(0);
+    for (int x = ink.front(); x <= ink.back() && !placeholderInk; ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            placeholderInk = placeholderInk || image.pixelColor(x, y) == placeholder;
+    EXPECT_TRUE(placeholderInk);
+}
+
+TEST_F(PreviewViewTest, TooltipsAreWrappedToAWidth)
+{
+    const QFontMetrics metrics = view->fontMetrics();
+    const int width = metrics.averageCharWidth() * 40;
+    const QString line = QString(248, u'x') + u" => y"_s;
+    const QString sentence
+        = u"Not renamed: the new name is held by an entry that this batch renames later"_s;
+    const QString wrapped = vuvavir::wrappedToWidth(line + u'\n' + sentence, metrics, width);
+    const QStringList lines = wrapped.split(u'\n');
+    EXPECT_GT(lines.size(), 6);
+    for (const QString& l : lines)
+        EXPECT_LE(metrics.horizontalAdvance(l), width) << l.toStdString();
+    // Nothing is lost, and a sentence breaks between its words.
+    EXPECT_EQ(QString(wrapped).remove(u'\n'), line + sentence);
+    EXPECT_TRUE(lines.contains(u"Not renamed: the new name is held by "_s)
+        || std::any_of(
+            lines.begin(), lines.end(), [](const QString& l) { return l.endsWith(u' '); }));
+    // A text that fits stays as it is.
+    EXPECT_EQ(vuvavir::wrappedToWidth(u"a => b"_s, metrics, width), u"a => b"_s);
 }
 
 TEST_F(PreviewViewTest, ANameWithALineFeedStaysOnItsLine)

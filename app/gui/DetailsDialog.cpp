@@ -1,0 +1,42 @@
+#include "DetailsDialog.h"
+
+#include "PreviewView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vuvavir {
+
+DetailsDialog::DetailsDialog(
+    const QString& title, const QString& intro, const QString& list, QWidget* parent)
+    : QDialog(parent)
+    , list_(new PreviewView(this))
+{
+    setObjectName(u"detailsDialog"_s);
+    setWindowTitle(title);
+    setAccessibleDescription(intro);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(intro, this);
+    list_->setAccessibleName(title);
+    list_->setPlainText(list);
+    label->setBuddy(list_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* copy = buttons->addButton(tr("&Copy All"), QDialogButtonBox::ActionRole);
+    connect(
+        copy, &QPushButton::clicked, this, [list] { QApplication::clipboard()->setText(list); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(list_, 1);
+    layout->addWidget(buttons);
+    if (parent)
+        resize(parent->width() * 9 / 10, parent->height() * 2 / 3);
+    list_->setFocus();
+}
+
+} // namespace vuvavir

@@ -1,0 +1,517 @@
+// Recovery against what the disk and the journal really hold: moves made in another order than
+// the journal's, newcomers with reused inode numbers, strangers, damaged or forged journals, full
+// state folders, moves cut short between their two steps, and entries left under hidden names.
+#include "core/Batch.h"
+#include "core/Folder.h"
+#include "core/Journal.h"
+
+#include "BatchFixture.h"
+#include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testsupport::listNames;
+using vuvavir::BatchReport;
+using vuvavir::Plan;
+
+namespace {
+
+class RecoveryTest : public BatchFixture {
+protected:
+    // The path of the folder's last journal.
+    QByteArray journalPath() const
+    {
+        const vuvavir::Folder dir(folder());
+        const auto last = vuvavir::journal::lastState(dir.device(), dir.inode());
+        return last ? last->file : QByteArray();
+    }
+    // A journal line with its checksum, as the program writes it.
+    static QByteArray sealed(const QByteArray& line)
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : line) {
+            h ^= std::uint8_t(c);
+            h *= 16777619u;
+        }
+        return line + ' ' + QByteArray::number(h, 16).rightJustified(8, '0') + '\n';
+    }
+    // Replaces the journal's line that starts with `prefix` by `line`, sealed.
+    void rewriteLine(const QByteArray& prefix, const QByteArray& line) const
+    {
+        const QByteArray path = journalPath();
+        QList<QByteArray> lines = testsupport::readFile(path).split('\n');
+        bool found = false;
+        for (QByteArray& l : lines)
+            if (!found && l.startsWith(prefix)) {
+                l = sealed(line).chopped(1);
+                found = true;
+            }
+        ASSERT_TRUE(found) << prefix.toStdString();
+        ASSERT_TRUE(testsupport::writeFile(path, lines.join('\n')));
+    }
+    // A command in a child process, with the size of the files it writes capped at the size of
+    // the journal as it is: every marker it would append fails as on a full disk.
+    int withJournalCapped(const std::function<int()>& command) const
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct stat st { };
+            ::stat(journalPath().constData(), &st);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { rlim_t(st.st_size), rlim_t(st.st_size) };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::_exit(command());
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The first run skips a => b (b is held) and moves b => c; killed before its end; resume then
+// moves a => b, which the journal lists first; undo must still put both back.
+TEST_F(RecoveryTest, UndoReversesAResumeThatMovedInAnotherOrder)
+{
+    entries({ "a", "b" });
+    names("b\nc\n");
+    killedApply({}, 1);
+    EXPECT_THAT(state(), ElementsAre("a:a", "c:b"));
+    expectAllDone(vuvavir::resumeBatch(folder()));
+    EXPECT_THAT(state(), ElementsAre("b:a", "c:b"));
+    const BatchReport back = vuvavir::undoBatch(folder());
+    expectAllDone(back);
+    EXPECT_EQ(back.done, 2u);
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
+}
+
+// Small folders whose new names reuse the old ones (chains, swaps, cycles, repeats), killed after
+// a random move, resumed or not, then undone: every entry gets its first name back. A longer run:
+// VUVAVIR_KILLED_ROUNDS=5000 VUVAVIR_SEED=N app_RecoveryTest --gtest_filter='*Random*'.
+TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
+{
+    const int rounds = std::getenv("VUVAVIR_KILLED_ROUNDS")
+        ? std::atoi(std::getenv("VUVAVIR_KILLED_ROUNDS"))
+        : 40;
+    const quint32 seed
+        = std::getenv("VUVAVIR_SEED") ? quint32(std::atoi(std::getenv("VUVAVIR_SEED"))) : 2026;
+    QRandomGenerator random(seed);
+    const char letters[] = "abcdefg";
+    for (int round = 0; round < rounds; ++round) {
+        clear();
+        const int count = 2 + int(random.bounded(4));
+        std::vector<std::string> before;
+        QByteArray list;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray name(1, letters[i]);
+            entries({ name });
+            before.push_back(name.toStdString() + ':' + name.toStdString());
+            list += letters[random.bounded(count + 2)];
+            list += '\n';
+        }
+        names(list);
+        const bool reorder = random.bounded(2) == 1;
+        const bool resume = random.bounded(2) == 1;
+        const size_t moves = vuvavir::planBatch(folder(), namesPath(), { 0, reorder }).steps.size();
+        if (moves == 0)
+            continue;
+        const size_t step = random.bounded(quint32(moves));
+        SCOPED_TRACE("round " + std::to_string(round) + ": "
+            + QByteArray(list).replace('\n', ' ').toStdString() + (reorder ? "reordered, " : "")
+            + "killed after move " + std::to_string(step) + (resume ? ", resumed" : ""));
+        killedApply({ 0, reorder }, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (resume) {
+            EXPECT_NE(vuvavir::resumeBatch(folder()).status, Status::Refused);
+        }
+        const BatchReport back = vuvavir::undoBatch(folder());
+        EXPECT_EQ(back.status, Status::Done)
+            << (back.skipped.empty() ? back.message.toStdString()
+                                     : back.skipped[0].reason.toStdString());
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A newcomer that got the inode number of a renamed entry is not that entry. On ext4 (where the
+// test folder lives, or in an image where loop mounts work) a freed number is given again at once.
+TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    struct stat old { };
+    ASSERT_EQ(::stat((folder() + "/y").constData(), &old), 0);
+    ASSERT_EQ(::unlink((folder() + "/y").constData()), 0);
+    ASSERT_TRUE(testsupport::writeFile(folder() + "/y", "newcomer"));
+    struct stat now { };
+    ASSERT_EQ(::stat((folder() + "/y").constData(), &now), 0);
+    if (now.st_ino != old.st_ino)
+        GTEST_SKIP() << "this file system did not give the number again";
+
+    const BatchReport back = vuvavir::undoBatch(folder());
+    EXPECT_EQ(back.status, Status::Skipped);
+    EXPECT_EQ(back.done, 1u);
+    ASSERT_EQ(back.skipped.size(), 1u);
+    EXPECT_THAT(back.skipped[0].reason.toStdString(), HasSubstr("made after the batch"));
+    EXPECT_THAT(state(), ElementsAre("a:a", "y:newcomer"));
+}
+
+// Another program moves a listed entry away and puts a file of its own at its name while the
+// batch runs: the move that renamed the newcomer is taken back at once and reported.
+TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    vuvavir::BatchObserver observer;
+    observer.afterMove = [this](size_t k) {
+        if (k != 0)
+            return;
+        ::rename((folder() + "/b").constData(), (root.path("b-moved")).constData());
+        testsupport::writeFile(folder() + "/b", "stranger");
+    };
+    const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, observer);
+    EXPECT_EQ(r.status, Status::Skipped);
+    EXPECT_EQ(r.done, 1u);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("moved back"));
+    EXPECT_THAT(state(), ElementsAre("b:stranger", "x:a"));
+    // Undo puts a back and leaves the stranger; the listed b is no longer in the folder.
+    const BatchReport back = vuvavir::undoBatch(folder());
+    EXPECT_EQ(back.done, 1u);
+    ASSERT_EQ(back.skipped.size(), 1u);
+    EXPECT_THAT(back.skipped[0].reason.toStdString(), HasSubstr("no longer in the folder"));
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:stranger"));
+}
+
+// A journal is outside input: a damaged or forged one, or one that is no file, is refused with a
+// line that names it and the way out; once it is moved away, apply works again.
+TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsRefusedWithItsWayOut)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const QByteArray& journal)> spoil;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "a flipped byte",
+            [](const QByteArray& path) {
+                QByteArray bytes = testsupport::readFile(path);
+                const qsizetype at = bytes.indexOf("\ns ") + 4;
+                bytes[at] = char(bytes[at] ^ 0x04);
+                testsupport::writeFile(path, bytes);
+            },
+            "checksum" },
+        { "a slash in a name",
+            [this](const QByteArray&) {
+                struct stat st { };
+                ::stat((folder() + "/b").constData(), &st);
+                rewriteLine("s " + QByteArray::number(qulonglong(st.st_ino)),
+                    "s " + QByteArray::number(qulonglong(st.st_ino)) + " b ..%2Fescaped");
+            },
+            "not one entry" },
+        { "a FIFO",
+            [](const QByteArray& path) {
+                ::unlink(path.constData());
+                ::mkfifo(path.constData(), 0600);
+            },
+            "not a regular file" },
+        { "a link to /dev/zero",
+            [](const QByteArray& path) {
+                ::unlink(path.constData());
+                ::symlink("/dev/zero", path.constData());
+            },
+            "link" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear();
+        entries({ "a", "b" });
+        names("x\ny\n");
+        killedApply({}, 0);
+        const QByteArray path = journalPath();
+        ASSERT_FALSE(path.isEmpty());
+        c.spoil(path);
+        for (const BatchReport& r :
+            { vuvavir::resumeBatch(folder()), vuvavir::undoBatch(folder()) }) {
+            EXPECT_EQ(r.status, Status::Refused);
+            EXPECT_THAT(r.message.toStdString(), HasSubstr(path.toStdString()));
+            EXPECT_THAT(r.message.toStdString(), HasSubstr(c.said));
+            EXPECT_THAT(r.message.toStdString(), HasSubstr("move it out of the state folder"));
+        }
+        const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
+        EXPECT_EQ(plan.refusal, Plan::Refusal::JournalUnusable);
+        EXPECT_THAT(plan.message.toStdString(), HasSubstr("move it away"));
+        EXPECT_THAT(state(), ElementsAre("b:b", "x:a"));
+        ASSERT_EQ(::rename(path.constData(), root.path("kept.journal").constData()), 0);
+        names("p\nq\n");
+        EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+        EXPECT_THAT(state(), ElementsAre("p:b", "q:a"));
+        ::unlink(root.path("kept.journal").constData());
+    }
+}
+
+// A journal of the first format (no checksums, no identities) is resumed and undone by inode.
+TEST_F(RecoveryTest, AJournalOfTheFirstFormatIsStillResumedAndUndone)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    killedApply({}, 0);
+    const auto journal = vuvavir::journal::read(journalPath());
+    ASSERT_TRUE(journal.has_value());
+    QByteArray old = "vuvavir-journal 1\nbatch " + journal->batch + "\nfolder "
+        + QByteArray::number(qulonglong(journal->folderDevice)) + ' '
+        + QByteArray::number(qulonglong(journal->folderInode))
+        + " /x\ncreated 1\n"
+          "options literal=0 reorder=0\nsteps 2\n";
+    for (const auto& m : journal->moves)
+        old += "s " + QByteArray::number(qulonglong(m.inode)) + ' ' + m.from + ' ' + m.to + '\n';
+    old += "begin\nfini"; // a marker cut short
+    ASSERT_TRUE(testsupport::writeFile(journalPath(), old));
+
+    expectAllDone(vuvavir::resumeBatch(folder()));
+    EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+    EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Finished);
+    expectAllDone(vuvavir::undoBatch(folder()));
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
+    EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Undone);
+}
+
+// A marker that cannot be written is an error that says what state the batch is in, and a later
+// marker starts on a line of its own; an undo that cannot record its start moves nothing.
+TEST_F(RecoveryTest, AMarkerThatCannotBeWrittenIsAnError)
+{
+    entries({ "a", "b" });
+    names("x\ny\n");
+    killedApply({}, 0);
+    // The resume cannot record that it starts: nothing moves.
+    EXPECT_EQ(withJournalCapped([&] { return int(vuvavir::resumeBatch(folder()).status); }), 1);
+    EXPECT_THAT(state(), ElementsAre("b:b", "x:a"));
+    expectAllDone(vuvavir::resumeBatch(folder()));
+
+    // An apply whose end is lost: exit 1, the batch counts as interrupted.
+    clear();
+    entries({ "a", "b" });
+    const int status = withJournalCapped([&] {
+        vuvavir::BatchObserver observer;
+        observer.afterMove = [&](size_t k) {
+            if (k != 0)
+                return;
+            struct stat st { };
+            ::stat(journalPath().constData(), &st);
+            const rlimit limit { rlim_t(st.st_size), rlim_t(st.st_size) };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, observer);
+        return r.unrecorded && r.message.contains("counts as interrupted") ? 42 : 0;
+    });
+    EXPECT_EQ(status, 42);
+    EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+    EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+    expectAllDone(vuvavir::resumeBatch(folder()));
+    EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Finished);
+    EXPECT_TRUE(vuvavir::journal::read(journalPath()).has_value());
+}
+
+// A state folder on a file system that is full takes no journal, and the apply moves nothing.
+TEST_F(RecoveryTest, AFullStateFolderTakesNoBatch)
+{
+    entries({ "a" });
+    names("b\n");
+    ASSERT_TRUE(root.mkdir("state"));
+    if (::mount("tmpfs", root.path("state").constData(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    const Unmount unmount { root.path("state") };
+    ASSERT_TRUE(root.mkdir("state/vuvavir"));
+    ::chmod(root.path("state/vuvavir").constData(), 0700);
+    // Fill it.
+    const int fd = ::open(root.path("state/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
+    ::close(fd);
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", root.path("state"));
+    const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {});
+    qputenv("XDG_STATE_HOME", saved);
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_THAT(r.message.toStdString(), HasSubstr(root.path("state/vuvavir").toStdString()));
+    EXPECT_THAT(r.message.toStdString(), HasSubstr(std::strerror(ENOSPC)));
+    EXPECT_THAT(state(), ElementsAre("a:a"));
+}
+
+// The state folder must be the user's own and closed to others; apply and check refuse otherwise,
+// naming the folder and the cause.
+TEST_F(RecoveryTest, AStateFolderThatIsNotTheUsersOwnIsRefused)
+{
+    entries({ "a" });
+    names("b\n");
+    struct Case {
+        const char* label;
+        std::function<void(const QByteArray& state)> make;
+        const char* cause;
+    };
+    const Case cases[] = {
+        { "a file", [](const QByteArray& s) { testsupport::writeFile(s, "x"); },
+            "is not a folder" },
+        { "a link",
+            [this](const QByteArray& s) {
+                root.mkdir("elsewhere");
+                ::symlink(root.path("elsewhere").constData(), s.constData());
+            },
+            "is a link" },
+        { "writable by others",
+            [](const QByteArray& s) {
+                ::mkdir(s.constData(), 0700);
+                ::chmod(s.constData(), 0777);
+            },
+            "others can write to it" },
+        { "another user's",
+            [](const QByteArray& s) {
+                ::mkdir(s.constData(), 0700);
+                if (::chown(s.constData(), 65534, 65534) != 0)
+                    ::chmod(s.constData(), 0700);
+            },
+            "belongs to another user" },
+    };
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray base = root.path("state" + QByteArray::number(++n));
+        ASSERT_TRUE(root.mkdir("state" + QByteArray::number(n)));
+        c.make(base + "/vuvavir");
+        struct stat st { };
+        if (std::string(c.label) == "another user's"
+            && (::stat((base + "/vuvavir").constData(), &st) != 0 || st.st_uid == ::geteuid()))
+            continue; // cannot give a folder away here
+        qputenv("XDG_STATE_HOME", base);
+        const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {});
+        const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
+        qputenv("XDG_STATE_HOME", saved);
+        EXPECT_EQ(r.status, Status::Refused);
+        EXPECT_THAT(r.message.toStdString(), HasSubstr((base + "/vuvavir").toStdString()));
+        EXPECT_THAT(r.message.toStdString(), HasSubstr(c.cause));
+        EXPECT_EQ(plan.refusal, Plan::Refusal::JournalUnusable);
+        EXPECT_EQ(plan.message, r.message);
+        EXPECT_THAT(state(), ElementsAre("a:a"));
+    }
+}
+
+// A move without RENAME_NOREPLACE is made in two steps; a kill between them leaves the entry under
+// two names (link, then unlink) or an empty claim at its new name (claim, then rename). Resume and
+// undo clear what their own move left, and nothing else.
+TEST_F(RecoveryTest, AMoveCutShortBetweenItsTwoStepsLeavesNoDebris)
+{
+    using Way = vuvavir::detail::Mover::Way;
+    for (const Way way : { Way::HardLink, Way::ClaimThenRename }) {
+        for (const bool resume : { true, false }) {
+            SCOPED_TRACE(std::string(way == Way::HardLink ? "link, " : "claim, ")
+                + (resume ? "resume" : "undo"));
+            clear();
+            entries({ "a", "b", "c" });
+            names("x\ny\nz\n");
+            vuvavir::BatchObserver observer;
+            observer.way = way;
+            int step = 0;
+            observer.betweenSteps = [&step] {
+                if (++step == 2)
+                    ::raise(SIGKILL);
+            };
+            killedApply({}, observer);
+            const std::vector<std::string> cut = way == Way::HardLink
+                ? std::vector<std::string> { "b:b", "c:c", "x:a", "y:b" }
+                : std::vector<std::string> { "b:b", "c:c", "x:a", "y:" };
+            EXPECT_EQ(state(), cut);
+            ASSERT_TRUE(testsupport::writeFile(folder() + "/unrelated", ""));
+            const BatchReport r
+                = resume ? vuvavir::resumeBatch(folder()) : vuvavir::undoBatch(folder());
+            expectAllDone(r);
+            const std::vector<std::string> expected = resume
+                ? std::vector<std::string> { "unrelated:", "x:a", "y:b", "z:c" }
+                : std::vector<std::string> { "a:a", "b:b", "c:c", "unrelated:" };
+            EXPECT_EQ(state(), expected);
+        }
+    }
+}
+
+// A reordered swap whose freed name another program takes meanwhile leaves its entry under the
+// temporary name: the batch stays open, says so, and resume finishes it once the name is free.
+TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
+{
+    for (const bool resume : { true, false }) {
+        SCOPED_TRACE(resume ? "resume" : "undo");
+        clear();
+        entries({ "a", "b" });
+        names("b\na\n");
+        vuvavir::BatchObserver observer;
+        // a goes to a temporary name, b to a; then b's name, freed, is taken (and a's old name,
+        // which b now has, is held).
+        observer.afterMove = [this](size_t k) {
+            if (k == 1)
+                testsupport::writeFile(folder() + "/b", "intruder");
+        };
+        const BatchReport r
+            = vuvavir::applyBatch(folder(), namesPath(), { 0, true }, nullptr, observer);
+        EXPECT_EQ(r.status, Status::Skipped);
+        ASSERT_EQ(r.skipped.size(), 1u);
+        EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("hidden name .vuvavir-"));
+        EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+        // Still held: the entry stays hidden, and the batch open.
+        const BatchReport still = vuvavir::resumeBatch(folder());
+        EXPECT_EQ(still.status, Status::Skipped);
+        EXPECT_THAT(still.message.toStdString(), HasSubstr("vuvavir resume"));
+        EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+
+        ASSERT_EQ(::unlink((folder() + "/b").constData()), 0);
+        const BatchReport done
+            = resume ? vuvavir::resumeBatch(folder()) : vuvavir::undoBatch(folder());
+        expectAllDone(done);
+        const std::vector<std::string> expected = resume
+            ? std::vector<std::string> { "a:b", "b:a" }
+            : std::vector<std::string> { "a:a", "b:b" };
+        EXPECT_EQ(state(), expected);
+        EXPECT_NE(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+    }
+}
+
+// Pruning removes a damaged journal older than 30 days like an ended one, the temporary journal
+// of a batch killed before it published its journal, and the lock files of folders without
+// journals; a recent damaged journal stays for the user to look at.
+TEST_F(RecoveryTest, PruningRemovesOldDamageTemporaryJournalsAndStaleLocks)
+{
+    const auto stateFolder = vuvavir::journal::stateFolder(true);
+    ASSERT_TRUE(stateFolder.has_value());
+    const QByteArray oldDamaged = *stateFolder + "/1-7-00000000ffffffff-00000000.journal";
+    const QByteArray newDamaged = *stateFolder + "/1-8-7fffffffffffffff-00000000.journal";
+    const QByteArray temporary = *stateFolder + "/.1-9-0000000000000001-00000000.journal.tmp";
+    const QByteArray staleLock = *stateFolder + "/1-a-lock";
+    for (const QByteArray& p : { oldDamaged, newDamaged, temporary, staleLock })
+        ASSERT_TRUE(testsupport::writeFile(p, "vuvavir-journal 2 00000000\nnot a journal\n"));
+    entries({ "a" });
+    names("b\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    EXPECT_NE(::access(oldDamaged.constData(), F_OK), 0);
+    EXPECT_EQ(::access(newDamaged.constData(), F_OK), 0);
+    EXPECT_NE(::access(temporary.constData(), F_OK), 0);
+    EXPECT_NE(::access(staleLock.constData(), F_OK), 0);
+    ::unlink(newDamaged.constData());
+}
+
+} // namespace
