@@ -2,7 +2,7 @@
 """Times vuvavir's commands against peers on the same folders, in the same run.
 
     bench/rename_bench.py [--build BUILD] [--counts 10000,100000] [--rounds R] [--disk DIR]
-                          [--tmpfs DIR] [--no-tmpfs]
+                          [--tmpfs DIR] [--no-tmpfs] [--state DIR]
 
 For each file system (the disk of DIR, by default the build folder, and a tmpfs) and each count N,
 the folders hold N empty files IMG_1.jpg ... IMG_N.jpg, created in shuffled order, and the names
@@ -20,7 +20,7 @@ file N lines. The workloads, each against its peer:
 Every round makes fresh folders for both sides, lets the file system settle, and alternates which
 side goes first. The ratios are those of the medians. A command that the program does not have
 (its usage error, status 2) is skipped with a note. The journals go to a state folder on the disk,
-as a user's would, fresh for each file system and count.
+as a user's would (or under --state DIR), fresh for each file system and count.
 
 The tmpfs is mounted for the run where the script may mount (as root), else /dev/shm is used where
 it is a writable tmpfs; otherwise the tmpfs figures are skipped with a note.
@@ -345,6 +345,7 @@ def main():
     parser.add_argument("--disk", help="a folder on the disk to measure (default: the build folder)")
     parser.add_argument("--tmpfs", help="a folder on a tmpfs to use instead of mounting one")
     parser.add_argument("--no-tmpfs", action="store_true")
+    parser.add_argument("--state", help="where the state folders go (default: the disk folder)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     programs = (os.path.join(build, "app", "vuvavir"),
@@ -354,6 +355,7 @@ def main():
             sys.exit(f"{program} is missing: build the project first")
     counts = [int(c) for c in args.counts.split(",")]
     disk = os.path.abspath(args.disk or build)
+    state = os.path.abspath(args.state or disk)
 
     results, notes, peaks = [], [], []
     systems = [("disk", disk, None)]
@@ -367,7 +369,7 @@ def main():
     try:
         for fs, base, _ in systems:
             for count in counts:
-                section = Section(args, programs, fs, base, disk, count, results, notes)
+                section = Section(args, programs, fs, base, state, count, results, notes)
                 try:
                     section.run()
                     peaks.append((fs, count, section.peak))
@@ -380,7 +382,7 @@ def main():
 
     print(f"program: {programs[0]}")
     for fs, base, _ in systems:
-        print(f"{fs}: {kinds[fs]} ({base}); journals on {kinds['disk']}")
+        print(f"{fs}: {kinds[fs]} ({base}); journals on {file_system_of(state)} ({state})")
     print(f"{args.rounds} rounds per workload, sides alternating; median times")
     print(f"{'fs':6} {'entries':>8}  {'workload':28} {'ours ms':>9}  {'peer':8} {'peer ms':>9}"
           f"  {'ratio':>6}  goal")

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -199,6 +200,17 @@ int usageError(Output& err, const QByteArray& message)
 void appendShownPairLine(
     QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
+    if (!out.terminal()) {
+        // The bytes as they are, copied into room made once: a preview writes 100,000 lines.
+        const qsizetype at = text.size();
+        text.resize(at + oldName.size() + newName.size() + 5);
+        char* p = text.data() + at;
+        p = std::copy(oldName.begin(), oldName.end(), p);
+        p = std::copy_n(" => ", 4, p);
+        p = std::copy(newName.begin(), newName.end(), p);
+        *p = '\n';
+        return;
+    }
     out.appendName(text, oldName);
     text += " => ";
     out.appendName(text, newName);
