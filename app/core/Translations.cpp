@@ -41,7 +41,19 @@ std::unique_ptr<QTranslator> loaded(
     return translator;
 }
 
+// English's plural forms, beneath every other catalogue, in each application object of a program on
+// the engine from its start (its tests too): the English texts with a count, and the texts that a
+// catalogue lacks.
+void installEnglish()
+{
+    auto* english = new QTranslator(QCoreApplication::instance());
+    if (!english->load(u":/i18n/vuvavir_en.qm"_s) || !QCoreApplication::installTranslator(english))
+        delete english;
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installEnglish)
 
 QStringList messageLanguages(const QProcessEnvironment& environment)
 {
@@ -115,11 +127,6 @@ void Translations::install(const QStringList& languages, const QString& director
 {
     if (!QCoreApplication::instance())
         return;
-    // English's plural forms, under every other catalogue: the texts that a catalogue lacks.
-    auto english = std::make_unique<QTranslator>();
-    if (english->load(u":/i18n/vuvavir_en.qm"_s)
-        && QCoreApplication::installTranslator(english.get()))
-        translators_.push_back(std::move(english));
     for (const QString& language : languages) {
         if (auto translator = loaded(directory, u"vuvavir"_s, language)) {
             translators_.push_back(std::move(translator));

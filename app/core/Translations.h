@@ -46,10 +46,10 @@ namespace vuvavir {
 
 // Installs the catalogue of the first language that has one into the application, with Qt's own
 // catalogue of that language where it is installed (the texts of Qt's dialogs), for as long as it
-// lives; always, beneath them, the English one, which gives the English texts their plural forms
-// ("1 entry", "2 entries") and is compiled in. The command line runs before there is an
-// application object: then it makes a QCoreApplication, which the catalogues are installed into,
-// and which it ends with them.
+// lives. The English catalogue, which gives the English texts their plural forms ("1 entry",
+// "2 entries") and is compiled in, is installed beneath them into every application object as it
+// starts. The command line runs before there is an application object: then it makes a
+// QCoreApplication, which the catalogues are installed into, and which it ends with them.
 class Translations {
 public:
     // For the user's locale, from the program's folder of catalogues.
