@@ -33,6 +33,13 @@ namespace DUNMARL_GUI_EXPORT vexmor {
 inline constexpr int kAlertDefaultButton = 1;
 inline constexpr int kAlertAlternateButton = 0;
 inline constexpr int kAlertOtherButton = -1;
+// The names of 0.1, kept for one release. NOLINTBEGIN(readability-identifier-naming)
+[[deprecated("use kAlertDefaultButton")]] inline constexpr int alertDefaultButton
+    = kAlertDefaultButton;
+[[deprecated("use kAlertAlternateButton")]] inline constexpr int alertAlternateButton
+    = kAlertAlternateButton;
+[[deprecated("use kAlertOtherButton")]] inline constexpr int alertOtherButton = kAlertOtherButton;
+// NOLINTEND(readability-identifier-naming)
 
 // Brings the application to the front and shows the panel; the code of the button pressed (0 if
 // the panel closes without one, as when the application quits under it).

@@ -1,5 +1,7 @@
 #include "Dispatch.h"
 
+#include "Dunmarl/Foundation+Vexmor/internal/Logging.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -45,8 +47,9 @@ void postToMain(Task task)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        qWarning("dispatch: there is no application object to run a main-thread task; it is "
-                 "dropped");
+        qCWarning(detail::lcDispatch,
+            "dispatch: there is no application object to run a main-thread task; it is "
+            "dropped");
         return;
     }
     // Events posted to one receiver from one thread are delivered in the order posted; a posted
@@ -58,7 +61,7 @@ void startInBackground(Task task)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool) {
-        qWarning("dispatch: the background pool is gone; the task is dropped");
+        qCWarning(detail::lcDispatch, "dispatch: the background pool is gone; the task is dropped");
         return;
     }
     pool->start(std::move(task));
@@ -211,7 +214,8 @@ void dispatch_sync_main(Task task)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        qCritical("dispatch_sync_main: there is no application object; the task is not run");
+        qCCritical(detail::lcDispatch,
+            "dispatch_sync_main: there is no application object; the task is not run");
         return;
     }
     if (QThread::currentThread() == app->thread())

@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include "Dunmarl/Foundation+Vexmor/FileSystem.h"
+#include "Dunmarl/Foundation+Vexmor/String.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -6,7 +6,6 @@
 // Each also takes an absent text or location: absent out.
 #pragma once
 
-#include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 #include "Dunmarl/NetworkExport.h"
 

@@ -1,9 +1,12 @@
 // The program: with arguments it runs the command-line front, without them the window.
 #include "core/CommandLine.h"
+#include "core/Translations.h"
 #include "gui/AppDelegate.h"
 #include "gui/Display.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
+
+#include "Version.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv)
     std::optional<vuvavir::PlatformStartGuard> guard(std::in_place);
     QApplication app(argc, argv);
     guard.reset();
+    const vuvavir::Translations translations;
     QApplication::setApplicationName(QStringLiteral("vuvavir"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vuvavir"));
     QApplication::setApplicationVersion(QStringLiteral(VUVAVIR_VERSION));

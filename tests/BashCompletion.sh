@@ -52,19 +52,34 @@ expect()
     fi
 }
 
-expect 'apply|check|open|preview|resume|undo' vuvavir ''
+expect 'apply|check|history|list|open|preview|resume|undo' vuvavir ''
 expect 'preview' vuvavir pr
 expect '--help|--version|-h' vuvavir -
-expect '--literal|--reorder' vuvavir apply --
-expect '--literal|--reorder' vuvavir check photos -
-expect '--literal' vuvavir preview -
+expect '--dry-run|--keep-extension|--literal|--only|--order|--pairs|--reorder|--reverse' vuvavir apply --
+expect '--dry-run' vuvavir apply parts names.txt --d
+expect '--keep-extension|--literal|--only|--order|--pairs|--reorder|--reverse' vuvavir check photos -
+expect '--keep-extension|--literal|--only|--order|--pairs|--reverse' vuvavir preview -
+expect '--literal|--only|--order|--reverse' vuvavir list -
 expect '' vuvavir undo -
+expect '' vuvavir history -
+expect 'literal|locale' vuvavir list --order l
+expect 'literal|locale|modified|numeric|size' vuvavir apply parts --order ''
+expect '' vuvavir apply --only ''
+expect 'parts|photos dir' vuvavir apply --only '*.flac' ''
 expect 'parts|photos dir' vuvavir apply ''
 expect 'photos dir' vuvavir preview --literal ph
 expect 'names.txt|notes.txt|parts|photos dir' vuvavir apply parts ''
+expect 'names.txt|notes.txt|parts|photos dir' vuvavir apply --order size parts ''
 expect 'names.txt' vuvavir apply --reorder parts na
 expect '' vuvavir apply parts names.txt ''
+expect 'names.txt|notes.txt|parts|photos dir' vuvavir check parts --pairs ''
+expect '' vuvavir check parts --pairs names.txt ''
+expect 'parts|photos dir' vuvavir check --pairs names.txt ''
+expect 'parts|photos dir' vuvavir list ''
+expect '' vuvavir list parts ''
 expect 'parts|photos dir' vuvavir undo ''
+expect 'parts|photos dir' vuvavir history ''
+expect '' vuvavir history parts ''
 expect '' vuvavir resume parts ''
 expect 'names.txt|notes.txt|parts|photos dir' vuvavir open ''
 expect 'parts' vuvavir open names.txt pa

@@ -68,15 +68,18 @@ endif()
 
 expect_contents(${program}
   HAS usr/bin/vuvavir
+      usr/libexec/vuvavir-window
       usr/share/applications/org.vuvavir.Vuvavir.desktop
       usr/share/metainfo/org.vuvavir.Vuvavir.metainfo.xml
       usr/share/icons/hicolor/scalable/apps/org.vuvavir.Vuvavir.svg
       usr/share/man/man1/vuvavir.1.gz
       usr/share/bash-completion/completions/vuvavir
       usr/share/vuvavir/vuvavir.svg
+      usr/share/vuvavir/translations/vuvavir_de.qm
+      usr/share/vuvavir/translations/vuvavir_fr.qm
       usr/share/doc/vuvavir/copyright
       usr/share/doc/vuvavir/changelog.gz
-  LACKS usr/include usr/lib)
+  LACKS usr/include usr/lib/)
 expect_field(${program} Package "^vuvavir\n$")
 expect_field(${program} Version "^${VERSION}\n$")
 expect_field(${program} Section "^utils\n$")

@@ -10,6 +10,7 @@ if(NOT status EQUAL 0)
 endif()
 foreach(path
     bin/vuvavir
+    libexec/vuvavir-window
     share/applications/org.vuvavir.Vuvavir.desktop
     share/metainfo/org.vuvavir.Vuvavir.metainfo.xml
     share/icons/hicolor/scalable/apps/org.vuvavir.Vuvavir.svg
@@ -17,6 +18,8 @@ foreach(path
     share/bash-completion/completions/vuvavir
     share/doc/vuvavir/copyright
     share/vuvavir/vuvavir.svg
+    share/vuvavir/translations/vuvavir_de.qm
+    share/vuvavir/translations/vuvavir_fr.qm
     lib/cmake/Dunmarl/DunmarlConfig.cmake
     lib/cmake/Dunmarl/DunmarlTargets.cmake
     lib/pkgconfig/Dunmarl.pc

@@ -4,10 +4,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-translations-l10n
   qt6-svg-dev libgl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   iso-codes locales-all xvfb xauth imagemagick time python3
-  lintian appstream desktop-file-utils mandoc bash-completion clang-format clang-tidy
+  lintian appstream desktop-file-utils mandoc bash-completion clang clang-format clang-tidy
   btrfs-progs
 )
 missing=()

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (Debian's) with the naming rules of .clang-tidy on the library's sources, using
-# the compile commands of a build folder (default: build, as tools/test.sh makes it). Fails on any
-# finding. Arguments after the folder are files to check instead of all of them.
+# Runs clang-tidy (Debian's) with the naming rules of .clang-tidy (tests/.clang-tidy for the tests)
+# on the library's, the program's and the tests' sources and their headers, using the compile
+# commands of a build folder (default: build, as tools/test.sh makes it). Fails on any finding.
+# Arguments after the folder are files to check instead of all of them.
+#
+# Left out for now, as they break the rules and are being reworked elsewhere: the headers
+# app/core/Journal.h (keptPerFolder), app/core/NamesFile.h (maximumSize) and app/gui/AppDelegate.h
+# (continue_, which cannot take the rule's form), and tests/app/gui/MainWindowTest.cpp (patience).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -18,8 +23,15 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  mapfile -t files < <(git ls-files 'Dunmarl/*.cpp')
+  mapfile -t files < <(git ls-files 'Dunmarl/*.cpp' 'app/*.cpp' 'tests/*.cpp' \
+                         ':!tests/consumer/*' ':!tests/app/gui/MainWindowTest.cpp')
 fi
+# The headers checked with the files that include them: the library's, the program's but the three
+# above, the tests' support.
+core='Batch|CommandLine|Folder|Planning|RenameEngine|Text'
+gui='Colors|DragDestinationView|MainWindow|PathControl|PreviewView|StatusLine'
+headers="(Dunmarl/.*|app/core/($core)|app/gui/($gui)|tests/support/[^/]*)\.h\$"
 # One clang-tidy per file, as many at once as there are processors.
-printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet
+printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet \
+  --header-filter="$headers"
 echo "tidy.sh: ${#files[@]} files follow the naming rules"

@@ -55,6 +55,9 @@ private:
 
 // The smallest size, in points, that adjustFontSize gives a field.
 inline constexpr int kSmallestAdjustedFontSize = 1;
+// The name of 0.1, kept for one release. NOLINTNEXTLINE(readability-identifier-naming)
+[[deprecated("use kSmallestAdjustedFontSize")]] inline constexpr int smallestAdjustedFontSize
+    = kSmallestAdjustedFontSize;
 
 // Shrinks the field's font in whole points until its whole text, on one line, is no wider than
 // the field: it starts at the current size cut to a whole number and steps down by 1 while the

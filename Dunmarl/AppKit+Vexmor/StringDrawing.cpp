@@ -1,5 +1,7 @@
 #include "StringDrawing.h"
 
+#include "Dunmarl/Foundation+Vexmor/String.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>

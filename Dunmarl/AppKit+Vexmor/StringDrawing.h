@@ -6,7 +6,7 @@
 // Each also takes a std::optional<QString>: absent in, absent (or an empty size) out.
 #pragma once
 
-#include "Dunmarl/Foundation+Vexmor/String.h"
+#include "Dunmarl/Foundation+Vexmor/Absent.h"
 #include "Dunmarl/GuiExport.h"
 
 #include <QFont>

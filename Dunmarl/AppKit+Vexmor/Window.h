@@ -33,6 +33,19 @@ inline constexpr AssociatedValueKey kProgressIndicatorKey { u"VXProgressIndicato
 // The text of the sheet's last line, ending with the one character U+2026.
 inline constexpr QStringView kProgressNotice = u"Please wait until the operation finishes\u2026";
 
+// The names of 0.1, kept for one release: the same keys (a key is known by its address).
+// NOLINTBEGIN(readability-identifier-naming)
+[[deprecated(
+    "use kProgressDetailInfoKey")]] inline constexpr const AssociatedValueKey& progressDetailInfoKey
+    = kProgressDetailInfoKey;
+[[deprecated("use kProgressSheetKey")]] inline constexpr const AssociatedValueKey& progressSheetKey
+    = kProgressSheetKey;
+[[deprecated(
+    "use kProgressIndicatorKey")]] inline constexpr const AssociatedValueKey& progressIndicatorKey
+    = kProgressIndicatorKey;
+[[deprecated("use kProgressNotice")]] inline constexpr QStringView progressNotice = kProgressNotice;
+// NOLINTEND(readability-identifier-naming)
+
 // Shows a sheet of 400 by 120 points over the window, titled with `message` in the bold system
 // font of 13 points, with an empty detail line, an animated busy bar and kProgressNotice. The sheet
 // blocks input to the window until endProgress; it has no close button and ignores Escape.

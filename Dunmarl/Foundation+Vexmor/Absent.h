@@ -15,6 +15,7 @@
 #include "Dunmarl/CoreExport.h"
 
 #include <QList>
+#include <QString>
 
 #include <concepts>
 #include <optional>
@@ -79,5 +80,8 @@ namespace DUNMARL_CORE_EXPORT vexmor {
 // Receiver concepts for the lifting macro, one per extended type family.
 template <class T>
 concept AnyList = detail::isSpecialization<T, QList>;
+// Text (String.h, and the headers that take a path as text).
+template <class T>
+concept StringReceiver = std::same_as<T, QString>;
 
 } // namespace vexmor

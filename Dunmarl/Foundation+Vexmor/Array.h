@@ -40,7 +40,6 @@
 
 #include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
-#include "Dunmarl/Foundation+Vexmor/JSON.h"
 #include "Dunmarl/Foundation+Vexmor/Object.h"
 #include "Dunmarl/Foundation+Vexmor/Predicate.h"
 #include "Dunmarl/makeString.h"

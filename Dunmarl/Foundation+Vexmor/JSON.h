@@ -23,7 +23,8 @@
 // escaped lone surrogate. A UTF-8 byte-order mark before the text is skipped. Containers nest at
 // most 512 deep, when reading and when writing.
 //
-// A failure gives absent and writes one line through Qt's warning output (qWarning):
+// A failure gives absent and writes one line as a warning of the logging category dunmarl.json
+// (which QT_LOGGING_RULES="dunmarl.json=false" silences):
 //   "Error: JSON write fails! input %@ data %@ err %@"
 //   "Error: JSON read fails! input %@ dict %@ err %@"
 // with the receiver (bytes as a short hex dump), the result there was ("(null)" when none) and the

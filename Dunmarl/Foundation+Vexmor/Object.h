@@ -98,6 +98,11 @@ private:
 
 // The key of the default slot, associatedValue().
 inline constexpr AssociatedValueKey kAssociatedValueKey { u"VexmorAssociatedValue" };
+// The name of 0.1, kept for one release: the same key (a key is known by its address).
+// NOLINTNEXTLINE(readability-identifier-naming)
+[[deprecated(
+    "use kAssociatedValueKey")]] inline constexpr const AssociatedValueKey& associatedValueKey
+    = kAssociatedValueKey;
 
 // Stores the value on the owner under the key, replacing (and releasing) the value stored there
 // before; an invalid QVariant or a null pointer removes the entry. A null owner stores nothing.

@@ -1,6 +1,7 @@
 #include "Preferences.h"
 
 #include "Dunmarl/Bundle.h"
+#include "Dunmarl/Foundation+Vexmor/String.h"
 #include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/Foundation+Vexmor/internal/PropertyList.h"
 #include "Dunmarl/makeString.h"

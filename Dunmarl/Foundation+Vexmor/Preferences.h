@@ -21,17 +21,16 @@
 // leaves the store as it was. An absent key reads as absent or 0 and writes nothing.
 //
 // A preferences file that is not a property list with a dictionary at the top reads as an empty
-// store, with one warning; its bytes are kept beside it as "<file>.unreadable" before the next
-// write replaces it. The reader takes what property-list writers write and refuses the rest: a
-// well-formed XML document with exactly one value in <plist>, and only comments and white space
-// between elements and after </plist>; dates only as "2015-01-02T10:11:12Z"; data as padded
-// base64; containers nested at most 512 deep. A <real> too small for a double reads as 0, one too
-// large as infinity of its sign.
+// store, with one warning of the logging category dunmarl.preferences; its bytes are kept beside
+// it as "<file>.unreadable" before the next write replaces it. The reader takes what
+// property-list writers write and refuses the rest: a well-formed XML document with exactly one
+// value in <plist>, and only comments and white space between elements and after </plist>; dates
+// only as "2015-01-02T10:11:12Z"; data as padded base64; containers nested at most 512 deep. A
+// <real> too small for a double reads as 0, one too large as infinity of its sign.
 #pragma once
 
 #include "Dunmarl/CoreExport.h"
 #include "Dunmarl/Foundation+Vexmor/Absent.h"
-#include "Dunmarl/Foundation+Vexmor/String.h"
 
 #include <QSettings>
 #include <QString>

@@ -660,4 +660,14 @@ QString propercaseString(QStringView text)
     return text.left(first).toString().toUpper() + text.mid(first).toString().toLower();
 }
 
+QString decomposedStringWithCanonicalMapping(QStringView text)
+{
+    return detail::decomposed(text);
+}
+
+QString caseFoldedString(QStringView text)
+{
+    return detail::folded(text, { .caseInsensitive = true });
+}
+
 } // namespace vexmor

@@ -38,9 +38,6 @@
 
 namespace DUNMARL_CORE_EXPORT vexmor {
 
-template <class T>
-concept StringReceiver = std::same_as<T, QString>;
-
 // True when `needle` occurs in `text`; case-sensitive, canonically equivalent sequences match
 // (a precomposed letter matches its decomposed form), and a match never ends inside a character
 // with combining marks. An empty needle is never found.
@@ -167,6 +164,16 @@ concept StringReceiver = std::same_as<T, QString>;
 // "SS"). A character beyond the Basic Multilingual Plane counts as one character.
 [[nodiscard]] QString propercaseString(QStringView text);
 
+// Normalisation and folding, locale-independent
+
+// The canonical decomposition (NFD): canonically equivalent texts ("\u00E9" and "e\u0301") get
+// the same one, and ASCII text is its own.
+[[nodiscard]] QString decomposedStringWithCanonicalMapping(QStringView text);
+// The text under the full Unicode case folding, canonically decomposed, so that two texts that
+// differ only in letter case or canonical form give the same one ("Stra\u00DFE" and "STRASSE" both
+// give "strasse"). Meant for comparing, never for showing.
+[[nodiscard]] QString caseFoldedString(QStringView text);
+
 // Application package and services (images by name and the size of text in a font are in
 // AppKit+Vexmor/StringDrawing.h, downloads in Download.h)
 
@@ -207,6 +214,8 @@ VEXMOR_PROPAGATE_ABSENT(encoded, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(stringByReplacingMultipleStrings, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(titlecaseString, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(propercaseString, StringReceiver)
+VEXMOR_PROPAGATE_ABSENT(decomposedStringWithCanonicalMapping, StringReceiver)
+VEXMOR_PROPAGATE_ABSENT(caseFoldedString, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(localized, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(resourcePath, StringReceiver)
 VEXMOR_PROPAGATE_ABSENT(resourceURL, StringReceiver)

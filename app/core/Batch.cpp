@@ -155,12 +155,15 @@ bool numbersFollowEntries(int dirfd)
     }
 }
 
+// The folder's mount, by the identity that the system never gives again (since Linux 6.8; the
+// older mount id is reused once a file system is unmounted), or 0; and its file system's magic.
 std::pair<std::uint64_t, std::uint64_t> mountOf(int dirfd)
 {
+    constexpr unsigned kUniqueMountId = 0x4000U; // STATX_MNT_ID_UNIQUE
     struct statx sx { };
     struct statfs fs { };
-    const std::uint64_t id
-        = ::statx(dirfd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID)
+    const std::uint64_t id = ::statx(dirfd, "", AT_EMPTY_PATH, kUniqueMountId, &sx) == 0
+            && (sx.stx_mask & kUniqueMountId)
         ? sx.stx_mnt_id
         : 0;
     return { id, ::fstatfs(dirfd, &fs) == 0 ? std::uint64_t(fs.f_type) : 0 };
@@ -309,8 +312,8 @@ enum class Direction { Forward, Backward };
 // never moved by the batch, or was put back by an earlier undo. `hidden` receives the temporary
 // names that entries are left under.
 BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& entries,
-    const std::vector<int>& errors, const std::vector<bool>& moved, Direction direction,
-    std::vector<QByteArray>& hidden)
+    const std::vector<int>& errors, const std::vector<bool>& moved,
+    const std::vector<bool>& arrived, Direction direction, std::vector<QByteArray>& hidden)
 {
     BatchReport report;
     const bool forward = direction == Direction::Forward;
@@ -318,7 +321,7 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
         const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
         const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
         const auto mine = [&](size_t k) { return &entries.list[entries.ofMove[k]] == &e; };
-        if (places.isAt(e, wanted)) {
+        if (arrived[forward ? e.last : e.first] || places.isAt(e, wanted)) {
             bool movedNow = forward;
             for (size_t k = e.first; k <= e.last && !movedNow; ++k)
                 movedNow = moved[k] && mine(k);
@@ -343,16 +346,76 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
     return report;
 }
 
-// Removes the empty placeholder at `name` that the journal says was claimed (claim, then rename)
-// and that was made after the journal, when a kill left it there; never another item.
+// True when the two names may be one entry on a file system that ignores case, where both
+// spellings lead to the same entry: never a second link to remove.
+bool sameButForCase(const QByteArray& a, const QByteArray& b)
+{
+    return detail::NameRef(a).text().compare(detail::NameRef(b).text(), Qt::CaseInsensitive) == 0;
+}
+
+// Records the empty placeholder that a move without RENAME_NOREPLACE made at `to`, by its inode,
+// before the rename over it.
+void recordClaim(journal::Writer& writer, int dirfd, size_t k, const char* to)
+{
+    if (const Found f = look(dirfd, to); f.present)
+        writer.mark("claim " + QByteArray::number(qulonglong(k)) + ' '
+                + QByteArray::number(qulonglong(f.inode)),
+            true);
+}
+
+// Removes the empty placeholder at `name` that the journal recorded (claim, then rename), when a
+// kill left it there: the same inode, empty, made after the journal, while the entry is known to
+// be elsewhere; never another item.
 void clearClaim(Places& places, const journal::Journal& j, const journal::Move& m,
     const JournalEntry& e, const QByteArray& name, const Found& found)
 {
     const journal::Identity& id = found.identity;
-    if (m.claimed && found.present && places.at(e, name, found) == Seen::Other && found.size == 0
+    if (m.claim && found.present && found.inode == m.claim
+        && places.at(e, name, found) == Seen::Other && found.size == 0
         && (id.type == S_IFREG || id.type == S_IFDIR) && found.links <= 2
         && (!id.hasBirth || id.birthSeconds >= j.created))
         ::unlinkat(places.fd(), name.constData(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
+}
+
+// An undo gives its old name back to an entry that was renamed since the batch, under a name
+// that is none of the batch's (swapped by hand, say): the folder is listed once, when such an
+// entry is met, and the entry is found by its identity.
+// `elsewhere` receives, per entry, the name it was found under when it could not be moved back.
+void bringBack(const Folder& folder, Places& places, detail::Mover& mover,
+    const journal::Journal& j, const Entries& entries, std::vector<bool>& moved,
+    std::vector<QByteArray>& elsewhere)
+{
+    std::optional<Listing> listing;
+    QHash<std::pair<std::uint64_t, std::uint64_t>, QByteArray> names;
+    for (const JournalEntry& e : entries.list) {
+        const QByteArray& wanted = j.moves[e.first].from;
+        if (places.at(e, wanted) == Seen::Here)
+            continue;
+        bool atBatchName = false;
+        const auto mineThere = [&](const QByteArray& name) {
+            const Seen seen = places.at(e, name);
+            return seen == Seen::Here || seen == Seen::Stranger;
+        };
+        for (size_t k = e.first; k <= e.last && !atBatchName; ++k)
+            atBatchName = &entries.list[entries.ofMove[k]] == &e
+                && (mineThere(j.moves[k].to) || mineThere(j.caseTemporary(k)));
+        if (atBatchName)
+            continue; // held there, or a stranger there: reported as it is
+        if (!listing) {
+            listing = folder.list();
+            if (!listing)
+                return;
+            for (const Listing::Entry& l : listing->all)
+                names.insert({ l.device, l.inode }, listing->nameOf(l).toByteArray());
+        }
+        const auto it = names.constFind({ e.device, e.inode });
+        if (it == names.cend() || places.at(e, *it) != Seen::Here)
+            continue;
+        if (mover.moveNoReplace(it->constData(), wanted.constData()) == 0)
+            moved[e.first] = true;
+        else
+            elsewhere[size_t(&e - entries.list.data())] = *it;
+    }
 }
 
 // Carries the journal's moves in `direction`: forward, each move whose entry is still where the
@@ -368,13 +431,14 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     const Entries entries = entriesOf(j);
     detail::Mover mover(folder.fd(), observer.way);
     size_t current = 0;
-    mover.setBeforeClaim([&](const char*) {
-        writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
-    });
+    mover.setAfterClaim([&](const char* to) { recordClaim(writer, folder.fd(), current, to); });
     if (observer.betweenSteps)
         mover.setBetweenSteps(observer.betweenSteps);
     std::vector<int> errors(j.moves.size(), 0);
     std::vector<bool> moved(j.moves.size(), false);
+    // Whether the entry of each move is known to be at the name the move ends at, so that the
+    // report need not look again.
+    std::vector<bool> arrived(j.moves.size(), false);
     Progress progress(observer, writer, j.moves.size());
     Places places(folder);
     // Entries whose move back found their name held, to be tried again in the next pass.
@@ -393,7 +457,6 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             const JournalEntry& e = entries.list[which];
             const QByteArray& start = forward ? m.from : m.to;
             const QByteArray& end = forward ? m.to : m.from;
-            const QByteArray temporary = j.caseTemporary(k);
             // Where the move starts and where it ends, each looked at once; a kill between the
             // two steps of a fallback move leaves the entry under both names (link, then
             // unlink: the name it leaves goes; a file system that ignores case gives one entry
@@ -401,33 +464,38 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             int error = -1;
             const Found atEnd = forward ? places.look(end) : Found {};
             if (forward && places.at(e, end, atEnd) == Seen::Here) {
-                if (atEnd.links >= 2 && places.isAt(e, start))
+                if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
                     ::unlinkat(folder.fd(), start.constData(), 0);
+                // Moved by the interrupted run after its last record: noted now.
+                if (!m.identity.type && !m.identity.hasBirth)
+                    writer.noteIdentity(k, atEnd.identity);
+                arrived[k] = true;
             } else if (const Found atStart = places.look(start);
                        places.at(e, start, atStart) == Seen::Here) {
-                const Found atOther = !forward || m.claimed ? places.look(end) : atEnd;
-                if (atStart.links >= 2 && places.at(e, end, atOther) == Seen::Here) {
+                const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
+                const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
+                if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
                     ::unlinkat(folder.fd(), start.constData(), 0);
                     error = 0;
                 } else {
                     clearClaim(places, j, m, e, end, atOther);
-                    error
-                        = mover.move(start.constData(), end.constData(), [&] { return temporary; });
+                    error = mover.move(
+                        start.constData(), end.constData(), [&] { return j.caseTemporary(k); });
                 }
-            } else if (places.isAt(e, temporary)) {
+            } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
                 error = mover.moveNoReplace(temporary.constData(), end.constData());
                 // A resume that cannot complete a case-only rename puts the old name back.
                 if (forward && error != 0)
                     mover.moveNoReplace(temporary.constData(), m.from.constData());
-            } else {
+            } else if (m.claim && !forward && places.isAt(e, end)) {
+                // An undo of a move that was cut short after its claim: the entry never left.
                 clearClaim(places, j, m, e, start, atStart);
-                if (forward)
-                    clearClaim(places, j, m, e, end, atEnd);
             }
             if (error >= 0)
                 errors[k] = error;
             if (error == 0) {
                 moved[k] = true;
+                arrived[k] = true;
                 anyMoved = true;
                 // A resume records the identity of what it moved, as an apply does.
                 if (forward)
@@ -444,7 +512,26 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             break;
         retry = std::exchange(blocked, std::vector<bool>(entries.list.size(), false));
     }
-    return reportOf(places, j, entries, errors, moved, direction, hidden);
+    std::vector<QByteArray> elsewhere(forward ? 0 : entries.list.size());
+    if (!forward)
+        bringBack(folder, places, mover, j, entries, moved, elsewhere);
+    BatchReport report = reportOf(places, j, entries, errors, moved, arrived, direction, hidden);
+    // An entry found under a name of no batch's, whose old name is held (rare: looked up only
+    // then).
+    QHash<QByteArray, size_t> skippedAt;
+    for (size_t i = 0; i < elsewhere.size(); ++i) {
+        if (elsewhere[i].isEmpty())
+            continue;
+        if (skippedAt.isEmpty())
+            for (size_t n = 0; n < report.skipped.size(); ++n)
+                skippedAt.insert(report.skipped[n].newBytes, n);
+        const auto it = skippedAt.constFind(j.moves[entries.list[i].first].from);
+        if (it != skippedAt.cend())
+            report.skipped[*it].reason = u"the entry is now named "_s
+                + detail::NameRef(elsewhere[i]).text()
+                + u", and its old name is taken by another entry"_s;
+    }
+    return report;
 }
 
 // The way out of an entry left under a hidden name.
@@ -555,9 +642,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         }
         detail::Mover mover(in.folder.fd(), observer.way);
         size_t current = 0;
-        mover.setBeforeClaim([&](const char*) {
-            writer.mark("claim " + QByteArray::number(qulonglong(current)), true);
-        });
+        mover.setAfterClaim(
+            [&](const char* to) { recordClaim(writer, in.folder.fd(), current, to); });
         if (observer.betweenSteps)
             mover.setBetweenSteps(observer.betweenSteps);
         // What each move left at its new name is checked to be the entry that was listed, where
@@ -565,6 +651,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // old name meanwhile, and that one is moved back at once. The same look gives the
         // identity that resume and undo will know the entry by.
         const bool checkMoves = numbersFollowEntries(in.folder.fd());
+        bool movedSomething = false;
         Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
         for (size_t k = 0; k < moves.size(); ++k) {
@@ -598,11 +685,13 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             }
             if (error == 0 && s.toTemporary >= 0) {
                 atTemporary[s.pair] = true;
+                movedSomething = true;
                 progress.moved(k);
                 continue; // the outcome is that of its move from the temporary name
             }
             if (error == 0) {
                 r = Result {};
+                movedSomething = true;
             } else {
                 r.result = PairOutcome::Result::Failed;
                 r.error = error;
@@ -623,9 +712,12 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
         // then finds every entry at its new name. An entry left under a hidden name keeps the
         // batch open.
-        const bool recorded
-            = writer.mark(hidden.empty() ? QByteArray("finished")
-                                         : "done " + QByteArray::number(qulonglong(moves.size())));
+        // A batch that moved nothing leaves no journal, so that undo reaches the one before.
+        if (!movedSomething)
+            writer.discard(j);
+        const bool recorded = !movedSomething
+            || writer.mark(hidden.empty() ? QByteArray("finished")
+                                          : "done " + QByteArray::number(qulonglong(moves.size())));
         if (!recorded)
             unrecorded = "the batch was carried out, but the journal " + j.file
                 + " could not record its end (" + errorText(writer.error())
@@ -681,7 +773,29 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     const char* verb = wanted == Direction::Forward ? "resume" : "undo";
     QByteArray unreadable;
     QByteArray problem;
-    auto j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+    std::optional<journal::Journal> j;
+    if (wanted == Direction::Forward) {
+        j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+    } else {
+        // The newest batch that is not undone yet: repeated undos walk back through the kept
+        // journals. A journal whose state cannot be read stops the walk, as it may be that one.
+        const std::vector<QByteArray> kept = journal::journalsOf(folder.device(), folder.inode());
+        for (const QByteArray& path : kept) {
+            if (journal::stateOf(path) == journal::State::Undone)
+                continue;
+            j = journal::read(path, &problem);
+            if (j && (j->folderDevice != folder.device() || j->folderInode != folder.inode())) {
+                j.reset();
+                problem = "it belongs to another folder";
+            }
+            if (!j)
+                unreadable = path;
+            break;
+        }
+        if (!j && unreadable.isEmpty() && !kept.empty())
+            return refusedReport("every kept batch of " + folder.path()
+                + " was undone already; there is nothing to undo");
+    }
     if (!j && unreadable.isEmpty())
         return refusedReport("there is no batch of " + folder.path() + " to " + verb);
     if (!j)
@@ -698,9 +812,6 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
                 + " is not interrupted; there is nothing to resume");
         if (j->state == journal::State::Undoing)
             wanted = Direction::Backward; // what was cut short was an undo: it is finished
-    } else if (j->state == journal::State::Undone) {
-        return refusedReport(
-            "the last batch in " + folder.path() + " was undone already; there is nothing to undo");
     }
     // On a file system that numbers its entries anew at each mount, a number recorded before a
     // remount names nothing, or another entry.
@@ -744,6 +855,46 @@ BatchReport resumeBatch(const QByteArray& folderPath, const BatchObserver& obser
 BatchReport undoBatch(const QByteArray& folderPath, const BatchObserver& observer)
 {
     return recover(folderPath, Direction::Backward, observer);
+}
+
+std::vector<BatchSummary> historyOf(const QByteArray& folderPath, QByteArray* problem)
+{
+    std::vector<BatchSummary> history;
+    const Folder folder(folderPathOf(folderPath));
+    if (!folder.isOpen()) {
+        if (problem)
+            *problem
+                = "cannot open the folder " + folder.path() + ": " + errorText(folder.openError());
+        return history;
+    }
+    for (const QByteArray& path : journal::journalsOf(folder.device(), folder.inode())) {
+        BatchSummary b;
+        b.file = path;
+        QByteArray why;
+        const auto j = journal::read(path, &why);
+        if (!j) {
+            b.problem = why;
+            history.push_back(std::move(b));
+            continue;
+        }
+        b.created = j->created;
+        b.moved = j->movedEntries();
+        b.exact = j->version >= 2;
+        switch (j->state) {
+        case journal::State::Finished:
+            b.state = LastBatch::Finished;
+            break;
+        case journal::State::Undone:
+            b.state = LastBatch::Undone;
+            break;
+        case journal::State::Applying:
+        case journal::State::Undoing:
+            b.state = LastBatch::Interrupted;
+            break;
+        }
+        history.push_back(std::move(b));
+    }
+    return history;
 }
 
 LastBatch lastBatchOf(const QByteArray& folderPath)

@@ -174,4 +174,19 @@ void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newN
 
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 
+// One kept batch of a folder, as its journal tells it.
+struct BatchSummary {
+    QByteArray file; // the journal
+    std::int64_t created = 0; // seconds since the epoch
+    size_t moved = 0; // entries moved (planned to, when not `exact`)
+    bool exact = true; // false for a journal of the first format, which records no moves made
+    LastBatch state = LastBatch::None; // Finished, Interrupted or Undone
+    QByteArray problem; // why the journal cannot be read; nothing else is known then
+};
+
+// The folder's kept batches, newest first; empty with `problem` set when the folder cannot be
+// opened.
+[[nodiscard]] std::vector<BatchSummary> historyOf(
+    const QByteArray& folderPath, QByteArray* problem = nullptr);
+
 } // namespace vuvavir

@@ -2,11 +2,16 @@
 
 #include "Batch.h"
 #include "Folder.h"
+#include "NamesFile.h"
+#include "Planning.h"
 #include "RenameEngine.h"
+#include "Translations.h"
+#include "Version.h"
 
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <fcntl.h>
@@ -31,8 +36,10 @@ class Output {
 public:
     explicit Output(std::FILE* stream)
         : stream_(stream)
+        , terminal_(::isatty(::fileno(stream)) == 1)
     {
     }
+    bool terminal() const { return terminal_; }
     void write(QByteArrayView bytes)
     {
         if (!bytes.isEmpty()
@@ -47,27 +54,243 @@ public:
         return !failed_;
     }
 
+    // Appends a name as this output shows it: on a terminal quoted when it holds a control
+    // character or bytes that are not UTF-8, so that it cannot forge a line or drive the
+    // terminal; anywhere else its bytes, as they are.
+    void appendName(QByteArray& text, QByteArrayView name) const;
+
 private:
     std::FILE* stream_;
+    bool terminal_;
     bool failed_ = false;
 };
 
+// The length of the UTF-8 sequence at `at` of `size` bytes, with its code point in `c`; 0 when the
+// bytes there are not one (a stray or missing continuation byte, an overlong form, a surrogate).
+int sequenceAt(const unsigned char* s, qsizetype size, qsizetype at, char32_t& c)
+{
+    const unsigned char lead = s[at];
+    int length = lead < 0x80           ? 1
+        : lead >= 0xC2 && lead <= 0xDF ? 2
+        : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                       : 0;
+    if (length == 0 || at + length > size)
+        return 0;
+    c = length == 1 ? lead : char32_t(lead & (0x7F >> length));
+    for (int k = 1; k < length; ++k) {
+        if ((s[at + k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (s[at + k] & 0x3F);
+    }
+    constexpr char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Characters that a terminal does not just show: the C0 and C1 controls, DEL, and the line and
+// paragraph separators, which a names file counts as line breaks.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Whether a name is shown quoted on a terminal: it holds a control character or bytes that are not
+// UTF-8, or it begins as a quoted name does.
+bool needsQuoting(QByteArrayView name)
+{
+    if (name.startsWith("$'"))
+        return true;
+    const auto* s = reinterpret_cast<const unsigned char*>(name.data());
+    for (qsizetype at = 0; at < name.size();) {
+        if (s[at] >= 0x20 && s[at] < 0x7F) {
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = sequenceAt(s, name.size(), at, c);
+        if (length == 0 || isControl(c))
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+// `text` with its control characters and the bytes that are not UTF-8 written as the shell's
+// $'...' quoting writes them (\n, \t, \e and the like, otherwise \xHH); with `quotes`, the quote
+// and the backslash too, for inside that quoting.
+QByteArray escaped(QByteArrayView text, bool quotes)
+{
+    QByteArray q;
+    q.reserve(text.size() + 8);
+    const auto hex = [&q](unsigned char b) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        q += "\\x";
+        q += digits[b >> 4];
+        q += digits[b & 15];
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (qsizetype at = 0; at < text.size();) {
+        const unsigned char b = s[at];
+        if (b >= 0x20 && b < 0x7F) {
+            if (quotes && (b == '\\' || b == '\''))
+                q += '\\';
+            q += char(b);
+            ++at;
+            continue;
+        }
+        if (b >= 0x07 && b <= 0x0D) {
+            q += '\\';
+            q += "abtnvfr"[b - 0x07];
+            ++at;
+            continue;
+        }
+        if (b == 0x1B) {
+            q += "\\e";
+            ++at;
+            continue;
+        }
+        char32_t c = 0;
+        const int length = sequenceAt(s, text.size(), at, c);
+        if (length == 0 || isControl(c)) {
+            for (int k = 0; k < std::max(length, 1); ++k)
+                hex(s[at + k]);
+        } else {
+            q.append(text.sliced(at, length));
+        }
+        at += std::max(length, 1);
+    }
+    return q;
+}
+
+// A name in the quoting of the shell, $'...', which gives back its bytes when pasted into bash.
+QByteArray quotedName(QByteArrayView name)
+{
+    return "$'" + escaped(name, true) + '\'';
+}
+
+void Output::appendName(QByteArray& text, QByteArrayView name) const
+{
+    if (terminal_ && needsQuoting(name))
+        text += quotedName(name);
+    else
+        text += name;
+}
+
+// One line on standard error. The paths in it are shown on a terminal with their control
+// characters escaped.
 void complain(Output& err, const QByteArray& message)
 {
-    err.write(QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": " + message + '\n');
+    err.write(QByteArray(kProgram.data(), qsizetype(kProgram.size())) + ": "
+        + (err.terminal() && needsQuoting(message) ? escaped(message, false) : message) + '\n');
 }
 
 int usageError(Output& err, const QByteArray& message)
 {
     complain(err, message);
-    err.write(usageText());
+    err.write("Try 'vuvavir --help'.\n");
     return 2;
 }
 
-// One "old => new: reason" line.
-QByteArray pairLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
+// The one writer of "old => new" lines, appending to `text` as `out` shows names.
+void appendPairLine(
+    QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
 {
-    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
+    out.appendName(text, oldName);
+    text += " => ";
+    out.appendName(text, newName);
+    text += '\n';
+}
+
+// The one writer of "old => new: reason" lines. The reason for a pair whose new name a later pair
+// still holds says that reordering carries it out.
+QByteArray skipLine(const Output& out, QByteArrayView oldName, QByteArrayView newName,
+    const QString& reason, bool heldByLaterPair)
+{
+    QByteArray line;
+    out.appendName(line, oldName);
+    line += " => ";
+    out.appendName(line, newName);
+    line += ": " + reason.toUtf8();
+    if (heldByLaterPair)
+        line += "; --reorder carries it out";
+    return line + '\n';
+}
+
+// Whether an outcome of apply is a pair whose new name a later pair still held; the outcome
+// carries the reason's words only.
+bool heldByLaterPair(const PairOutcome& o)
+{
+    return o.reason.endsWith(QStringView(u"(a chain or a swap)"));
+}
+
+QByteArray counted(size_t n, const char* one, const char* many)
+{
+    return QByteArray::number(qulonglong(n)) + ' ' + (n == 1 ? one : many);
+}
+
+// What a count mismatch leaves out, after its message: the two inputs with their counts, and the
+// entries without a name or the names without an entry, the last few of them. `listing` and
+// `names` are what was counted; either may be absent (or, read again, hold other counts), and is
+// then not listed from.
+void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& namesLabel,
+    size_t entryCount, size_t nameCount, const Listing* listing, const BatchOptions& options,
+    const NamesFile* names)
+{
+    constexpr size_t kShown = 5;
+    const bool moreEntries = entryCount > nameCount;
+    const size_t extra = moreEntries ? entryCount - nameCount : nameCount - entryCount;
+    QByteArray line = "the folder " + folderPath + " has " + counted(entryCount, "entry", "entries")
+        + " and " + namesLabel + " lists " + counted(nameCount, "name", "names") + "; "
+        + (moreEntries ? counted(extra, "entry has no name", "entries have no name")
+                       : counted(extra, "name has no entry", "names have no entry"));
+    const bool known = moreEntries ? listing && listing->visible.size() == entryCount
+                                   : names && names->ok() && names->count() == nameCount;
+    if (!known) {
+        complain(err, line);
+        return;
+    }
+    const size_t shown = std::min(extra, kShown);
+    complain(err, line + (shown < extra ? ", the last " + QByteArray::number(shown) + ":" : ":"));
+    QByteArray text;
+    const size_t total = moreEntries ? entryCount : nameCount;
+    const std::vector<size_t> order
+        = moreEntries ? listing->order(options.literal != 0) : std::vector<size_t>();
+    for (size_t i = total - shown; i < total; ++i) {
+        text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(i + 1))
+            + ": ";
+        err.appendName(text, moreEntries ? listing->visible[order[i]].bytes() : names->name(i));
+        text += '\n';
+    }
+    err.write(text);
+}
+
+// How the messages name the names file: by its path, or as standard input.
+QByteArray namesLabelOf(const QByteArray& namesOperand, const QByteArray& namesPath)
+{
+    return namesOperand == "-" ? QByteArray("standard input") : "the names file " + namesPath;
+}
+
+// listUnpaired for a refusal that gave only the counts: the folder is listed again, and a names
+// file that is a regular file read again (a pipe or a terminal gives its names once).
+void listUnpairedAgain(Output& err, const QByteArray& folderOperand, const QByteArray& namesOperand,
+    const QByteArray& namesPath, size_t entryCount, size_t nameCount, const BatchOptions& options)
+{
+    const Folder folder(folderPathOf(folderOperand));
+    std::optional<Listing> listing;
+    if (entryCount > nameCount && folder.isOpen()) {
+        listing = folder.list();
+        if (listing)
+            listing->keepOnly(options.only);
+    }
+    std::optional<NamesFile> names;
+    struct stat st { };
+    if (nameCount > entryCount && namesOperand != "-" && ::stat(namesPath.constData(), &st) == 0
+        && S_ISREG(st.st_mode))
+        names = NamesFile::read(namesPath);
+    listUnpaired(err, folder.path(), namesLabelOf(namesOperand, namesPath), entryCount, nameCount,
+        listing ? &*listing : nullptr, options, names ? &*names : nullptr);
 }
 
 // A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a
@@ -80,16 +303,15 @@ QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
     return message + "; " + consequence.toByteArray();
 }
 
-// `renames` says whether the command would have renamed entries of the folder's listing; resume
-// and undo say what they refuse on their own.
-int report(const BatchReport& r, Output& err, bool renames)
+// What resume and undo did; they say what they refuse on their own.
+int report(const BatchReport& r, Output& err)
 {
     if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
-        complain(err, renames ? refusalLine(r.message, "nothing was renamed") : r.message);
+        complain(err, r.message);
         return 1;
     }
     for (const PairOutcome& o : r.skipped)
-        err.write(pairLine(o.oldBytes, o.newBytes, o.reason));
+        err.write(skipLine(err, o.oldBytes, o.newBytes, o.reason, heldByLaterPair(o)));
     // Moves were made: the message says in what state they left the batch.
     if (!r.message.isEmpty())
         complain(err, r.message);
@@ -110,15 +332,188 @@ struct Command {
     size_t operands; // after the command's name
     bool ordering; // takes --literal and the options that choose entries and make names
     bool reorder; // takes --reorder
+    bool dryRun; // takes -n, --dry-run
 };
 
 constexpr Command kCommands[] = {
-    { "preview", 2, true, false },
-    { "check", 2, true, true },
-    { "apply", 2, true, true },
-    { "resume", 1, false, false },
-    { "undo", 1, false, false },
+    { "list", 1, true, false, false },
+    { "preview", 2, true, false, false },
+    { "check", 2, true, true, true },
+    { "apply", 2, true, true, true },
+    { "resume", 1, false, false, false },
+    { "undo", 1, false, false, false },
+    { "history", 1, false, false, false },
 };
+
+// Why `name`, at `place` of `count` in the batch's order, could not come back unchanged from a
+// names file that lists it on a line of its own; empty when it can.
+QByteArray whyNotALine(QByteArrayView name, size_t place, size_t count)
+{
+    const NamesFile alone = NamesFile::fromBytes(name.toByteArray());
+    if (!alone.ok())
+        return "is not UTF-8, which a names file must be";
+    if (alone.count() > 1)
+        return "holds a line break";
+    if (alone.name(0) != name) {
+        // The file is trimmed as a whole: only the first and the last name lose anything.
+        if (place == 0 && !name.startsWith(alone.name(0)))
+            return "begins with what a names file loses at its start (white space or a "
+                   "byte-order mark)";
+        if (place + 1 == count)
+            return "ends with white space, which a names file loses at its end";
+    }
+    return {};
+}
+
+// The entries of the folder that a batch takes, in its order, one name per line: a names file to
+// start from. Refused when a name could not come back from that file unchanged, so that applying
+// the list as it is moves nothing.
+int listEntries(const QByteArray& folderPath, const BatchOptions& options, Output& out, Output& err)
+{
+    const Folder folder(folderPathOf(folderPath));
+    errno = 0;
+    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    if (!folder.isOpen()) {
+        complain(err,
+            "cannot open the folder " + folder.path() + ": "
+                + planning::errorText(folder.openError()));
+        return 1;
+    }
+    if (!listing) {
+        complain(err,
+            "cannot list the folder " + folder.path() + ": "
+                + planning::errorText(errno ? errno : EIO));
+        return 1;
+    }
+    listing->keepOnly(options.only);
+    const std::vector<size_t> order = listing->order(options.literal != 0);
+    qsizetype size = 0;
+    for (const detail::NameRef& name : listing->visible)
+        size += name.bytes().size() + 1;
+    QByteArray text;
+    text.reserve(size);
+    for (size_t i : order) {
+        text += listing->visible[i].bytes();
+        text += '\n';
+    }
+
+    // The list as the names file reader reads it back; only when it differs is each name looked at.
+    const NamesFile back = NamesFile::fromBytes(text);
+    bool same = order.empty() || (back.ok() && back.count() == order.size());
+    for (size_t i = 0; same && i < order.size(); ++i)
+        same = back.name(i) == listing->visible[order[i]].bytes();
+    if (same) {
+        if (out.terminal()) {
+            text.clear();
+            for (size_t i : order) {
+                out.appendName(text, listing->visible[i].bytes());
+                text += '\n';
+            }
+        }
+        out.write(text);
+        return 0;
+    }
+    size_t refused = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QByteArrayView name = listing->visible[order[i]].bytes();
+        if (const QByteArray why = whyNotALine(name, i, order.size()); !why.isEmpty()) {
+            complain(err, "the name " + quotedName(name) + " " + why);
+            ++refused;
+        }
+    }
+    if (refused == 0)
+        complain(err, "the names of " + folder.path() + " do not read back as one name per line");
+    else
+        complain(err,
+            refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
+                                      "it first, nothing was listed")
+                         : QByteArray::number(qulonglong(refused))
+                    + " entries cannot stand on a line of a names file; rename them first, "
+                      "nothing was listed");
+    return 1;
+}
+
+// The pairing, one "old => new" line per entry; when there is none, the count-mismatch message
+// (on standard output, as the window shows it) and why (on standard error), with status 1.
+int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
+    const QByteArray& namesPath, const BatchOptions& options, Output& out, Output& err)
+{
+    planning::Inputs in(folderOperand);
+    planning::readInto(in, namesPath);
+    if (in.listing)
+        in.listing->keepOnly(options.only);
+    const QByteArray folderProblem = planning::folderProblemOf(in);
+    const QByteArray namesProblem = in.names.problemText(namesPath);
+    const size_t entries = in.listing ? in.listing->visible.size() : 0;
+    const size_t names = in.names.count();
+    if (entries != names)
+        out.write(planning::mismatchMessage(entries, names) + '\n');
+    if (!folderProblem.isEmpty())
+        complain(err, folderProblem);
+    if (!namesProblem.isEmpty())
+        complain(err, namesProblem);
+    if (!folderProblem.isEmpty() || !namesProblem.isEmpty())
+        return 1;
+    if (entries != names) {
+        listUnpaired(err, in.folder.path(), namesLabelOf(namesOperand, namesPath), entries, names,
+            &*in.listing, options, &in.names);
+        return 1;
+    }
+    // The plan makes the new names (with --keep-extension, the entries' extensions).
+    const Plan plan = planning::planFrom(in, options, namesPath, planning::Depth::PairsOnly);
+    qsizetype size = 0;
+    for (const PlannedPair& p : plan.pairs)
+        size += p.oldName.size() + p.newName.size() + 5;
+    QByteArray text;
+    text.reserve(size);
+    for (const PlannedPair& p : plan.pairs)
+        appendPairLine(text, out, p.oldName, p.newName);
+    out.write(text);
+    return 0;
+}
+
+// A refusal of check or apply, with what it means ("nothing was renamed"), and after a count
+// mismatch what was left out.
+int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
+    Plan::Refusal refusal, size_t entryCount, size_t nameCount,
+    const std::vector<const char*>& operands, const QByteArray& namesPath,
+    const BatchOptions& options)
+{
+    complain(err, refusalLine(message, consequence));
+    if (refusal == Plan::Refusal::CountMismatch)
+        listUnpairedAgain(err, operands[1], operands[2], namesPath, entryCount, nameCount, options);
+    return 1;
+}
+
+// One line per kept batch, newest first: when (local time), how many entries it moved, its state.
+int history(const QByteArray& folder, Output& out, Output& err)
+{
+    QByteArray problem;
+    const std::vector<BatchSummary> batches = historyOf(folder, &problem);
+    if (!problem.isEmpty()) {
+        complain(err, problem);
+        return 1;
+    }
+    QByteArray text;
+    for (const BatchSummary& b : batches) {
+        if (!b.problem.isEmpty()) {
+            text += "?                    cannot read the journal " + b.file + ": " + b.problem
+                + '\n';
+            continue;
+        }
+        text += QDateTime::fromSecsSinceEpoch(b.created).toString(u"yyyy-MM-dd HH:mm:ss").toUtf8()
+            + "  " + QByteArray::number(qulonglong(b.moved))
+            + (b.exact ? (b.moved == 1 ? " entry moved" : " entries moved")
+                       : (b.moved == 1 ? " entry planned" : " entries planned"))
+            + "  "
+            + (b.state == LastBatch::Finished      ? "finished"
+                    : b.state == LastBatch::Undone ? "undone"
+                                                   : "interrupted")
+            + '\n';
+    }
+    out.write(text);
+    return 0;
+}
 
 int run(const std::vector<const char*>& operands, BatchOptions options, Output& out, Output& err)
 {
@@ -132,86 +527,103 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     const QByteArray namesPath = operands.size() > 2 ? namesFileOf(operands[2]) : QByteArray();
     options.everyOutcome = false;
 
-    if (command == "preview") {
-        const Preview preview = previewOf(folder, namesPath, options);
-        out.write(preview.text);
-        // Pair lines end with a line feed; the count-mismatch message is the one text that does
-        // not.
-        if (!preview.paired)
-            out.write("\n");
-        if (!preview.folderProblem.isEmpty())
-            complain(err, preview.folderProblem);
-        if (!preview.namesProblem.isEmpty())
-            complain(err, preview.namesProblem);
-        return 0;
-    }
+    if (command == "list")
+        return listEntries(folder, options, out, err);
+    if (command == "preview")
+        return preview(folder, operands[2], namesPath, options, out, err);
     if (command == "check") {
         const Plan plan = planBatch(folder, namesPath, options);
-        if (plan.refused()) {
-            complain(err, refusalLine(plan.message, "apply would rename nothing"));
-            return 1;
-        }
+        if (plan.refused())
+            return refuse(err, plan.message, "apply would rename nothing", plan.refusal,
+                plan.entryCount, plan.nameCount, operands, namesPath, options);
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
-                text += pairLine(p.oldName, p.newName, p.reason);
+                text += skipLine(
+                    out, p.oldName, p.newName, p.reason, p.skip == SkipReason::HeldByLaterPair);
         text += QByteArray::number(qulonglong(plan.renamed)) + " of "
             + QByteArray::number(qulonglong(plan.pairs.size())) + " entries would be renamed; "
             + QByteArray::number(qulonglong(plan.skipped)) + " would be skipped.\n";
         out.write(text);
         return plan.skipped ? 3 : 0;
     }
-    if (command == "apply")
-        return report(applyBatch(folder, namesPath, options), err, true);
+    if (command == "apply") {
+        const BatchReport r = applyBatch(folder, namesPath, options);
+        if (r.status == BatchReport::Status::Refused)
+            return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
+                r.nameCount, operands, namesPath, options);
+        return report(r, err);
+    }
     if (command == "resume")
-        return report(resumeBatch(folder), err, false);
+        return report(resumeBatch(folder), err);
+    if (command == "history")
+        return history(folder, out, err);
     const BatchReport undone = undoBatch(folder);
     if (undone.status != BatchReport::Status::Refused)
         out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
                                    : QByteArray::number(qulonglong(undone.done))
                     + " entries have their old names again.\n");
-    return report(undone, err, false);
+    return report(undone, err);
 }
 
 } // namespace
 
 const char* usageText()
 {
-    return "Usage: vuvavir preview FOLDER NAMES [--literal]\n"
-           "       vuvavir check FOLDER NAMES [--literal] [--reorder]\n"
-           "       vuvavir apply FOLDER NAMES [--literal] [--reorder]\n"
+    return "Usage: vuvavir list FOLDER [--order ORDER] [--reverse] [--only PATTERN]...\n"
+           "       vuvavir preview FOLDER NAMES [OPTION]...\n"
+           "       vuvavir check FOLDER NAMES [OPTION]... [--reorder]\n"
+           "       vuvavir apply FOLDER NAMES [OPTION]... [--reorder] [-n]\n"
+           "       vuvavir preview|check|apply FOLDER --pairs FILE [OPTION]...\n"
            "       vuvavir resume FOLDER\n"
            "       vuvavir undo FOLDER\n"
+           "       vuvavir history FOLDER\n"
            "       vuvavir [open [FOLDER] [NAMES]]\n"
            "       vuvavir --help | --version\n"
            "\n"
            "Renames the visible entries of FOLDER, taken in name order, to the names that the\n"
-           "UTF-8 text file NAMES lists one per line. Without arguments the window opens.\n"
+           "UTF-8 text file NAMES lists one per line (\"-\" reads them from standard input).\n"
+           "Without arguments the window opens.\n"
            "\n"
            "Commands:\n"
-           "  preview     print one \"old => new\" line per entry, or why the counts differ\n"
+           "  list        print the entries of FOLDER in the batch's order, one name per line:\n"
+           "              a names file to start from\n"
+           "  preview     print one \"old => new\" line per entry, or why they cannot be paired\n"
            "  check       tell, moving nothing, which pairs apply would skip and why\n"
            "  apply       rename the entries in place; an existing item is never replaced\n"
            "  resume      finish the last batch of FOLDER after an interruption\n"
-           "  undo        give the entries of the last batch of FOLDER their old names back\n"
+           "  undo        give the entries of the newest batch of FOLDER that is not undone\n"
+           "              their old names back; run again, it goes one batch further back\n"
+           "  history     list the kept batches of FOLDER, newest first\n"
            "  open        open the window, showing FOLDER and NAMES when given (in any order)\n"
            "\n"
            "Options:\n"
-           "  --literal   order names by character code instead of numerically (name2 before\n"
-           "              name10)\n"
-           "  --reorder   carry out chains, swaps and cycles within the batch through\n"
-           "              temporary names, so that every such pair gets its new name\n"
-           "  --only PATTERN  rename only the entries whose names match the shell pattern\n"
-           "              (repeatable); the others keep their names and are not counted\n"
-           "  --keep-extension  append each entry's own extension to its new name\n"
-           "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n"
+           "  --order ORDER     order the entries: numeric (the default; name2 before name10),\n"
+           "                    literal (by character code), locale (as file managers do),\n"
+           "                    modified (by time of change) or size\n"
+           "  --literal         the same as --order literal\n"
+           "  --reverse         take the entries in the reverse of that order\n"
+           "  --only PATTERN    take only the entries whose names match the shell pattern\n"
+           "                    (such as '*.flac'); given again, those matching any of them\n"
+           "  --keep-extension  give each new name the extension of its entry's name\n"
+           "  --pairs FILE      rename by the two columns of FILE, old name and new name,\n"
+           "                    instead of by position: comma-separated for a .csv file,\n"
+           "                    tab-separated otherwise; a first row old,new is a header\n"
+           "  --reorder         carry out chains, swaps and cycles within the batch through\n"
+           "                    temporary names, so that every such pair gets its new name\n"
+           "  -n, --dry-run     with apply, tell what it would do as check does; move nothing\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "\n"
+           "On a terminal, names holding control characters are shown quoted as $'...';\n"
+           "sent elsewhere, they keep their bytes.\n"
            "\n"
            "Exit status:\n"
            "  0  every pair was renamed (or already had its name)\n"
            "  3  some pairs were skipped; one \"old => new: reason\" line each on standard error\n"
            "  1  refused, nothing was renamed (an input cannot be read, the counts differ, the\n"
-           "     last batch of the folder did not finish, the output cannot be written)\n"
+           "     last batch of the folder did not finish, the output cannot be written); for\n"
+           "     list and preview, nothing could be listed or paired\n"
            "  2  usage error\n"
            "\n"
            "Each batch is recorded in a journal under $XDG_STATE_HOME/vuvavir\n"
@@ -223,6 +635,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
 {
     if (argc <= 1)
         return std::nullopt;
+    const Translations translations;
     Output out(outStream);
     Output err(errStream);
     const auto finish = [&](int status) {
@@ -241,6 +654,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
     bool reorder = false;
     BatchOptions options;
     const char* batchOption = nullptr; // the first option given that only batches take
+    const char* dryRun = nullptr; // as it was spelt
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -276,6 +690,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             options.keepExtension = true;
         } else if (!optionsEnded && arg == "--only") {
             return finish(usageError(err, "--only needs a PATTERN"));
+        } else if (!optionsEnded && (arg == "-n" || arg == "--dry-run")) {
+            dryRun = argv[i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
         } else {
@@ -286,7 +702,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         return finish(usageError(err, "a command is needed"));
     const std::string_view name = operands.front();
     if (name == "open") {
-        if (operands.size() > 3 || literal || reorder || batchOption)
+        if (operands.size() > 3 || literal || reorder || batchOption || dryRun)
             return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
         // The locations may come in any order, as a file manager hands over a dropped selection:
         // a folder is the folder, any other item the names file; a path where nothing is yet
@@ -323,13 +739,17 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             "expected "
                 + QByteArray(command->operands == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
                 + " after " + QByteArray(operands.front())));
-    if ((literal && !command->ordering) || (reorder && !command->reorder)
-        || (batchOption && !command->ordering))
-        return finish(usageError(err,
-            QByteArray(literal && !command->ordering ? "--literal"
-                    : reorder && !command->reorder   ? "--reorder"
-                                                     : batchOption)
-                + " does not apply to " + QByteArray(operands.front())));
+    const char* misplaced = literal && !command->ordering ? "--literal"
+        : reorder && !command->reorder                    ? "--reorder"
+        : batchOption && !command->ordering               ? batchOption
+        : dryRun && !command->dryRun                      ? dryRun
+                                                          : nullptr;
+    if (misplaced)
+        return finish(usageError(
+            err, QByteArray(misplaced) + " does not apply to " + QByteArray(operands.front())));
+    // A dry run of apply is what check tells.
+    if (dryRun)
+        operands.front() = "check";
 
     // A large folder makes buffers of several megabytes that come and go; keeping freed memory
     // for reuse spares the system zeroing fresh pages for each of them.

@@ -1,5 +1,6 @@
 // The command-line front of the rename engine, for terminals and scripts; it needs no display.
 //
+//     vuvavir list FOLDER [--literal]                       the entries in order, one per line
 //     vuvavir preview FOLDER NAMES [--literal]              print the pairing; exit 0
 //     vuvavir check FOLDER NAMES [--literal] [--reorder]    what apply would skip; moves nothing
 //     vuvavir apply FOLDER NAMES [--literal] [--reorder]    rename, with a journal

@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,15 @@ std::optional<Listing> Folder::list() const
     }
     ::rewinddir(dir);
     Listing listing;
+    // Room for the entries at once, as the folder's size suggests (a folder lists at most one
+    // entry per 16 bytes of its size on the file systems that say), so that a large listing is
+    // not copied as it grows; capped, as some file systems give a folder any size.
+    struct stat folder { };
+    if (::fstat(fd, &folder) == 0 && folder.st_size > 0) {
+        const auto expected = size_t(std::min<off_t>(folder.st_size / 16, off_t(1) << 20));
+        listing.all.reserve(expected);
+        listing.packed.reserve(qsizetype(expected) * 16);
+    }
     // Where the listing's inode may not be the one stat gives, stat's is taken, with its device,
     // for the visible entries (the hidden ones are never moved). On btrfs for folders, which may
     // be subvolumes of their own device and inode; on the file systems that are not known to list
@@ -86,7 +96,6 @@ std::optional<Listing> Folder::list() const
     // exFAT list an entry that the system does not hold in memory under a number made up for that
     // listing, and give it another when it is looked up; FUSE file systems may list every entry
     // under one unknown inode.
-    std::vector<bool> lookUp;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -99,10 +108,6 @@ std::optional<Listing> Folder::list() const
         // An entry is hidden when its own name begins with a dot; the folder's path does not
         // matter, so a folder under a hidden one (~/.local/share/x) lists its visible entries.
         const bool visible = n[0] != '.';
-        lookUp.push_back(visible
-            && (identities_ == Identities::Stat
-                || (identities_ == Identities::StatFolders
-                    && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))));
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
             std::uint64_t(entry->d_ino), visible, entry->d_type });
         listing.packed.append(n, qsizetype(length) + 1);
@@ -119,7 +124,10 @@ std::optional<Listing> Folder::list() const
         if (!e.visible)
             continue;
         struct stat st { };
-        if (lookUp[k]
+        const bool lookUp = identities_ == Identities::Stat
+            || (identities_ == Identities::StatFolders
+                && (e.type == DT_DIR || e.type == DT_UNKNOWN));
+        if (lookUp
             && ::fstatat(fd_, listing.packed.constData() + e.offset, &st, AT_SYMLINK_NOFOLLOW)
                 == 0) {
             e.device = std::uint64_t(st.st_dev);

@@ -489,10 +489,14 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
                 if (!parseIdentity(*line, j))
                     return damaged("an identity line");
             } else if (line->startsWith("claim ")) {
+                // claim K INODE
+                std::array<QByteArrayView, 3> f;
                 size_t k = 0;
-                if (!number(line->sliced(6), k) || k >= j.moves.size())
+                std::uint64_t inode = 0;
+                if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
+                    || !number(f[2], inode))
                     return damaged("a claim line");
-                j.moves[k].claimed = true;
+                j.moves[k].claim = inode;
             } else {
                 return damaged("a line of no known kind");
             }
@@ -552,7 +556,8 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         // Whole lines only: the first piece may be the end of a line that began earlier.
         while (lineEnd > 0 && !done) {
             const qsizetype feed = lineEnd - 1; // block[feed] == '\n'
-            const qsizetype lineStart = block.lastIndexOf('\n', feed - 1) + 1;
+            // (lastIndexOf counts a negative start from the end.)
+            const qsizetype lineStart = feed > 0 ? block.lastIndexOf('\n', feed - 1) + 1 : 0;
             if (lineStart == 0 && end > 0)
                 break;
             const QByteArrayView raw(block.constData() + lineStart, feed - lineStart);
@@ -739,6 +744,38 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     return last;
 }
 
+std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode)
+{
+    std::vector<QByteArray> paths;
+    const auto folder = stateFolder(false);
+    if (!folder)
+        return paths;
+    const auto names = namesOf(*folder);
+    if (!names)
+        return paths;
+    const QList<QByteArray> mine = journalsIn(*names, folderKey(device, inode));
+    for (auto it = mine.crbegin(); it != mine.crend(); ++it)
+        paths.push_back(*folder + '/' + *it);
+    return paths;
+}
+
+std::optional<State> stateOf(const QByteArray& path, QByteArray* problem)
+{
+    return stateOfFile(path, problem);
+}
+
+size_t Journal::movedEntries() const
+{
+    if (version < 2)
+        return moves.size();
+    // An entry of a cycle moves to a temporary name and from it: it counts at the second move.
+    const QByteArray temporaries = ".vuvavir-" + batch + "-t";
+    size_t count = 0;
+    for (const Move& m : moves)
+        count += (m.identity.type || m.identity.hasBirth) && !m.to.startsWith(temporaries);
+    return count;
+}
+
 std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
 {
     const auto bytes = readFile(path, problem);
@@ -902,16 +939,35 @@ bool Writer::open(const Journal& j)
     return true;
 }
 
+void Writer::discard(const Journal& j)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    ::unlink(j.file.constData());
+}
+
 void Writer::noteIdentity(size_t k, const Identity& id)
 {
-    QByteArray line = "i " + QByteArray::number(qulonglong(k)) + ' ';
-    if (id.hasBirth)
-        line += QByteArray::number(qlonglong(id.birthSeconds)) + '.'
-            + QByteArray::number(id.birthNanoseconds).rightJustified(9, '0');
-    else
-        line += '-';
-    line += ' ' + QByteArray::number(id.type, 8);
-    appendLine(pending_, line, version_);
+    // Formatted in place: a batch notes one per move.
+    char line[96] = "i ";
+    char* out = std::to_chars(line + 2, line + 24, k).ptr;
+    *out++ = ' ';
+    if (id.hasBirth) {
+        out = std::to_chars(out, out + 21, id.birthSeconds).ptr;
+        *out++ = '.';
+        char digits[10];
+        char* end = std::to_chars(digits, digits + 10, id.birthNanoseconds).ptr;
+        const auto n = end - digits;
+        for (auto i = n; i < 9; ++i)
+            *out++ = '0';
+        out = std::copy(digits, end, out);
+    } else {
+        *out++ = '-';
+    }
+    *out++ = ' ';
+    out = std::to_chars(out, out + 12, id.type, 8).ptr;
+    appendLine(pending_, QByteArrayView(line, out - line), version_);
 }
 
 bool Writer::mark(QByteArrayView marker, bool sync)

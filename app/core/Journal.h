@@ -2,11 +2,11 @@
 // default ~/.local/state/vuvavir) that records, before the first move, the folder (path, device,
 // inode, and the mount it is on) and every move of the batch (the entry's inode, the name it
 // leaves and the name it takes, as bytes). Lines are appended as the batch goes on: the identity
-// of each entry once it is moved ("i", with its birth time and type), "claim" before the empty
-// placeholder of a move without RENAME_NOREPLACE is made, "done N" now and then, "finished" at
-// its end, "undo" and "undone" around an undo, "resume" when it is taken up again. A journal
-// holds names, never file contents. Every line ends with a checksum of the rest (FNV-1a, 32 bits),
-// so that damage is found before a name of it is trusted.
+// of each entry once it is moved ("i", with its birth time and type), "claim" with the inode of
+// the empty placeholder that a move without RENAME_NOREPLACE made before renaming over it, "done
+// N" now and then, "finished" at its end, "undo" and "undone" around an undo, "resume" when it is
+// taken up again. A journal holds names, never file contents. Every line ends with a checksum of
+// the rest (FNV-1a, 32 bits), so that damage is found before a name of it is trusted.
 //
 //     vuvavir-journal 2 9f3a55c1
 //     batch 0000018c2f4a1b20-5e2a91c3 0d1e2f3a
@@ -71,7 +71,9 @@ struct Move {
     QByteArray from;
     QByteArray to;
     Identity identity; // as recorded after the move
-    bool claimed = false; // an empty placeholder may have been made at `to`
+    // The inode of the empty placeholder that a move without RENAME_NOREPLACE made at its
+    // destination (or, for an undo, at its source) before renaming over it; 0 when none.
+    std::uint64_t claim = 0;
 };
 
 // A move as a batch writes it: views of names kept elsewhere.
@@ -103,6 +105,10 @@ struct Journal {
     QByteArray caseTemporary(size_t k) const;
     // Temporary name `k` of a reordered batch.
     QByteArray temporary(size_t k) const;
+    // How many entries the batch moved, as far as the journal recorded it (the entries whose
+    // identity was noted after a move); for a journal of the first format, which notes none,
+    // how many it planned to move.
+    size_t movedEntries() const;
 };
 
 // A new batch identity: the time in nanoseconds and a random part.
@@ -142,6 +148,13 @@ struct LastState {
 [[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
     QByteArray* unreadable = nullptr, QByteArray* problem = nullptr);
 
+// The paths of the folder's journals, newest first.
+[[nodiscard]] std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode);
+
+// The state of the journal at `path`, from its end; absent when it cannot be read, and `problem`
+// then says why.
+[[nodiscard]] std::optional<State> stateOf(const QByteArray& path, QByteArray* problem = nullptr);
+
 // The journal at `path`, read and checked whole; absent when it cannot be read or is damaged,
 // and `problem` then says why.
 [[nodiscard]] std::optional<Journal> read(const QByteArray& path, QByteArray* problem = nullptr);
@@ -167,6 +180,8 @@ public:
     void noteIdentity(size_t k, const Identity& identity);
     // The errno value of the last failure.
     int error() const { return error_; }
+    // Closes the journal and removes it: the batch moved nothing.
+    void discard(const Journal& journal);
 
 private:
     bool writeLine(QByteArray& out, QByteArrayView line) const;

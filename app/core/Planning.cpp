@@ -376,6 +376,15 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         if (*last->state == journal::State::Applying || *last->state == journal::State::Undoing) {
             plan.refusal = Plan::Refusal::Unfinished;
             plan.message = unfinishedMessage(plan.folderPath);
+            // An entry that the batch left under one of its hidden names is named.
+            if (in.listing)
+                for (const Listing::Entry& e : in.listing->all)
+                    if (const QByteArrayView name = in.listing->nameOf(e);
+                        name.startsWith(".vuvavir-")) {
+                        plan.message += " (an entry of it is under the hidden name "
+                            + name.toByteArray() + ")";
+                        break;
+                    }
             return plan;
         }
     }

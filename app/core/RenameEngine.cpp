@@ -345,8 +345,6 @@ int Mover::moveWithoutFlag(const char* from, const char* to)
 // replaces only that claim, never another program's item.
 int Mover::claimThenRename(const char* from, const char* to, bool folder)
 {
-    if (beforeClaim_)
-        beforeClaim_(to);
     if (folder) {
         if (::mkdirat(dirfd_, to, 0700) != 0)
             return errno;
@@ -357,6 +355,8 @@ int Mover::claimThenRename(const char* from, const char* to, bool folder)
             return errno;
         ::close(fd);
     }
+    if (afterClaim_)
+        afterClaim_(to);
     if (betweenSteps_)
         betweenSteps_();
     if (::renameat(dirfd_, from, dirfd_, to) == 0)

@@ -121,12 +121,10 @@ public:
     int moveNoReplace(const char* from, const char* to);
     // True when both names lead to the same item (not following links).
     bool sameItem(const char* a, const char* b) const;
-    // Called with the destination before the empty placeholder of a claim is made there, so that
-    // a caller can record it and recovery can tell its own placeholder from another item.
-    void setBeforeClaim(std::function<void(const char* to)> hook)
-    {
-        beforeClaim_ = std::move(hook);
-    }
+    // Called with the destination once the empty placeholder of a claim is made there, before the
+    // rename over it, so that a caller can record it and recovery can tell its own placeholder
+    // from another item.
+    void setAfterClaim(std::function<void(const char* to)> hook) { afterClaim_ = std::move(hook); }
     // Called between the two steps of a fallback move (after the link or the claim); tests
     // interrupt a move there.
     void setBetweenSteps(std::function<void()> hook) { betweenSteps_ = std::move(hook); }
@@ -145,7 +143,7 @@ private:
     int dirfd_;
     long nameMax_ = 255;
     Way way_;
-    std::function<void(const char*)> beforeClaim_;
+    std::function<void(const char*)> afterClaim_;
     std::function<void()> betweenSteps_;
 };
 

@@ -1,5 +1,8 @@
-// The two Unicode transforms that the engine's ordering and its case-only renames need, on ICU.
+// The two Unicode transforms that the engine's ordering and its case-only renames need, under the
+// names the engine uses; the library's core does the work.
 #pragma once
+
+#include "Dunmarl/Foundation+Vexmor/String.h"
 
 #include <QString>
 #include <QStringView>
@@ -7,9 +10,15 @@
 namespace vuvavir {
 
 // The canonical decomposition (NFD): canonically equivalent texts get the same one.
-[[nodiscard]] QString decomposed(QStringView text);
+[[nodiscard]] inline QString decomposed(QStringView text)
+{
+    return vexmor::decomposedStringWithCanonicalMapping(text);
+}
 // The text under full Unicode case folding (locale-independent), canonically decomposed, so that
 // two names that differ only in letter case give the same text.
-[[nodiscard]] QString caseFolded(QStringView text);
+[[nodiscard]] inline QString caseFolded(QStringView text)
+{
+    return vexmor::caseFoldedString(text);
+}
 
 } // namespace vuvavir

@@ -23,7 +23,7 @@ using namespace vexmor;
 namespace {
 
 // Long enough for a loaded machine; a passing test waits only as long as the work takes.
-constexpr int patience = 20000;
+constexpr int kPatience = 20000;
 
 bool onMainThread()
 {
@@ -71,7 +71,7 @@ TEST(DispatchTest, MainTasksFromTheMainThreadRunLaterInOrder)
     });
     dispatch_async_main([&] { ran.push_back(3); });
     EXPECT_TRUE(ran.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, kPatience));
     EXPECT_EQ(ran, (std::vector<int> { 1, 2, 3, 4 }));
 }
 
@@ -102,7 +102,7 @@ TEST(DispatchTest, MainTasksFromEachThreadRunOnTheMainThreadInTheirOrder)
                     return false;
             return true;
         },
-        patience));
+        kPatience));
     EXPECT_EQ(offMain, 0);
     for (int t = 0; t < threads; ++t) {
         SCOPED_TRACE(t);
@@ -132,7 +132,7 @@ TEST(DispatchTest, SyncMainWaitsForTheTaskAndReleasesIt)
         }
         finished = true;
     });
-    const bool done = QTest::qWaitFor([&] { return finished.load(); }, patience);
+    const bool done = QTest::qWaitFor([&] { return finished.load(); }, kPatience);
     worker.join();
     ASSERT_TRUE(done);
     EXPECT_TRUE(outcome.ranOnMain);
@@ -159,7 +159,7 @@ TEST(DispatchTest, SyncMainFromAPoolThread)
         dispatch_sync_main([&] { ranOnMain = onMainThread(); });
         finished = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, kPatience));
     EXPECT_TRUE(ranOnMain);
 }
 
@@ -177,7 +177,7 @@ TEST(DispatchTest, DelayedMainTasksWaitAtLeastTheirDelayAndRunInDueOrder)
     EXPECT_FALSE(immediate);
     EXPECT_FALSE(overdue);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 2; }, kPatience));
     EXPECT_TRUE(immediate);
     EXPECT_TRUE(overdue);
     EXPECT_EQ(ran[0].first, 1);
@@ -198,7 +198,7 @@ TEST(DispatchTest, BackgroundTasksRunOnPoolThreads)
             ++done;
         });
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done == tasks; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done == tasks; }, kPatience));
     EXPECT_EQ(onPool, tasks);
 
     std::atomic<qint64> waited { 0 };
@@ -211,7 +211,7 @@ TEST(DispatchTest, BackgroundTasksRunOnPoolThreads)
             waited = clock.nsecsElapsed();
         },
         0.05f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waited != 0; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited != 0; }, kPatience));
     EXPECT_TRUE(delayedOnPool);
     EXPECT_GE(waited, 50'000'000);
 }
@@ -242,7 +242,7 @@ TEST(DispatchTest, SyncBackFromEveryPoolThreadAtOnceDoesNotDeadlock)
             ++outer;
         });
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outer == workers; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outer == workers; }, kPatience));
     EXPECT_EQ(inner, workers);
 }
 

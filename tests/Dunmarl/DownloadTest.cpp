@@ -26,7 +26,7 @@ public:
     LoopbackHttpServer()
     {
         std::promise<quint16> port;
-        thread_.reset(QThread::create([this, &port] {
+        thread_.reset(QThread::create([&port] {
             QTcpServer server;
             server.listen(QHostAddress::LocalHost, 0);
             QObject::connect(&server, &QTcpServer::newConnection, [&server] {

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const QStringList schemes { u"mailto"_s, u"http"_s, u"https"_s, u"macappstore"_s, u"file"_s };
+const QStringList kSchemes { u"mailto"_s, u"http"_s, u"https"_s, u"macappstore"_s, u"file"_s };
 
 // One services object for the whole program, made under a home folder of its own; each case
 // writes the information dictionary it needs and sees every URL that would be opened.
@@ -38,13 +38,13 @@ protected:
 
     void SetUp() override
     {
-        for (const QString& scheme : schemes)
+        for (const QString& scheme : kSchemes)
             QDesktopServices::setUrlHandler(scheme, &opened, "handle");
         QDir(home() + u"/Library"_s).removeRecursively();
     }
     void TearDown() override
     {
-        for (const QString& scheme : schemes)
+        for (const QString& scheme : kSchemes)
             QDesktopServices::unsetUrlHandler(scheme);
         detail::setMainBundleInfoFile(QString());
     }

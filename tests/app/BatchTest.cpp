@@ -180,23 +180,30 @@ TEST_F(BatchTest, NamesOfAnyBytesSurviveTheJournal)
 
 TEST_F(BatchTest, UndoLeavesAndReportsAnEntryThatChangedMeanwhile)
 {
-    entries({ "a", "b" });
-    names("x\ny\n");
+    entries({ "a", "b", "c" });
+    names("x\ny\nw\n");
     ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
     // y is replaced by another file of that name, made while y still exists so that it cannot get
-    // the inode that y frees; x is moved away.
+    // the inode that y frees; x is renamed to z, and w to another name of the batch that holds
+    // something else.
     ASSERT_TRUE(testsupport::writeFile(root.path("theirs"), "someone else's"));
     ASSERT_EQ(::rename(root.path("theirs").constData(), (folder() + "/y").constData()), 0);
     ASSERT_EQ(::rename((folder() + "/x").constData(), (folder() + "/z").constData()), 0);
+    entries({ "c" });
+    ASSERT_EQ(::rename((folder() + "/w").constData(), (folder() + "/v").constData()), 0);
 
+    // The entry renamed since gets its old name back from where it is; the one replaced is gone;
+    // the one whose old name is taken stays.
     const BatchReport r = vuvavir::undoBatch(folder());
     EXPECT_EQ(r.status, Status::Skipped);
-    EXPECT_EQ(r.done, 0u);
+    EXPECT_EQ(r.done, 1u);
     ASSERT_EQ(r.skipped.size(), 2u);
-    EXPECT_EQ(r.skipped[0].oldName, u"x"_s);
-    EXPECT_EQ(r.skipped[0].newName, u"a"_s);
+    EXPECT_EQ(r.skipped[0].oldName, u"y"_s);
+    EXPECT_EQ(r.skipped[0].newName, u"b"_s);
     EXPECT_THAT(r.skipped[0].reason.toStdString(), ::testing::HasSubstr("no longer in the folder"));
-    EXPECT_THAT(state(), ElementsAre("y:someone else's", "z:a"));
+    EXPECT_EQ(r.skipped[1].oldName, u"w"_s);
+    EXPECT_THAT(r.skipped[1].reason.toStdString(), ::testing::HasSubstr("taken"));
+    EXPECT_THAT(state(), ElementsAre("a:a", "c:c", "v:c", "y:someone else's"));
 }
 
 // A folder that something is mounted on cannot be renamed; stat sees the root of the mount there,
@@ -376,6 +383,45 @@ TEST_F(BatchTest, AnApplyRefusesWhenThePairingIsNoLongerTheOneShown)
     names("x\ny\n");
     EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}, &shown).status, Status::Done);
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
+}
+
+// Each undo takes back the newest batch not undone yet; a batch that moved nothing leaves no
+// journal, so it hides none; history lists what is kept, newest first.
+TEST_F(BatchTest, UndoWalksBackThroughTheKeptBatches)
+{
+    entries({ "a", "b" });
+    for (const char* list : { "x\ny\n", "p\nq\n", "r\ns\n" }) {
+        names(list);
+        ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    }
+    names("s\nr\n"); // a swap in order: nothing moves
+    EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Skipped);
+    EXPECT_THAT(state(), ElementsAre("r:a", "s:b"));
+
+    auto states = [&] {
+        std::vector<vuvavir::LastBatch> out;
+        for (const vuvavir::BatchSummary& b : vuvavir::historyOf(folder())) {
+            EXPECT_EQ(b.moved, 2u);
+            EXPECT_TRUE(b.problem.isEmpty());
+            out.push_back(b.state);
+        }
+        return out;
+    };
+    using L = vuvavir::LastBatch;
+    EXPECT_THAT(states(), ElementsAre(L::Finished, L::Finished, L::Finished));
+    const std::vector<std::string> back[]
+        = { { "p:a", "q:b" }, { "x:a", "y:b" }, { "a:a", "b:b" } };
+    for (const auto& expected : back) {
+        const BatchReport r = vuvavir::undoBatch(folder());
+        expectAllDone(r);
+        EXPECT_EQ(r.done, 2u);
+        EXPECT_EQ(state(), expected);
+    }
+    EXPECT_THAT(states(), ElementsAre(L::Undone, L::Undone, L::Undone));
+    const BatchReport none = vuvavir::undoBatch(folder());
+    EXPECT_EQ(none.status, Status::Refused);
+    EXPECT_THAT(none.message.toStdString(), ::testing::HasSubstr("undone already"));
+    EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
 }
 
 TEST_F(BatchTest, JournalsOfEndedBatchesAreKeptForAWhile)

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,6 +58,86 @@ Outcome run(std::vector<std::string> args)
     return r;
 }
 
+// A pseudo-terminal in raw mode, so that a line feed arrives as it was written.
+class Terminal {
+public:
+    Terminal()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            return;
+        const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios mode {};
+        if (slave < 0 || ::tcgetattr(slave, &mode) != 0)
+            return;
+        ::cfmakeraw(&mode);
+        ::tcsetattr(slave, TCSANOW, &mode);
+        stream_ = ::fdopen(slave, "w");
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal()
+    {
+        if (stream_)
+            std::fclose(stream_);
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    std::FILE* stream() const { return stream_; }
+    // What the terminal received.
+    std::string received()
+    {
+        std::fflush(stream_);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(n));
+        return text;
+    }
+
+private:
+    int master_ = -1;
+    std::FILE* stream_ = nullptr;
+};
+
+Outcome runOnTerminal(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "vuvavir");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    Terminal out, err;
+    Outcome r;
+    if (!out.stream() || !err.stream())
+        return r;
+    r.status = vuvavir::runCommandLine(int(argv.size()), argv.data(), out.stream(), err.stream());
+    r.out = out.received();
+    r.err = err.received();
+    return r;
+}
+
+// The bytes that bash makes of a word.
+std::string bashWord(const std::string& word)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const std::string script = "printf %s " + word;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(fds[1], 1);
+        ::execlp("bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,20 +163,153 @@ TEST_F(CommandLineTest, PreviewPrintsTheEngineText)
 
     r = run({ "preview", "--literal", folder(), namesPath() });
     EXPECT_EQ(r.out, "IMG_1.jpg => one\nIMG_10.jpg => two\nIMG_2.jpg => three\n");
-
-    names("only\none");
-    r = run({ "preview", folder(), namesPath() });
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Directory has 3 files but file lists 2 names.\n");
 }
 
-TEST_F(CommandLineTest, PreviewOfAMissingFolderSaysSoAndStillShowsTheMismatch)
+// The list is a names file to start from: applied as it is, it moves nothing, in either order.
+TEST_F(CommandLineTest, ListRoundTrip)
 {
-    names("a");
-    const Outcome r = run({ "preview", root.path("nope").toStdString(), namesPath() });
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Directory has 0 files but file lists 1 names.\n");
+    ASSERT_TRUE(root.touch("folder/.hidden"));
+    ASSERT_TRUE(root.mkdir("folder/sub dir"));
+    ASSERT_TRUE(root.touch("folder/caf\xC3\xA9 \x1B[31m red"));
+    for (const bool literal : { false, true }) {
+        SCOPED_TRACE(literal ? "literal" : "numeric");
+        std::vector<std::string> args { "list", folder() };
+        if (literal)
+            args.push_back("--literal");
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out,
+            literal ? "IMG_1.jpg\nIMG_10.jpg\nIMG_2.jpg\ncaf\xC3\xA9 \x1B[31m red\nsub dir\n"
+                    : "IMG_1.jpg\nIMG_2.jpg\nIMG_10.jpg\ncaf\xC3\xA9 \x1B[31m red\nsub dir\n");
+        names(QByteArray::fromStdString(r.out));
+        args = { "apply", folder(), namesPath() };
+        if (literal)
+            args.push_back("--literal");
+        r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_THAT(listNames(root.path("folder")),
+            ElementsAre(".hidden", "IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg",
+                "caf\xC3\xA9 \x1B[31m red", "sub dir"));
+    }
+    ASSERT_TRUE(root.mkdir("empty"));
+    EXPECT_EQ(run({ "list", root.path("empty").toStdString() }).out, "");
+
+    const Outcome r = run({ "list", root.path("nope").toStdString() });
+    EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("cannot open the folder"));
+    EXPECT_EQ(run({ "list", folder(), namesPath() }).status, 2);
+    EXPECT_EQ(run({ "list", folder(), "--reorder" }).status, 2);
+}
+
+// A name that a names file would not give back unchanged is refused, named on one line, and
+// nothing is listed: a list without it would pair every later entry with the wrong name.
+TEST_F(CommandLineTest, ListRefusesNamesThatCannotStandOnALine)
+{
+    struct Case {
+        const char* label;
+        QByteArray name;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "line feed", "two\nlines", "vuvavir: the name $'two\\nlines' holds a line break\n" },
+        { "carriage return", "a\rb", "vuvavir: the name $'a\\rb' holds a line break\n" },
+        { "line separator",
+            "a\xE2\x80\xA8"
+            "b",
+            "vuvavir: the name $'a\\xE2\\x80\\xA8b' holds a line break\n" },
+        { "not UTF-8", "caf\xE9", "vuvavir: the name $'caf\\xE9' is not UTF-8" },
+        { "leading space, first", "  A", "vuvavir: the name $'  A' begins with" },
+        { "trailing space, last", "zz ", "vuvavir: the name $'zz ' ends with white space" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray path = root.path("folder/" + c.name);
+        ASSERT_TRUE(root.touch("folder/" + c.name));
+        const Outcome r = run({ "list", folder() });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_THAT(r.err, StartsWith(c.message));
+        EXPECT_THAT(r.err, HasSubstr("nothing was listed"));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+        ASSERT_EQ(::unlink(path.constData()), 0);
+    }
+    // Inside the list, white space at the end of a name stays.
+    ASSERT_TRUE(root.touch("folder/IMG_1.jpg "));
+    EXPECT_EQ(run({ "list", folder() }).out, "IMG_1.jpg\nIMG_1.jpg \nIMG_2.jpg\nIMG_10.jpg\n");
+}
+
+// A preview that cannot pair exits 1 and says why on standard error; the count-mismatch message
+// stays on standard output, as the window shows it.
+TEST_F(CommandLineTest, PreviewThatCannotPairExitsOne)
+{
+    struct Case {
+        const char* label;
+        std::string folder;
+        QByteArray names; // absent: no names file
+        bool namesExist;
+        const char* out;
+        const char* err;
+    };
+    const std::string nope = root.path("nope").toStdString();
+    const Case cases[] = {
+        { "folder missing", nope, "a", true, "Directory has 0 files but file lists 1 names.\n",
+            "cannot open the folder" },
+        { "names missing", folder(), "", false, "Directory has 3 files but file lists 0 names.\n",
+            "cannot read the names file" },
+        { "names not UTF-8", folder(), "a\n\xFF\nc", true,
+            "Directory has 3 files but file lists 0 names.\n", "is not UTF-8" },
+        { "both missing", nope, "", false, "", "cannot open the folder" },
+        { "counts differ", folder(), "only\none", true,
+            "Directory has 3 files but file lists 2 names.\n", "1 entry has no name:\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ::unlink(root.path("names.txt").constData());
+        if (c.namesExist)
+            names(c.names);
+        const Outcome r = run({ "preview", c.folder, namesPath() });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+    }
+}
+
+// After a count mismatch check, apply and preview name the two inputs with their counts and list
+// the last few entries without a name, or names without an entry, as a names file numbers them.
+TEST_F(CommandLineTest, ACountMismatchListsWhatIsLeftOut)
+{
+    const std::string head = "vuvavir: the folder " + folder()
+        + " has 3 entries and the names file " + namesPath() + " lists ";
+    names("one");
+    for (const char* command : { "preview", "check", "apply" }) {
+        SCOPED_TRACE(command);
+        const Outcome r = run({ command, folder(), namesPath() });
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err,
+            testing::EndsWith(head
+                + "1 name; 2 entries have no name:\n"
+                  "  entry 2: IMG_2.jpg\n"
+                  "  entry 3: IMG_10.jpg\n"));
+    }
+    EXPECT_THAT(run({ "check", "--literal", folder(), namesPath() }).err,
+        HasSubstr("  entry 2: IMG_10.jpg\n  entry 3: IMG_2.jpg\n"));
+
+    // Only the last five of more, after blank and spaced names that count as names.
+    names("\n\na\n\n b\nc\nd\ne\nf\ng\nh\n");
+    const Outcome r = run({ "apply", folder(), namesPath() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+        "vuvavir: Directory has 3 files but file lists 9 names. Nothing was renamed.\n" + head
+            + "9 names; 6 names have no entry, the last 5:\n"
+              "  name 5: d\n"
+              "  name 6: e\n"
+              "  name 7: f\n"
+              "  name 8: g\n"
+              "  name 9: h\n");
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
 }
 
 TEST_F(CommandLineTest, ApplyRenamesAndReportsSkippedPairs)
@@ -135,7 +349,8 @@ TEST_F(CommandLineTest, ApplyRefusesAndMovesNothing)
         const Outcome r = run({ "apply", folder(), namesPath() });
         EXPECT_EQ(r.status, 1);
         EXPECT_THAT(r.err, HasSubstr(c.message));
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'),
+            c.namesExist && c.names == "a\nb" ? 3 : 1);
         EXPECT_THAT(
             listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
     }
@@ -160,7 +375,7 @@ TEST(CommandLineUsageTest, UsageHelpAndVersion)
 
     Outcome r = run({ "--help" });
     EXPECT_EQ(r.status, 0);
-    EXPECT_THAT(r.out, StartsWith("Usage: vuvavir preview FOLDER NAMES"));
+    EXPECT_THAT(r.out, StartsWith("Usage: vuvavir list FOLDER"));
 
     r = run({ "--version" });
     EXPECT_EQ(r.status, 0);
@@ -171,7 +386,7 @@ TEST(CommandLineUsageTest, UsageHelpAndVersion)
              { "preview", "a", "b", "--literally" }, { "--literal" } }) {
         r = run(bad);
         EXPECT_EQ(r.status, 2) << bad.front();
-        EXPECT_THAT(r.err, HasSubstr("Usage:"));
+        EXPECT_THAT(r.err, testing::MatchesRegex("vuvavir: [^\n]*\nTry 'vuvavir --help'.\n"));
         EXPECT_EQ(r.out, "");
     }
 }
@@ -227,6 +442,24 @@ TEST_F(CommandLineTest, CheckApplyResumeAndUndoSayWhatHappenedInTheirStatus)
     EXPECT_EQ(run({ "undo" }).status, 2);
 }
 
+// One line per kept batch, newest first: when, how many entries it moved, its state.
+TEST_F(CommandLineTest, HistoryListsTheKeptBatches)
+{
+    EXPECT_EQ(run({ "history", folder() }).out, "");
+    names("one\ntwo\nthree\n");
+    ASSERT_EQ(run({ "apply", folder(), namesPath() }).status, 0);
+    names("four\nfive\nsix\n");
+    ASSERT_EQ(run({ "apply", folder(), namesPath() }).status, 0);
+    ASSERT_EQ(run({ "undo", folder() }).status, 0);
+    const Outcome r = run({ "history", folder() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out,
+        ::testing::MatchesRegex("[-0-9]{10} [:0-9]{8}  3 entries moved  undone\n"
+                                "[-0-9]{10} [:0-9]{8}  3 entries moved  finished\n"));
+    EXPECT_EQ(run({ "history", root.path("missing").toStdString() }).status, 1);
+    EXPECT_EQ(run({ "history" }).status, 2);
+}
+
 // "./d", "d/." and "." name the folder itself, not a hidden entry.
 TEST_F(CommandLineTest, FolderPathsWithDotComponents)
 {
@@ -279,6 +512,86 @@ TEST_F(CommandLineTest, ANamesPathThroughALinkIsResolvedByTheSystem)
         run({ "preview", folder(), root.path("link/../names.txt").toStdString() }).out, expected);
     EXPECT_EQ(run({ "apply", folder(), root.path("link/../names.txt").toStdString() }).status, 0);
     EXPECT_THAT(listNames(root.path("folder")), ElementsAre("one", "three", "two"));
+}
+
+// On a terminal a name that holds a control character or bytes that are not UTF-8 is shown in the
+// quoting of the shell, which gives its bytes back; sent anywhere else, it keeps its bytes.
+TEST_F(CommandLineTest, NamesOnATerminalAreQuoted)
+{
+    const std::vector<std::string> odd = { "a\nb", "\x1B]0;title\x07", "tab\there", "caf\xE9",
+        "$'x'", "next\xC2\x85line", "line\xE2\x80\xA8sep", "del\x7F", "it's \\ fine" };
+    ASSERT_TRUE(root.mkdir("odd"));
+    QByteArray newNames;
+    for (size_t i = 0; i < odd.size(); ++i) {
+        ASSERT_TRUE(root.touch("odd/" + QByteArray::fromStdString(odd[i])));
+        newNames += "n" + QByteArray::number(qulonglong(i)) + '\n';
+    }
+    names(newNames);
+    const std::string path = root.path("odd").toStdString();
+    const Outcome r = runOnTerminal({ "preview", path, namesPath() });
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> shown;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = r.out.substr(at, end - at);
+        const std::string name = line.substr(0, line.find(" => "));
+        shown.push_back(name.starts_with("$'") ? bashWord(name) : name);
+        if (name != "it's \\ fine") {
+            EXPECT_TRUE(name.starts_with("$'")) << name;
+        }
+        EXPECT_EQ(name.find_first_of("\x07\x1B\t\x7F"), std::string::npos) << name;
+    }
+    EXPECT_THAT(shown, testing::UnorderedElementsAreArray(odd));
+    EXPECT_THAT(r.out, HasSubstr("$'a\\nb' => "));
+    EXPECT_THAT(r.out, HasSubstr("$'\\e]0;title\\a' => "));
+    EXPECT_THAT(r.out, HasSubstr("$'caf\\xE9' => "));
+
+    // To a file the bytes stay.
+    const Outcome piped = run({ "preview", path, namesPath() });
+    EXPECT_THAT(piped.out, HasSubstr("\na\nb => "));
+    EXPECT_THAT(piped.out, HasSubstr("\x1B]0;title\x07 => "));
+
+    // Skipped pairs, check's lines, the list and messages are shown the same way.
+    names("x\ny\nz\n\x1B[2Jw");
+    const Outcome checked = runOnTerminal({ "check", folder(), namesPath() });
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.err, testing::EndsWith("1 name has no entry:\n  name 4: $'\\e[2Jw'\n"));
+    names("x\ny\nz/\x1B[2J");
+    const Outcome applied = runOnTerminal({ "apply", folder(), namesPath() });
+    EXPECT_EQ(applied.status, 3);
+    EXPECT_EQ(applied.err, "IMG_10.jpg => $'z/\\e[2J': the new name contains a slash\n");
+    ASSERT_TRUE(root.touch("folder/\x1B[1mbold"));
+    EXPECT_EQ(runOnTerminal({ "list", folder() }).out, "$'\\e[1mbold'\nIMG_10.jpg\nx\ny\n");
+    const Outcome missing = runOnTerminal({ "list", root.path("no\nsuch").toStdString() });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.err, HasSubstr("no\\nsuch"));
+    EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
+}
+
+// apply -n is check; the reason for a pair whose new name a later pair holds says that
+// --reorder carries it out.
+TEST_F(CommandLineTest, DryRunAndTheReorderHint)
+{
+    names("IMG_2.jpg\nIMG_1.jpg\nthree\n");
+    const std::string held = "IMG_1.jpg => IMG_2.jpg: the new name is held by an entry that this "
+                             "batch renames later (a chain or a swap); --reorder carries it out\n";
+    for (const char* spelling : { "-n", "--dry-run" }) {
+        SCOPED_TRACE(spelling);
+        const Outcome r = run({ "apply", spelling, folder(), namesPath() });
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, run({ "check", folder(), namesPath() }).out);
+        EXPECT_THAT(r.out, StartsWith(held));
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_THAT(
+        listNames(root.path("folder")), ElementsAre("IMG_1.jpg", "IMG_10.jpg", "IMG_2.jpg"));
+    EXPECT_EQ(run({ "apply", "-n", "--reorder", folder(), namesPath() }).status, 0);
+    EXPECT_EQ(run({ "preview", "-n", folder(), namesPath() }).status, 2);
+    EXPECT_EQ(run({ "undo", "--dry-run", folder() }).status, 2);
+
+    const Outcome r = run({ "apply", folder(), namesPath() });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_THAT(r.err, StartsWith(held));
+    EXPECT_THAT(r.err, testing::Not(HasSubstr("keeps its name; --reorder")));
 }
 
 // A names file that is a FIFO is read once, so the counts are right and nothing waits forever.
@@ -340,7 +653,7 @@ TEST_F(CommandLineTest, DevZeroAndDevFull)
     for (const char* command : { "preview", "check", "apply" }) {
         SCOPED_TRACE(command);
         const auto [status, peakKiB] = spawn({ command, folder(), "/dev/zero" }, "/dev/null");
-        EXPECT_EQ(status, std::string(command) == "preview" ? 0 : 1);
+        EXPECT_EQ(status, 1);
 #ifndef __SANITIZE_ADDRESS__ // the sanitizer's own bookkeeping grows with the memory in use
         EXPECT_LT(peakKiB, 3 * (vuvavir::NamesFile::maximumSize >> 10));
 #else

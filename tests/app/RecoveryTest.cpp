@@ -151,7 +151,9 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
 }
 
 // A newcomer that got the inode number of a renamed entry is not that entry. On ext4 (where the
-// test folder lives, or in an image where loop mounts work) a freed number is given again at once.
+// test folder usually lives) a freed number is given again soon; where it is not, the journal's
+// record of the entry's birth time is changed instead, which makes the entry itself look like a
+// newcomer with its number.
 TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
 {
     entries({ "a", "b" });
@@ -160,11 +162,24 @@ TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
     struct stat old { };
     ASSERT_EQ(::stat((folder() + "/y").constData(), &old), 0);
     ASSERT_EQ(::unlink((folder() + "/y").constData()), 0);
-    ASSERT_TRUE(testsupport::writeFile(folder() + "/y", "newcomer"));
-    struct stat now { };
-    ASSERT_EQ(::stat((folder() + "/y").constData(), &now), 0);
-    if (now.st_ino != old.st_ino)
-        GTEST_SKIP() << "this file system did not give the number again";
+    bool reused = false;
+    for (int n = 0; n < 50 && !reused; ++n) {
+        const QByteArray path = root.path("new" + QByteArray::number(n));
+        ASSERT_TRUE(testsupport::writeFile(path, "newcomer"));
+        struct stat st { };
+        reused = ::stat(path.constData(), &st) == 0 && st.st_ino == old.st_ino;
+        if (reused) {
+            ASSERT_EQ(::rename(path.constData(), (folder() + "/y").constData()), 0);
+        }
+    }
+    if (!reused) {
+        ASSERT_TRUE(testsupport::writeFile(folder() + "/y", "newcomer"));
+        struct stat st { };
+        ASSERT_EQ(::stat((folder() + "/y").constData(), &st), 0);
+        rewriteLine("s " + QByteArray::number(qulonglong(old.st_ino)) + ' ',
+            "s " + QByteArray::number(qulonglong(st.st_ino)) + " b y");
+        rewriteLine("i 1 ", "i 1 1.000000001 100000");
+    }
 
     const BatchReport back = vuvavir::undoBatch(folder());
     EXPECT_EQ(back.status, Status::Skipped);
@@ -473,6 +488,9 @@ TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
         ASSERT_EQ(r.skipped.size(), 1u);
         EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("hidden name .vuvavir-"));
         EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
+        const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
+        EXPECT_EQ(plan.refusal, Plan::Refusal::Unfinished);
+        EXPECT_THAT(plan.message.toStdString(), HasSubstr("hidden name .vuvavir-"));
         // Still held: the entry stays hidden, and the batch open.
         const BatchReport still = vuvavir::resumeBatch(folder());
         EXPECT_EQ(still.status, Status::Skipped);
@@ -489,6 +507,101 @@ TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
         EXPECT_EQ(state(), expected);
         EXPECT_NE(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
     }
+}
+
+// The state read from a journal's end, a block at a time, is the one that reading it whole gives,
+// wherever the lines fall against the blocks.
+TEST_F(RecoveryTest, TheStateReadFromTheEndIsTheStateOfTheWholeJournal)
+{
+    QByteArray list;
+    for (int i = 0; i < 300; ++i) {
+        entries({ "e" + QByteArray::number(i) });
+        list += "n" + QByteArray::number(i) + '\n';
+    }
+    names(list);
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    const QByteArray path = journalPath();
+    const QByteArray base = testsupport::readFile(path);
+    ASSERT_GT(base.size(), 20000);
+    for (int pad = 0; pad < 120; ++pad) {
+        SCOPED_TRACE(pad);
+        // "done" lines after the end marker, which the reader passes over, more than a block.
+        QByteArray bytes = base;
+        for (int n = 0; n < 1500; ++n)
+            bytes += sealed("done " + QByteArray::number(n));
+        bytes += sealed("done " + QByteArray(pad, '7'));
+        ASSERT_TRUE(testsupport::writeFile(path, bytes));
+        QByteArray problem;
+        EXPECT_EQ(vuvavir::journal::stateOf(path, &problem), vuvavir::journal::State::Finished)
+            << problem.toStdString();
+        ASSERT_TRUE(vuvavir::journal::read(path, &problem).has_value()) << problem.toStdString();
+    }
+}
+
+// exFAT through FUSE, where the image can be made and mounted: case-only renames (which the
+// file system takes for the same name) work and are undone, empty entries included (no claim of
+// a move is mistaken for them); after a remount, whose entries get new numbers, undo refuses and
+// says why instead of taking other entries for them; and a state folder there, where neither
+// RENAME_NOREPLACE nor links work, takes journals.
+TEST_F(RecoveryTest, CaseOnlyRenamesRemountsAndAStateFolderOnExfatThroughFuse)
+{
+    const QByteArray image = root.path("exfat.img");
+    ASSERT_TRUE(testsupport::writeFile(image, {}));
+    ASSERT_EQ(::truncate(image.constData(), off_t(32) << 20), 0);
+    if (std::system(("mkfs.exfat '" + image + "' >/dev/null 2>&1").constData()) != 0)
+        GTEST_SKIP() << "mkfs.exfat is not installed";
+    const QByteArray device = root.path("loop");
+    if (std::system(
+            ("losetup -f --show '" + image + "' > '" + device + "' 2>/dev/null").constData())
+        != 0)
+        GTEST_SKIP() << "no loop devices here";
+    const QByteArray loop = testsupport::readFile(device).trimmed();
+    struct Detach {
+        QByteArray loop;
+        ~Detach() { (void)std::system(("losetup -d '" + loop + "' 2>/dev/null").constData()); }
+    } detach { loop };
+    const QByteArray mount
+        = "mount.exfat-fuse -o umask=077 '" + loop + "' '" + folder() + "' >/dev/null 2>&1";
+    if (std::system(mount.constData()) != 0)
+        GTEST_SKIP() << "cannot mount exFAT through FUSE here";
+    const Unmount unmount { folder() };
+    ASSERT_TRUE(testsupport::writeFile(folder() + "/IMG_1", ""));
+    ASSERT_TRUE(testsupport::writeFile(folder() + "/IMG_2", "two"));
+    names("img_1\nimg_2\n");
+    EXPECT_EQ(vuvavir::planBatch(folder(), namesPath(), {}).renamed, 2u);
+    expectAllDone(vuvavir::applyBatch(folder(), namesPath(), {}));
+    EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
+    expectAllDone(vuvavir::undoBatch(folder()));
+    EXPECT_THAT(state(), ElementsAre("IMG_1:", "IMG_2:two"));
+
+    expectAllDone(vuvavir::applyBatch(folder(), namesPath(), {}));
+    ASSERT_EQ(::umount(folder().constData()), 0) << std::strerror(errno);
+    // The file system's process lets the device go a moment after the unmount.
+    bool mounted = false;
+    for (int attempt = 0; attempt < 50 && !mounted; ++attempt) {
+        mounted = std::system(mount.constData()) == 0;
+        if (!mounted)
+            ::usleep(100000);
+    }
+    ASSERT_TRUE(mounted);
+    const BatchReport r = vuvavir::undoBatch(folder());
+    EXPECT_EQ(r.status, Status::Refused);
+    EXPECT_THAT(r.message.toStdString(), HasSubstr("mounted again"));
+    EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
+
+    // A state folder there, which refuses RENAME_NOREPLACE and links, as NFS may, still takes
+    // journals.
+    ASSERT_TRUE(root.mkdir("other"));
+    ASSERT_TRUE(testsupport::writeFile(root.path("other/a"), "a"));
+    names("b\n");
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", folder() + "/state");
+    const BatchReport applied = vuvavir::applyBatch(root.path("other"), namesPath(), {});
+    const BatchReport undone = vuvavir::undoBatch(root.path("other"));
+    qputenv("XDG_STATE_HOME", saved);
+    expectAllDone(applied);
+    expectAllDone(undone);
+    EXPECT_THAT(listNames(root.path("other")), ElementsAre("a"));
 }
 
 // Pruning removes a damaged journal older than 30 days like an ended one, the temporary journal

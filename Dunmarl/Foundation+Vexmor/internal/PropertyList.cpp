@@ -1,5 +1,6 @@
 #include "PropertyList.h"
 
+#include "Logging.h"
 #include "Numbers.h"
 
 #include <QDateTime>
@@ -504,8 +505,9 @@ void keepUnreadable(QIODevice& device, const QByteArray& bytes)
     QSaveFile out(copy);
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
         out.commit();
-    qWarning("Preferences: %s is no property list with a dictionary at the top; its content is "
-             "kept in %s",
+    qCWarning(lcPreferences,
+        "Preferences: %s is no property list with a dictionary at the top; its content is "
+        "kept in %s",
         qPrintable(file->fileName()), qPrintable(copy));
 }
 

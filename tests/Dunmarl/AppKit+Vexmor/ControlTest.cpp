@@ -20,7 +20,7 @@ using namespace vexmor;
 
 namespace {
 
-const QString sample = u"A file name that is rather long for its field.txt"_s;
+const QString kSample = u"A file name that is rather long for its field.txt"_s;
 
 QFont sansAt(qreal size)
 {
@@ -29,14 +29,14 @@ QFont sansAt(qreal size)
     return font;
 }
 
-qreal widthAt(qreal size, const QString& text = sample)
+qreal widthAt(qreal size, const QString& text = kSample)
 {
     return QFontMetricsF(sansAt(size)).horizontalAdvance(text);
 }
 
 TEST(ControlTest, AFittingTextKeepsItsSizeCutToAWholeNumber)
 {
-    QLineEdit field(sample);
+    QLineEdit field(kSample);
     field.setFont(sansAt(13.5));
     field.resize(int(widthAt(13.5)) + 20, 22);
     adjustFontSize(&field);
@@ -48,13 +48,13 @@ TEST(ControlTest, AWideTextShrinksToTheFirstSizeThatFits)
 {
     const qreal needed = widthAt(10);
     ASSERT_GT(widthAt(11), std::ceil(needed)); // so that 10 is the first size that fits
-    QLineEdit field(sample);
+    QLineEdit field(kSample);
     field.setFont(sansAt(13));
     field.resize(int(std::ceil(needed)), 22);
     adjustFontSize(&field);
     EXPECT_EQ(field.font().pointSizeF(), 10);
 
-    QLabel label(sample);
+    QLabel label(kSample);
     label.setFont(sansAt(13));
     label.resize(int(std::ceil(needed)), 22);
     adjustFontSize(&label);
@@ -62,8 +62,8 @@ TEST(ControlTest, AWideTextShrinksToTheFirstSizeThatFits)
 
     // A width equal to the frame's fits; a hair less does not.
     ASSERT_LT(widthAt(9), needed - 0.01);
-    EXPECT_EQ(detail::fittedFontSize(sansAt(13), sample, needed), 10);
-    EXPECT_EQ(detail::fittedFontSize(sansAt(13), sample, needed - 0.01), 9);
+    EXPECT_EQ(detail::fittedFontSize(sansAt(13), kSample, needed), 10);
+    EXPECT_EQ(detail::fittedFontSize(sansAt(13), kSample, needed - 0.01), 9);
 }
 
 TEST(ControlTest, TheSizeStopsAtTheSmallestAndKeepsOnlyTheFace)
@@ -72,7 +72,7 @@ TEST(ControlTest, TheSizeStopsAtTheSmallestAndKeepsOnlyTheFace)
     boldItalic.setBold(true);
     boldItalic.setItalic(true);
     boldItalic.setUnderline(true);
-    QLineEdit field(sample);
+    QLineEdit field(kSample);
     field.setFont(boldItalic);
     field.resize(2, 22); // too narrow at any size
     adjustFontSize(&field);

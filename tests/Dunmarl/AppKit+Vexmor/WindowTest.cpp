@@ -20,7 +20,7 @@ using namespace vexmor;
 
 namespace {
 
-constexpr int patience = 20000;
+constexpr int kPatience = 20000;
 
 // Records every showing and hiding of a progress sheet, in order.
 class SheetEvents : public QObject {
@@ -68,7 +68,7 @@ protected:
             [&] {
                 return bool(sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey));
             },
-            patience);
+            kPatience);
         return sheet;
     }
 
@@ -132,7 +132,7 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
     sheet.reset();
     endProgress(window.get());
     EXPECT_FALSE(watch.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, kPatience));
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -142,7 +142,7 @@ TEST_F(WindowTest, BeginThenEndAtOnceShowsAndRemovesInThatOrder)
     SheetEvents events;
     beginProgress(window.get(), u"Quick"_s);
     endProgress(window.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.seen.size() == 2; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.seen.size() == 2; }, kPatience));
     EXPECT_EQ(events.seen, (std::vector<QEvent::Type> { QEvent::Show, QEvent::Hide }));
     EXPECT_TRUE(carriesNoSheet(*window));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -166,10 +166,10 @@ TEST_F(WindowTest, DetailMessagesWithoutASheetChangeNothing)
             return associatedObject<QLabel>(window.get(), kProgressDetailInfoKey)->text()
                 == u"file 1"_s;
         },
-        patience));
+        kPatience));
     endProgress(window.get());
     setProgressMessage(window.get(), u"after the end"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, kPatience));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(carriesNoSheet(*window));
 }
@@ -183,7 +183,7 @@ TEST_F(WindowTest, EndWithoutASheetBringsTheWindowToTheFront)
 
     endProgress(window.get());
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, patience));
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, kPatience));
     EXPECT_TRUE(carriesNoSheet(*window));
 }
 
@@ -208,7 +208,7 @@ TEST_F(WindowTest, CallsFromAWorkerThreadTakeEffectInTheirOrder)
             const auto detail = associatedObject<QLabel>(window.get(), kProgressDetailInfoKey);
             return detail && detail->text() == u"last"_s;
         },
-        patience));
+        kPatience));
     EXPECT_EQ(
         events.seen, (std::vector<QEvent::Type> { QEvent::Show, QEvent::Hide, QEvent::Show }));
     const auto sheet = associatedObject<QDialog>(window.get(), kProgressSheetKey);
@@ -216,7 +216,7 @@ TEST_F(WindowTest, CallsFromAWorkerThreadTakeEffectInTheirOrder)
     EXPECT_EQ(sheet->findChild<QLabel*>(u"progressTitle"_s)->text(), u"Second"_s);
 
     endProgress(window.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, kPatience));
 }
 
 TEST_F(WindowTest, AWindowDestroyedMeanwhileIsLeftAlone)
@@ -232,7 +232,7 @@ TEST_F(WindowTest, AWindowDestroyedMeanwhileIsLeftAlone)
     auto second = std::make_unique<QWidget>();
     second->show();
     beginProgress(second.get(), u"Up"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.sheets.size() == 1; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.sheets.size() == 1; }, kPatience));
     second.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(events.sheets.front().isNull());

@@ -17,6 +17,7 @@ using namespace vexmor;
 
 namespace {
 
+// The letters name the sample elements. NOLINTNEXTLINE(readability-identifier-naming)
 const QString A = u"A"_s, B = u"B"_s, C = u"C"_s, D = u"D"_s;
 
 TEST(ArrayTest, VariantEqualityIsByValueAndKind)

@@ -19,11 +19,11 @@ using namespace vexmor;
 namespace {
 
 // The byte values below are those of a little-endian machine, where numbers are read in that order.
-constexpr bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+constexpr bool kLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
 
 TEST(FileHandleTest, ReadsFourBytesAtATime)
 {
-    if (!littleEndian)
+    if (!kLittleEndian)
         GTEST_SKIP() << "the byte values are little-endian";
     QByteArray bytes("\x01\x00\x00\x00"
                      "\xFF\xFF\xFF\xFF"
@@ -47,7 +47,7 @@ TEST(FileHandleTest, ReadsFourBytesAtATime)
 
 TEST(FileHandleTest, WaitsForBytesThatArriveLater)
 {
-    if (!littleEndian)
+    if (!kLittleEndian)
         GTEST_SKIP() << "the byte values are little-endian";
     // A pipe read through QFile, which blocks in read(), with the bytes sent in two pieces.
     int fds[2];

@@ -17,7 +17,7 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-const QUrl web(u"https://www.example.com/folder/report.txt"_s);
+const QUrl kWeb(u"https://www.example.com/folder/report.txt"_s);
 
 QString p(const testsupport::TempFolder& dir, const char* child)
 {
@@ -98,7 +98,7 @@ TEST(FileSystemTest, WriteabilityProbeLeavesNothingBehind)
     EXPECT_FALSE(isWriteablePath(p(dir, "missing/file")));
     EXPECT_FALSE(isWriteablePath(p(dir, "existing/file")));
     EXPECT_FALSE(isWriteablePath(p(dir, "new-folder/")));
-    EXPECT_FALSE(isWriteablePath(web));
+    EXPECT_FALSE(isWriteablePath(kWeb));
     EXPECT_FALSE(isWriteablePath(std::optional<QString>()));
     if (::geteuid() != 0) {
         ASSERT_TRUE(dir.mkdir("locked"));
@@ -122,7 +122,7 @@ TEST(FileSystemTest, SizesOfItemsAndFolders)
     EXPECT_EQ(directorySize(QUrl::fromLocalFile(p(dir, "tree"))), 15u);
     EXPECT_EQ(directorySize(p(dir, "empty")), 0u);
     EXPECT_EQ(directorySize(p(dir, "missing")), 0u);
-    EXPECT_EQ(directorySize(web), 0u);
+    EXPECT_EQ(directorySize(kWeb), 0u);
 
     // A link adds the length of its own text; what it leads to is not counted.
     ASSERT_EQ(::symlink("../big", dir.path("tree/link").constData()), 0);
@@ -136,7 +136,7 @@ TEST(FileSystemTest, SizesOfItemsAndFolders)
     ASSERT_EQ(::lstat(dir.path("tree").constData(), &folder), 0);
     EXPECT_EQ(fileSize(p(dir, "tree")), quint64(folder.st_size));
     EXPECT_EQ(fileSize(QUrl::fromLocalFile(p(dir, "tree"))), 0u);
-    EXPECT_EQ(fileSize(web), 0u);
+    EXPECT_EQ(fileSize(kWeb), 0u);
     EXPECT_EQ(fileSize(std::optional<QUrl>()), 0u);
 }
 
@@ -194,7 +194,7 @@ TEST(FileSystemTest, RecursiveListingsNeverFollowLinks)
     EXPECT_FALSE(dirContentsRecursive(p(dir, "missing")).has_value());
     EXPECT_FALSE(dirContentsRecursive(p(dir, ".hidden")).has_value());
     EXPECT_FALSE(dirContentsRecursiveAbsolute(p(dir, "missing")).has_value());
-    EXPECT_FALSE(dirContentsRecursive(web).has_value());
+    EXPECT_FALSE(dirContentsRecursive(kWeb).has_value());
     EXPECT_FALSE(dirContentsRecursive(std::optional<QString>()).has_value());
 }
 
@@ -228,8 +228,8 @@ TEST(FileSystemTest, SymbolicLinksAreTheAliasFiles)
         EXPECT_FALSE(fileIsAlias(QUrl::fromLocalFile(p(dir, plain))));
         EXPECT_FALSE(fileAliasTarget(p(dir, plain)).has_value());
     }
-    EXPECT_FALSE(fileIsAlias(web));
-    EXPECT_FALSE(fileAliasTarget(web).has_value());
+    EXPECT_FALSE(fileIsAlias(kWeb));
+    EXPECT_FALSE(fileAliasTarget(kWeb).has_value());
     EXPECT_FALSE(fileIsAlias(QString()));
 }
 

@@ -24,13 +24,13 @@ public:
     LogCapture()
     {
         lines().clear();
-        m_previous = qInstallMessageHandler(
+        previous_ = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext&, const QString& text) {
                 if (type == QtWarningMsg)
                     lines().append(text);
             });
     }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
     static QStringList& lines()
     {
         static QStringList captured;
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    QtMessageHandler m_previous;
+    QtMessageHandler previous_;
 };
 
 std::string shown(const QByteArray& bytes)

@@ -29,19 +29,19 @@ class Person : public QObject {
 
 public:
     Person(QString name, int age, QObject* pet = nullptr)
-        : m_name(std::move(name))
-        , m_age(age)
-        , m_pet(pet)
+        : name_(std::move(name))
+        , age_(age)
+        , pet_(pet)
     {
     }
-    QString name() const { return m_name; }
-    int age() const { return m_age; }
-    QObject* pet() const { return m_pet; }
+    QString name() const { return name_; }
+    int age() const { return age_; }
+    QObject* pet() const { return pet_; }
 
 private:
-    QString m_name;
-    int m_age;
-    QObject* m_pet;
+    QString name_;
+    int age_;
+    QObject* pet_;
 };
 
 struct Point {
@@ -181,36 +181,36 @@ public:
     int destructionWatchers() const { return receivers(SIGNAL(destroyed(QObject*))); }
 };
 
-const AssociatedValueKey keyA { u"A" };
-const AssociatedValueKey keyB { u"B" };
-const AssociatedValueKey otherA { u"A" }; // the same text as keyA, another key
+const AssociatedValueKey kKeyA { u"A" };
+const AssociatedValueKey kKeyB { u"B" };
+const AssociatedValueKey kOtherA { u"A" }; // the same text as kKeyA, another key
 
 TEST(ObjectTest, AssociatedValueReplacesAndReleases)
 {
     std::atomic<int> destroyed { 0 };
     Owner owner;
-    EXPECT_EQ(associatedValueForKey(&owner, keyA), std::nullopt);
-    setAssociatedValue(&owner, tracked(&destroyed, 1), keyA);
-    EXPECT_EQ(tagOf(associatedValueForKey(&owner, keyA)), 1);
+    EXPECT_EQ(associatedValueForKey(&owner, kKeyA), std::nullopt);
+    setAssociatedValue(&owner, tracked(&destroyed, 1), kKeyA);
+    EXPECT_EQ(tagOf(associatedValueForKey(&owner, kKeyA)), 1);
     EXPECT_EQ(destroyed, 0); // the owner keeps it alive: no other reference exists
 
-    setAssociatedValue(&owner, tracked(&destroyed, 2), keyA);
+    setAssociatedValue(&owner, tracked(&destroyed, 2), kKeyA);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(tagOf(associatedValueForKey(&owner, keyA)), 2);
+    EXPECT_EQ(tagOf(associatedValueForKey(&owner, kKeyA)), 2);
 
-    setAssociatedValue(&owner, QVariant(), keyA);
+    setAssociatedValue(&owner, QVariant(), kKeyA);
     EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(associatedValueForKey(&owner, keyA), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(&owner, kKeyA), std::nullopt);
     // The owner's last entry gone, nothing of the table stays behind.
     EXPECT_EQ(owner.destructionWatchers(), 0);
 
     // Removing what was never there is harmless, and so is a null owner or a null pointer value.
-    setAssociatedValue(&owner, QVariant(), keyB);
-    setAssociatedValue(&owner, QVariant::fromValue(static_cast<QObject*>(nullptr)), keyB);
-    setAssociatedValue(nullptr, tracked(&destroyed), keyA);
+    setAssociatedValue(&owner, QVariant(), kKeyB);
+    setAssociatedValue(&owner, QVariant::fromValue(static_cast<QObject*>(nullptr)), kKeyB);
+    setAssociatedValue(nullptr, tracked(&destroyed), kKeyA);
     EXPECT_EQ(destroyed, 3);
-    EXPECT_EQ(associatedValueForKey(nullptr, keyA), std::nullopt);
-    EXPECT_EQ(associatedValueForKey(&owner, keyB), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(nullptr, kKeyA), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(&owner, kKeyB), std::nullopt);
     EXPECT_EQ(owner.destructionWatchers(), 0);
 }
 
@@ -218,45 +218,45 @@ TEST(ObjectTest, AssociatedValuesAreKeyedByKeyIdentityAndOwner)
 {
     QObject first;
     QObject second;
-    setAssociatedValue(&first, 1, keyA);
-    setAssociatedValue(&first, 2, keyB);
+    setAssociatedValue(&first, 1, kKeyA);
+    setAssociatedValue(&first, 2, kKeyB);
     setAssociatedValue(&first, 3);
-    setAssociatedValue(&second, 4, keyA);
+    setAssociatedValue(&second, 4, kKeyA);
 
-    EXPECT_EQ(associatedValueForKey(&first, keyA), QVariant(1));
-    EXPECT_EQ(associatedValueForKey(&first, otherA), std::nullopt); // equal text, other key
-    EXPECT_EQ(associatedValueForKey(&first, keyB), QVariant(2));
+    EXPECT_EQ(associatedValueForKey(&first, kKeyA), QVariant(1));
+    EXPECT_EQ(associatedValueForKey(&first, kOtherA), std::nullopt); // equal text, other key
+    EXPECT_EQ(associatedValueForKey(&first, kKeyB), QVariant(2));
     EXPECT_EQ(associatedValue(&first), QVariant(3));
     EXPECT_EQ(associatedValueForKey(&first, kAssociatedValueKey), QVariant(3));
-    EXPECT_EQ(associatedValueForKey(&second, keyA), QVariant(4));
+    EXPECT_EQ(associatedValueForKey(&second, kKeyA), QVariant(4));
     EXPECT_EQ(associatedValue(&second), std::nullopt);
     EXPECT_EQ(kAssociatedValueKey.text(), u"VexmorAssociatedValue");
 
     setAssociatedValue(&first, QVariant());
     EXPECT_EQ(associatedValue(&first), std::nullopt);
-    EXPECT_EQ(associatedValueForKey(&first, keyA), QVariant(1));
+    EXPECT_EQ(associatedValueForKey(&first, kKeyA), QVariant(1));
 }
 
 TEST(ObjectTest, DestroyingTheOwnerReleasesEveryValue)
 {
     std::atomic<int> destroyed { 0 };
     auto owner = std::make_unique<QObject>();
-    setAssociatedValue(owner.get(), tracked(&destroyed), keyA);
-    setAssociatedValue(owner.get(), tracked(&destroyed), keyB);
+    setAssociatedValue(owner.get(), tracked(&destroyed), kKeyA);
+    setAssociatedValue(owner.get(), tracked(&destroyed), kKeyB);
     setAssociatedValue(owner.get(), tracked(&destroyed));
     owner.reset();
     EXPECT_EQ(destroyed, 3);
 
     // Also when the owner's signals are blocked.
     owner = std::make_unique<QObject>();
-    setAssociatedValue(owner.get(), tracked(&destroyed), keyA);
+    setAssociatedValue(owner.get(), tracked(&destroyed), kKeyA);
     owner->blockSignals(true);
     owner.reset();
     EXPECT_EQ(destroyed, 4);
 
     // A new object at the same address starts with nothing.
     auto again = std::make_unique<QObject>();
-    EXPECT_EQ(associatedValueForKey(again.get(), keyA), std::nullopt);
+    EXPECT_EQ(associatedValueForKey(again.get(), kKeyA), std::nullopt);
 }
 
 TEST(ObjectTest, OwnedObjectsLiveWhileAssociated)
@@ -264,14 +264,14 @@ TEST(ObjectTest, OwnedObjectsLiveWhileAssociated)
     QObject owner;
     auto* child = new QObject();
     QPointer<QObject> watch = child;
-    setAssociatedValue(&owner, ownedObject(child), keyA);
-    EXPECT_EQ(associatedObject(&owner, keyA).get(), child);
-    EXPECT_EQ(associatedObject<QWidget>(&owner, keyA), nullptr); // not a QWidget
-    EXPECT_EQ(associatedObject(&owner, keyB), nullptr);
+    setAssociatedValue(&owner, ownedObject(child), kKeyA);
+    EXPECT_EQ(associatedObject(&owner, kKeyA).get(), child);
+    EXPECT_EQ(associatedObject<QWidget>(&owner, kKeyA), nullptr); // not a QWidget
+    EXPECT_EQ(associatedObject(&owner, kKeyB), nullptr);
 
     // A reader's reference outlives the entry.
-    std::shared_ptr<QObject> held = associatedObject(&owner, keyA);
-    setAssociatedValue(&owner, QVariant(), keyA);
+    std::shared_ptr<QObject> held = associatedObject(&owner, kKeyA);
+    setAssociatedValue(&owner, QVariant(), kKeyA);
     EXPECT_FALSE(watch.isNull());
     held.reset();
     EXPECT_TRUE(watch.isNull());
@@ -279,11 +279,11 @@ TEST(ObjectTest, OwnedObjectsLiveWhileAssociated)
     // A widget that Qt deletes as a child first is not deleted twice, and reads as gone.
     auto window = std::make_unique<QWidget>();
     auto* part = new QWidget(window.get());
-    setAssociatedValue(window.get(), ownedObject(part), keyA);
-    setAssociatedValue(&owner, ownedObject(part), keyB);
+    setAssociatedValue(window.get(), ownedObject(part), kKeyA);
+    setAssociatedValue(&owner, ownedObject(part), kKeyB);
     window.reset();
-    EXPECT_EQ(associatedObject(&owner, keyB), nullptr);
-    setAssociatedValue(&owner, QVariant(), keyB);
+    EXPECT_EQ(associatedObject(&owner, kKeyB), nullptr);
+    setAssociatedValue(&owner, QVariant(), kKeyB);
 }
 
 // Readers always get a live value, whatever the writers do at the same moment, and every value
@@ -300,13 +300,13 @@ TEST(ObjectTest, AssociatedValuesUnderConcurrentReplacement)
     for (int w = 0; w < 2; ++w) {
         writers.emplace_back([&] {
             for (int i = 0; i < writes; ++i)
-                setAssociatedValue(&owner, tracked(&destroyed, 7), keyA);
+                setAssociatedValue(&owner, tracked(&destroyed, 7), kKeyA);
         });
     }
     for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&] {
             while (!stop) {
-                const auto value = associatedValueForKey(&owner, keyA);
+                const auto value = associatedValueForKey(&owner, kKeyA);
                 if (value && tagOf(value) != 7)
                     ++wrongTag;
             }
@@ -319,7 +319,7 @@ TEST(ObjectTest, AssociatedValuesUnderConcurrentReplacement)
         reader.join();
     EXPECT_EQ(wrongTag, 0);
     EXPECT_EQ(destroyed, 2 * writes - 1);
-    setAssociatedValue(&owner, QVariant(), keyA);
+    setAssociatedValue(&owner, QVariant(), kKeyA);
     EXPECT_EQ(destroyed, 2 * writes);
 }
 

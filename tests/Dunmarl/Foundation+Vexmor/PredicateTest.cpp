@@ -26,16 +26,16 @@ class Track : public QObject {
 
 public:
     Track(QString title, int plays)
-        : m_title(std::move(title))
-        , m_plays(plays)
+        : title_(std::move(title))
+        , plays_(plays)
     {
     }
-    QString title() const { return m_title; }
-    int plays() const { return m_plays; }
+    QString title() const { return title_; }
+    int plays() const { return plays_; }
 
 private:
-    QString m_title;
-    int m_plays;
+    QString title_;
+    int plays_;
 };
 
 struct Case {
@@ -53,8 +53,8 @@ void check(const Case& c)
 }
 
 // Decomposed "e" with an acute accent, and its precomposed form.
-const QString eAcute = u"e\u0301"_s;
-const QString eAcuteComposed = u"\u00E9"_s;
+const QString kEAcute = u"e\u0301"_s;
+const QString kEAcuteComposed = u"\u00E9"_s;
 
 TEST(PredicateTest, BeginsWithIgnoringCaseAndDiacritics)
 {
@@ -74,8 +74,8 @@ TEST(PredicateTest, StringOperatorsAndModifiers)
         { u"self BEGINSWITH[d] 'abc'"_s, {}, u"\u00C1BC"_s, false },
         { u"self beginswith[CD] 'ss'"_s, {}, u"\u00DFe"_s, true }, // full case folding
         // A match may not take a letter without its marks.
-        { u"self BEGINSWITH 'e'"_s, {}, eAcute + u"t\u00E9"_s, false },
-        { u"self CONTAINS 'e'"_s, {}, u"caf"_s + eAcuteComposed, false },
+        { u"self BEGINSWITH 'e'"_s, {}, kEAcute + u"t\u00E9"_s, false },
+        { u"self CONTAINS 'e'"_s, {}, u"caf"_s + kEAcuteComposed, false },
         { u"self ENDSWITH 'def'"_s, {}, u"abcdef"_s, true },
         { u"self ENDSWITH[c] 'DEF'"_s, {}, u"abcdef"_s, true },
         { u"self ENDSWITH 'abc'"_s, {}, u"abcdef"_s, false },
@@ -90,13 +90,13 @@ TEST(PredicateTest, StringOperatorsAndModifiers)
         { u"self LIKE[c] 'A?C'"_s, {}, u"abc"_s, true },
         { u"self LIKE 'a\\*'"_s, {}, u"a*"_s, true },
         { u"self LIKE 'a\\*'"_s, {}, u"ab"_s, false },
-        { u"self LIKE '?'"_s, {}, eAcute, true }, // one letter with its mark
+        { u"self LIKE '?'"_s, {}, kEAcute, true }, // one letter with its mark
         { u"self LIKE 'a*'"_s, {}, u"\u00E1"_s, false },
         { u"self LIKE[d] 'a*'"_s, {}, u"\u00E1"_s, true },
         { u"self MATCHES '[a-z]+\\d'"_s, {}, u"abc1"_s, true },
         { u"self MATCHES '[a-z]+\\d'"_s, {}, u"abc1x"_s, false }, // the whole text must match
         { u"self MATCHES[c] 'ABC'"_s, {}, u"abc"_s, true },
-        { u"self MATCHES 'caf[\u00E9]'"_s, {}, u"caf"_s + eAcute, true },
+        { u"self MATCHES 'caf[\u00E9]'"_s, {}, u"caf"_s + kEAcute, true },
         { u"self MATCHES[d] 'cafe'"_s, {}, u"caf\u00E9"_s, true },
         { u"self MATCHES %@"_s, { u"\\w+"_s }, u"\u00E9t\u00E9"_s, true },
     };
@@ -111,7 +111,7 @@ TEST(PredicateTest, EqualityAndOrder)
         { u"self = %@"_s, { 2 }, qulonglong(2), true },
         { u"self == '1'"_s, {}, 1, false }, // text is not a number
         { u"self == TRUE"_s, {}, 1, true },
-        { u"self == %@"_s, { eAcute }, eAcuteComposed, true }, // canonical equivalence
+        { u"self == %@"_s, { kEAcute }, kEAcuteComposed, true }, // canonical equivalence
         { u"self ==[c] 'ABC'"_s, {}, u"abc"_s, true },
         { u"self == 'ABC'"_s, {}, u"abc"_s, false },
         { u"self == {1, 'a'}"_s, {}, QVariantList { 1.0, u"a"_s }, true },

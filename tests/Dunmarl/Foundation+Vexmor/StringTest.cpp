@@ -462,6 +462,31 @@ TEST(StringTest, TitlecaseLowersSmallWordsInsideThePhrase)
     }
 }
 
+TEST(StringTest, DecompositionAndCaseFoldingCompareEquivalentTexts)
+{
+    const struct {
+        QString text, decomposed, folded;
+    } cases[] = {
+        { u"Abc"_s, u"Abc"_s, u"abc"_s },
+        { u"caf\u00E9"_s, u"cafe\u0301"_s, u"cafe\u0301"_s },
+        { u"CAFE\u0301"_s, u"CAFE\u0301"_s, u"cafe\u0301"_s },
+        { u"Stra\u00DFe"_s, u"Stra\u00DFe"_s, u"strasse"_s },
+        // Full folding, whatever the locale: U+1E9E folds to "ss", U+0130 to i and a combining dot,
+        // the title-case U+01C5 to the lower-case U+01C6.
+        { u"\u1E9E"_s, u"\u1E9E"_s, u"ss"_s },
+        { u"\u0130"_s, u"I\u0307"_s, u"i\u0307"_s },
+        { u"\u01C5"_s, u"\u01C5"_s, u"\u01C6"_s },
+        { u""_s, u""_s, u""_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(decomposedStringWithCanonicalMapping(c.text), c.decomposed);
+        EXPECT_EQ(caseFoldedString(c.text), c.folded);
+    }
+    EXPECT_EQ(caseFoldedString(u"STRASSE"_s), caseFoldedString(u"stra\u00DFe"_s));
+    EXPECT_FALSE(caseFoldedString(std::optional<QString>()).has_value());
+}
+
 TEST(StringTest, PropercaseUppersOnlyTheFirstCharacter)
 {
     const struct {
