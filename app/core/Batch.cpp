@@ -468,6 +468,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             // unlink: the name it leaves goes; a file system that ignores case gives one entry
             // of one link for both spellings) or an empty claim at the end (it goes).
             int error = -1;
+            journal::Identity identity; // of what was moved, as it was looked at before
             const Found atEnd = forward ? places.look(end) : Found {};
             if (forward && places.at(e, end, atEnd) == Seen::Here) {
                 if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
@@ -485,6 +486,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                     error = 0;
                 } else {
                     clearClaim(places, j, m, e, end, atOther);
+                    identity = atStart.identity;
                     error = mover.move(
                         start.constData(), end.constData(), [&] { return j.caseTemporary(k); });
                 }
@@ -503,10 +505,10 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 moved[k] = true;
                 arrived[k] = true;
                 anyMoved = true;
-                // A resume records the identity of what it moved, as an apply does.
-                if (forward)
-                    if (const Found f = places.look(end); f.present && f.inode == e.inode)
-                        writer.noteIdentity(k, f.identity);
+                // A resume records the identity of what it moved, as an apply does: the entry
+                // was just found at the name it left.
+                if (forward && (identity.type || identity.hasBirth))
+                    writer.noteIdentity(k, identity);
             } else if (error == EEXIST && !forward) {
                 blocked[which] = true;
                 anyBlocked = true;

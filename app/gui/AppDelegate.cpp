@@ -171,6 +171,10 @@ void AppDelegate::showPairs(const std::shared_ptr<const Plan>& plan)
     if (!textView_)
         return;
     auto [text, pairs] = previewOfPlan(*plan);
+    if (presenter_.hasUnsavedEdits())
+        for (size_t i = 0; i < plan->pairs.size(); ++i)
+            if (presenter_.isLineEdited(i))
+                pairs.edited.push_back(qsizetype(i));
     textView_->setPairs(text, std::move(pairs));
 }
 

@@ -24,6 +24,7 @@ public:
     // Builds the window's contents, sized to fit the screen, and hands the controller its
     // connections.
     explicit MainWindow(AppDelegate* delegate, QWidget* parent = nullptr);
+    // Stops following the application's focus before the children go.
     ~MainWindow() override;
 
     QComboBox* orderingChoice() const { return ordering_; }

@@ -322,6 +322,7 @@ void PreviewView::setPlainText(const QString& text)
     starts_.clear();
     oldLengths_.clear();
     marks_.clear();
+    edited_.clear();
     if (!text.isEmpty()) {
         starts_.push_back(0);
         const QChar* data = text.constData();
@@ -338,6 +339,7 @@ void PreviewView::setPairs(const QString& text, Pairs pairs)
     starts_ = std::move(pairs.starts);
     oldLengths_ = std::move(pairs.oldLengths);
     marks_ = std::move(pairs.marks);
+    edited_ = std::move(pairs.edited);
     oldLengths_.resize(starts_.size(), 0);
     setText(text);
 }
@@ -397,11 +399,13 @@ QString PreviewView::toolTipOf(qsizetype line) const
         && fontMetrics().horizontalAdvance(
                displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)])))
             > oldColumnWidth();
-    if (!mark && !elided)
+    if (!mark && !elided && !isEdited(line))
         return QString();
     QString tip = displayed(this->line(line));
     if (mark)
         tip += u'\n' + tr("Not renamed: %1").arg(*mark);
+    if (isEdited(line))
+        tip += u'\n' + tr("Edited, not saved");
     return tip;
 }
 
@@ -620,6 +624,12 @@ void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool sel
         painter.setPen(text);
         painter.drawText(newColumnX(), baseline, displayed(line(index)));
         return;
+    }
+    if (isEdited(index)) {
+        // An edited name that is not saved: a bar along the line's edge.
+        const int gutterX = kMargin - horizontalScrollBar()->value();
+        painter.fillRect(QRect(gutterX - kMargin + 1, top + 1, 3, height - 2),
+            selected ? text : palette().color(QPalette::Highlight));
     }
     if (mark) {
         // A circle with a bar across: "will not be applied", readable without its colour.

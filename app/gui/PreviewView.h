@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
         std::vector<qsizetype> starts;
         std::vector<qsizetype> oldLengths;
         std::vector<Mark> marks;
+        // The lines whose new name was edited and is not saved, in line order.
+        std::vector<qsizetype> edited;
     };
 
     explicit PreviewView(QWidget* parent = nullptr);
@@ -68,6 +71,11 @@ public:
     // The length of the old name at the start of a pair's line; 0 for a plain text.
     qsizetype oldLengthOf(qsizetype line) const;
     qsizetype markCount() const { return qsizetype(marks_.size()); }
+    // Whether the line's new name was edited and is not saved (drawn with a bar at its edge).
+    bool isEdited(qsizetype line) const
+    {
+        return std::binary_search(edited_.begin(), edited_.end(), line);
+    }
     // What the line's tooltip says: the full line when it is elided, and the reason of a mark.
     QString toolTipOf(qsizetype line) const;
 
@@ -157,6 +165,7 @@ private:
     std::vector<qsizetype> starts_; // where each line begins in text_
     std::vector<qsizetype> oldLengths_; // for pairs: the length of each line's old name
     std::vector<Mark> marks_;
+    std::vector<qsizetype> edited_;
     int contentWidth_ = 0;
     int oldWidth_ = 0; // the widest old name
     int newWidth_ = 0; // the widest new name, or the widest plain line

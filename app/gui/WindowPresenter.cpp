@@ -227,6 +227,8 @@ void WindowPresenter::useNames(std::vector<QByteArray> names)
     if (!writeScratchFile(editedNamesPath(), text))
         return refuse(tr("Could not keep the edited names in a temporary file."));
     const bool first = !edited_;
+    if (first)
+        savedNames_ = baseNames();
     edited_ = std::move(names);
     if (first)
         emit editedChanged(true);
@@ -349,31 +351,70 @@ std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QB
     return std::shared_ptr<const Plan>(edited, &edited->plan);
 }
 
+std::vector<QByteArray> WindowPresenter::currentNames() const
+{
+    if (edited_)
+        return *edited_;
+    // The names file's names, as the plan shown read them (without what the plan adds to them).
+    std::vector<QByteArray> names;
+    names.reserve(shown_->names.count());
+    for (size_t i = 0; i < shown_->names.count(); ++i)
+        names.emplace_back(shown_->names.name(i).toByteArray());
+    return names;
+}
+
+QByteArray WindowPresenter::nameOfShown(size_t line, const QString& shown) const
+{
+    QByteArray name = shown.toUtf8();
+    // With the extensions kept, a name typed as the preview shows it loses the extension that
+    // the plan adds, rather than getting it twice.
+    if (shown_ && line < shown_->pairs.size() && line < shown_->names.count()) {
+        const QByteArrayView made = shown_->pairs[line].newName;
+        const QByteArrayView given = shown_->names.name(line);
+        if (made.size() > given.size() && made.startsWith(given)) {
+            const QByteArrayView added = made.sliced(given.size());
+            if (name.endsWith(added))
+                name.chop(added.size());
+        }
+    }
+    return name;
+}
+
+std::vector<QByteArray> WindowPresenter::baseNames() const
+{
+    // The names of the names file, when the plan shown read one.
+    return shown_ && shown_->pairs.size() && !shown_->refused() ? currentNames()
+                                                                : std::vector<QByteArray>();
+}
+
+bool WindowPresenter::isLineEdited(size_t line) const
+{
+    return edited_ && line < edited_->size()
+        && (line >= savedNames_.size() || (*edited_)[line] != savedNames_[line]);
+}
+
 void WindowPresenter::editName(size_t line, const QString& name)
 {
     if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
         || !scratch_.isValid())
         return;
-    const QByteArray bytes = name.toUtf8();
-    if (shown_->pairs[line].newName == QByteArrayView(bytes))
+    const QByteArray bytes = nameOfShown(line, name);
+    if (line >= (edited_ ? edited_->size() : shown_->names.count()))
+        return;
+    if ((edited_ ? QByteArrayView((*edited_)[line]) : shown_->names.name(line)) == bytes)
         return;
     std::shared_ptr<const Plan> plan = planOfOneEdit(line, bytes);
     if (!plan)
         return pasteNames(line, { name });
     // The edit touches its own pair only: the plan shown, with that pair checked again.
-    std::vector<QByteArray> next;
-    if (edited_) {
-        next = *edited_;
-    } else {
-        next.reserve(shown_->pairs.size());
-        for (const PlannedPair& p : shown_->pairs)
-            next.emplace_back(p.newName.toByteArray());
-    }
+    std::vector<QByteArray> next = currentNames();
     editHistory_.push_back(next);
     next[line] = bytes;
     if (!writeScratchFile(editedNamesPath(), namesFileText(next)))
         return refuse(tr("Could not keep the edited names in a temporary file."));
     const bool first = !edited_;
+    if (first)
+        savedNames_ = baseNames();
     edited_ = std::move(next);
     if (first)
         emit editedChanged(true);
@@ -385,17 +426,10 @@ void WindowPresenter::pasteNames(size_t line, const QStringList& names)
     if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
         || !scratch_.isValid())
         return;
-    std::vector<QByteArray> next;
-    if (edited_) {
-        next = *edited_;
-    } else {
-        next.reserve(shown_->pairs.size());
-        for (const PlannedPair& p : shown_->pairs)
-            next.emplace_back(p.newName.toByteArray());
-    }
+    std::vector<QByteArray> next = currentNames();
     const std::vector<QByteArray> before = next;
     for (qsizetype i = 0; i < names.size() && line + size_t(i) < next.size(); ++i)
-        next[line + size_t(i)] = names[i].toUtf8();
+        next[line + size_t(i)] = nameOfShown(line + size_t(i), names[i]);
     if (next == before && edited_)
         return;
     editHistory_.push_back(before);

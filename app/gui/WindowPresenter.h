@@ -87,6 +87,8 @@ public:
     // Writes the names as a UTF-8 names file (LF line ends), which becomes the names file; false
     // (and a status saying why) when it cannot be written.
     bool saveNames(const QByteArray& path);
+    // Whether the name of the pair on `line` is edited and not saved.
+    bool isLineEdited(size_t line) const;
     // The edited names, one a line; empty without edits.
     QStringList editedNames() const;
 
@@ -145,6 +147,12 @@ private:
     // For a plan refused because the counts differ: the rows of the pairing as far as it goes,
     // then the entries without a name or the names without an entry, marked.
     std::shared_ptr<const Plan> planOfMismatch(const Plan& refused) const;
+    // The names the plan shown pairs: the edited ones, or those of its names file.
+    std::vector<QByteArray> currentNames() const;
+    // What editing begins from: the names file's names, or none.
+    std::vector<QByteArray> baseNames() const;
+    // A name as the user gave it for `line`, without the extension the plan adds back.
+    QByteArray nameOfShown(size_t line, const QString& shown) const;
     // Takes `names` as the edited names and plans the preview with them.
     void useNames(std::vector<QByteArray> names);
 
@@ -152,6 +160,7 @@ private:
     std::optional<QByteArray> names_;
     std::optional<std::vector<QByteArray>> edited_; // UTF-8, one per line
     std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
+    std::vector<QByteArray> savedNames_; // what the edits began from
     QTemporaryDir scratch_; // holds the edited names' file
     std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next
     std::vector<QByteArray> madeNames_; // the names of the edits since the last full plan

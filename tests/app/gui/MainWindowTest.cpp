@@ -433,6 +433,10 @@ TEST_F(MainWindowTest, NewNamesAreEditedInThePreview)
     EXPECT_EQ(status(), u"2 entries will be renamed."_s);
     EXPECT_TRUE(window->saveNamesButton()->isEnabled());
     EXPECT_THAT(window->windowTitle().toStdString(), HasSubstr("Not Saved"));
+    // The edited line is marked until saved, the other is not.
+    EXPECT_TRUE(view->isEdited(1));
+    EXPECT_FALSE(view->isEdited(0));
+    EXPECT_THAT(view->toolTipOf(1).toStdString(), HasSubstr("Edited, not saved"));
     EXPECT_TRUE(view->hasFocus());
 
     // A double click edits the line under the mouse.

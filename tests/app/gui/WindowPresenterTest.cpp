@@ -291,6 +291,12 @@ TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
     presenter.setKeepExtension(true);
     presenter.updatePreview();
     EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x.jpg", "y.jpg"));
+    // A name edited as shown does not get the extension twice.
+    presenter.editName(1, u"z.jpg"_s);
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("x.jpg", "z.jpg"));
+    EXPECT_THAT(presenter.editedNames(), ElementsAre(u"x"_s, u"z"_s));
+    EXPECT_FALSE(presenter.isLineEdited(0));
+    EXPECT_TRUE(presenter.isLineEdited(1));
     // Starting from the entries takes the matching ones, without the extension added back.
     ASSERT_TRUE(presenter.startFromEntries());
     EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("a.jpg", "c.jpg"));
@@ -364,7 +370,9 @@ TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
 
     QSignalSpy saved(&presenter, &WindowPresenter::namesSaved);
     const QByteArray path = root.path("saved.txt");
+    EXPECT_TRUE(presenter.isLineEdited(0)); // no names file: every line is unsaved
     ASSERT_TRUE(presenter.saveNames(path));
+    EXPECT_FALSE(presenter.isLineEdited(0));
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toByteArray(), path);
     EXPECT_FALSE(presenter.hasUnsavedEdits());
