@@ -512,6 +512,10 @@
         <source>New name of %1</source>
         <translation>Neuer Name von %1</translation>
     </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Bearbeitet, nicht gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>vuvavir::StatusLine</name>

@@ -512,6 +512,10 @@
         <source>New name of %1</source>
         <translation>Nouveau nom de %1</translation>
     </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Modifié, non enregistré</translation>
+    </message>
 </context>
 <context>
     <name>vuvavir::StatusLine</name>
