@@ -9,6 +9,121 @@
     </message>
 </context>
 <context>
+    <name>vuvavir::Batch</name>
+    <message>
+        <source>the name is taken by another entry</source>
+        <translation>le nom est pris par une autre entrée</translation>
+    </message>
+    <message>
+        <source>the entry keeps its name</source>
+        <translation>l’entrée garde son nom</translation>
+    </message>
+    <message>
+        <source>the entry is left under the hidden name %1 until its name is free</source>
+        <translation>l’entrée reste sous le nom caché %1 jusqu’à ce que son nom soit libre</translation>
+    </message>
+    <message>
+        <source>the entry is now named %1</source>
+        <translation>l’entrée s’appelle maintenant %1</translation>
+    </message>
+    <message>
+        <source>another entry that was made after the batch has the entry&apos;s inode number; it was left alone</source>
+        <translation>une autre entrée, créée après le lot, a le numéro d’inode de l’entrée ; elle a été laissée telle quelle</translation>
+    </message>
+    <message>
+        <source>the entry is no longer in the folder under a name of this batch</source>
+        <translation>l’entrée n’est plus dans le dossier sous un nom de ce lot</translation>
+    </message>
+    <message>
+        <source>the entry is now named %1, and its old name is taken by another entry</source>
+        <translation>l’entrée s’appelle maintenant %1, et son ancien nom est pris par une autre entrée</translation>
+    </message>
+    <message numerus="yes">
+        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
+        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
+        <translation>
+            <numerusform>le lot reste ouvert : %n entrée est sous un nom caché (%1) ; libérez le nom qu’elle doit porter et lancez « vuvavir resume %2 », ou lancez « vuvavir undo %2 »</numerusform>
+            <numerusform>le lot reste ouvert : %n entrées sont sous un nom caché (%1) ; libérez les noms qu’elles doivent porter et lancez « vuvavir resume %2 », ou lancez « vuvavir undo %2 »</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the folder or the names file changed since the preview</source>
+        <translation>le dossier ou le fichier de noms a changé depuis l’aperçu</translation>
+    </message>
+    <message>
+        <source>cannot write the journal of the batch in the state folder %1: %2</source>
+        <translation>impossible d’écrire le journal du lot dans le dossier d’état %1 : %2</translation>
+    </message>
+    <message>
+        <source>another entry had taken the place of the listed one; it was moved back</source>
+        <translation>une autre entrée avait pris la place de celle de la liste ; elle a été remise en place</translation>
+    </message>
+    <message>
+        <source>another entry had taken the place of the listed one and was renamed; it could not be moved back</source>
+        <translation>une autre entrée avait pris la place de celle de la liste et a été renommée ; elle n’a pas pu être remise en place</translation>
+    </message>
+    <message>
+        <source>left under the hidden name %1; free the new name and run resume, or run undo</source>
+        <translation>laissée sous le nom caché %1 ; libérez le nouveau nom et lancez resume, ou lancez undo</translation>
+    </message>
+    <message>
+        <source>the batch was carried out, but the journal %1 could not record its end (%2): the batch counts as interrupted; once the journal can be written, run &quot;vuvavir resume %3&quot; to finish it or &quot;vuvavir undo %3&quot; to put the old names back</source>
+        <translation>le lot a été effectué, mais le journal %1 n’a pas pu en noter la fin (%2) : le lot compte comme interrompu ; dès que le journal peut être écrit, « vuvavir resume %3 » le termine, « vuvavir undo %3 » rétablit les anciens noms</translation>
+    </message>
+    <message>
+        <source>cannot open the folder %1: %2</source>
+        <translation>impossible d’ouvrir le dossier %1 : %2</translation>
+    </message>
+    <message>
+        <source>it belongs to another folder</source>
+        <translation>il appartient à un autre dossier</translation>
+    </message>
+    <message>
+        <source>every kept batch of %1 was undone already; there is nothing to undo</source>
+        <translation>chaque lot conservé de %1 a déjà été défait ; il n’y a rien à défaire</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to resume</source>
+        <translation>il n’y a aucun lot de %1 à reprendre</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to undo</source>
+        <translation>il n’y a aucun lot de %1 à défaire</translation>
+    </message>
+    <message>
+        <source>cannot use the journal %1 of the last batch in %2: %3; move it out of the state folder (apply works again after that, but that batch can no longer be resumed or undone)</source>
+        <translation>impossible d’utiliser le journal %1 du dernier lot de %2 : %3 ; sortez-le du dossier d’état (apply refonctionne ensuite, mais ce lot ne peut plus être repris ni défait)</translation>
+    </message>
+    <message>
+        <source>cannot write to the journal %1 (%2); nothing was moved</source>
+        <translation>impossible d’écrire dans le journal %1 (%2) ; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 is not interrupted; there is nothing to resume</source>
+        <translation>le dernier lot de %1 n’est pas interrompu ; il n’y a rien à reprendre</translation>
+    </message>
+    <message>
+        <source>the entries of the last batch in %1 cannot be recognised: its file system was mounted again since the batch, and it numbers its entries anew at each mount; nothing was moved (rename them by hand, and move the journal %2 away)</source>
+        <translation>les entrées du dernier lot de %1 ne peuvent pas être reconnues : leur système de fichiers a été remonté depuis le lot, et il renumérote ses entrées à chaque montage ; rien n’a été déplacé (renommez-les à la main, et déplacez le journal %2)</translation>
+    </message>
+    <message>
+        <source>cannot record the resume in the journal %1 (%2); nothing was moved</source>
+        <translation>impossible de noter la reprise dans le journal %1 (%2) ; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>cannot record the undo in the journal %1 (%2); nothing was moved</source>
+        <translation>impossible de noter l’annulation dans le journal %1 (%2) ; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>the resume was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir resume %3&quot; again once it can be written</source>
+        <translation>la reprise a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2) ; relancez « vuvavir resume %3 » dès qu’il peut être écrit</translation>
+    </message>
+    <message>
+        <source>the undo was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir undo %3&quot; again once it can be written</source>
+        <translation>l’annulation a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2) ; relancez « vuvavir undo %3 » dès qu’il peut être écrit</translation>
+    </message>
+</context>
+<context>
     <name>vuvavir::CommandLine</name>
     <message>
         <source>Try &apos;vuvavir --help&apos;.</source>
