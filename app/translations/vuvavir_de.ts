@@ -349,6 +349,166 @@
     </message>
 </context>
 <context>
+    <name>vuvavir::Journal</name>
+    <message>
+        <source>the state folder %1 cannot be made (%2); make it a folder of your own, or set XDG_STATE_HOME</source>
+        <translation>der Zustandsordner %1 kann nicht angelegt werden (%2); legen Sie ihn als eigenen Ordner an, oder setzen Sie XDG_STATE_HOME</translation>
+    </message>
+    <message>
+        <source>the state folder %1 cannot be used: %2</source>
+        <translation>der Zustandsordner %1 ist nicht verwendbar: %2</translation>
+    </message>
+    <message>
+        <source>it is a link (make it a folder of its own, or set XDG_STATE_HOME)</source>
+        <translation>er ist ein Link (machen Sie ihn zu einem eigenen Ordner, oder setzen Sie XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>it is not a folder (move the file away, or set XDG_STATE_HOME)</source>
+        <translation>er ist kein Ordner (verschieben Sie die Datei, oder setzen Sie XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)</source>
+        <translation>er gehört einem anderen Benutzer (legen Sie einen eigenen Ordner an, oder setzen Sie XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>others can write to it (chmod 700 it)</source>
+        <translation>andere können in ihn schreiben (chmod 700)</translation>
+    </message>
+    <message>
+        <source>it is a link</source>
+        <translation>ein Link</translation>
+    </message>
+    <message>
+        <source>it cannot be examined</source>
+        <translation>nicht zu untersuchen</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is too large to be a journal</source>
+        <translation>zu groß für ein Protokoll</translation>
+    </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>beim Lesen kürzer geworden</translation>
+    </message>
+    <message>
+        <source>it is damaged at line %1 (%2)</source>
+        <extracomment>%2 says what is damaged (&quot;the batch line&quot;).</extracomment>
+        <translation>beschädigt in Zeile %1 (%2)</translation>
+    </message>
+    <message>
+        <source>not a journal of this program</source>
+        <translation>kein Protokoll dieses Programms</translation>
+    </message>
+    <message>
+        <source>the batch line</source>
+        <translation>die Zeile der Umbenennung</translation>
+    </message>
+    <message>
+        <source>the folder line</source>
+        <translation>die Zeile des Ordners</translation>
+    </message>
+    <message>
+        <source>the folder&apos;s path</source>
+        <translation>der Pfad des Ordners</translation>
+    </message>
+    <message>
+        <source>the mount line</source>
+        <translation>die Zeile des Einhängepunkts</translation>
+    </message>
+    <message>
+        <source>the created line</source>
+        <translation>die Zeile der Erstellung</translation>
+    </message>
+    <message>
+        <source>the options line</source>
+        <translation>die Zeile der Optionen</translation>
+    </message>
+    <message>
+        <source>the steps line</source>
+        <translation>die Zeile der Schritte</translation>
+    </message>
+    <message>
+        <source>the journal ends within its moves</source>
+        <translation>das Protokoll endet mitten in seinen Umbenennungen</translation>
+    </message>
+    <message>
+        <source>its checksum does not match</source>
+        <translation>seine Prüfsumme stimmt nicht</translation>
+    </message>
+    <message>
+        <source>not a move</source>
+        <translation>keine Umbenennung</translation>
+    </message>
+    <message>
+        <source>the inode of a move</source>
+        <translation>die Inode einer Umbenennung</translation>
+    </message>
+    <message>
+        <source>a name that is not one entry of the folder</source>
+        <translation>ein Name, der kein einzelner Eintrag des Ordners ist</translation>
+    </message>
+    <message>
+        <source>no begin line after the moves</source>
+        <translation>keine Anfangszeile nach den Umbenennungen</translation>
+    </message>
+    <message>
+        <source>a second begin line</source>
+        <translation>eine zweite Anfangszeile</translation>
+    </message>
+    <message>
+        <source>an identity line</source>
+        <translation>eine Identitätszeile</translation>
+    </message>
+    <message>
+        <source>a claim line</source>
+        <translation>eine Reservierungszeile</translation>
+    </message>
+    <message>
+        <source>a line of no known kind</source>
+        <translation>eine Zeile unbekannter Art</translation>
+    </message>
+    <message>
+        <source>it is not a journal of this program</source>
+        <translation>kein Protokoll dieses Programms</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>nicht lesbar</translation>
+    </message>
+    <message>
+        <source>it is damaged near its end (a checksum does not match)</source>
+        <translation>beschädigt nahe dem Ende (eine Prüfsumme stimmt nicht)</translation>
+    </message>
+    <message>
+        <source>it is damaged (a line is far too long)</source>
+        <translation>beschädigt (eine Zeile ist viel zu lang)</translation>
+    </message>
+    <message>
+        <source>it has no marker of its state</source>
+        <translation>ohne Markierung seines Zustands</translation>
+    </message>
+    <message>
+        <source>it keeps being replaced</source>
+        <translation>wird ständig ersetzt</translation>
+    </message>
+    <message>
+        <source>there is no state folder: neither XDG_STATE_HOME nor HOME is set to an absolute path (set one of them)</source>
+        <translation>es gibt keinen Zustandsordner: weder XDG_STATE_HOME noch HOME ist ein absoluter Pfad (setzen Sie eine der beiden Variablen)</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be used: %2</source>
+        <translation>die Sperrdatei %1 ist nicht verwendbar: %2</translation>
+    </message>
+    <message>
+        <source>it belongs to another folder</source>
+        <translation>es gehört zu einem anderen Ordner</translation>
+    </message>
+</context>
+<context>
     <name>vuvavir::MainWindow</name>
     <message>
         <source>No folder chosen</source>
@@ -630,6 +790,25 @@
     <message>
         <source>Edited, not saved</source>
         <translation>Bearbeitet, nicht gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>vuvavir::RenameEngine</name>
+    <message>
+        <source>the new name is empty</source>
+        <translation>der neue Name ist leer</translation>
+    </message>
+    <message>
+        <source>the new name is . or ..</source>
+        <translation>der neue Name ist . oder ..</translation>
+    </message>
+    <message>
+        <source>the new name contains a slash</source>
+        <translation>der neue Name enthält einen Schrägstrich</translation>
+    </message>
+    <message>
+        <source>the new name contains a NUL character</source>
+        <translation>der neue Name enthält ein NUL-Zeichen</translation>
     </message>
 </context>
 <context>

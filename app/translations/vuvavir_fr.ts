@@ -349,6 +349,166 @@
     </message>
 </context>
 <context>
+    <name>vuvavir::Journal</name>
+    <message>
+        <source>the state folder %1 cannot be made (%2); make it a folder of your own, or set XDG_STATE_HOME</source>
+        <translation>impossible de créer le dossier d’état %1 (%2) ; créez-le comme dossier à vous, ou définissez XDG_STATE_HOME</translation>
+    </message>
+    <message>
+        <source>the state folder %1 cannot be used: %2</source>
+        <translation>le dossier d’état %1 est inutilisable : %2</translation>
+    </message>
+    <message>
+        <source>it is a link (make it a folder of its own, or set XDG_STATE_HOME)</source>
+        <translation>c’est un lien (faites-en un vrai dossier, ou définissez XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>it is not a folder (move the file away, or set XDG_STATE_HOME)</source>
+        <translation>ce n’est pas un dossier (déplacez le fichier, ou définissez XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)</source>
+        <translation>il appartient à un autre utilisateur (créez un dossier à vous, ou définissez XDG_STATE_HOME)</translation>
+    </message>
+    <message>
+        <source>others can write to it (chmod 700 it)</source>
+        <translation>d’autres peuvent y écrire (chmod 700)</translation>
+    </message>
+    <message>
+        <source>it is a link</source>
+        <translation>c’est un lien</translation>
+    </message>
+    <message>
+        <source>it cannot be examined</source>
+        <translation>impossible à examiner</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is too large to be a journal</source>
+        <translation>trop grand pour un journal</translation>
+    </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>raccourci pendant la lecture</translation>
+    </message>
+    <message>
+        <source>it is damaged at line %1 (%2)</source>
+        <extracomment>%2 says what is damaged (&quot;the batch line&quot;).</extracomment>
+        <translation>endommagé à la ligne %1 (%2)</translation>
+    </message>
+    <message>
+        <source>not a journal of this program</source>
+        <translation>pas un journal de ce programme</translation>
+    </message>
+    <message>
+        <source>the batch line</source>
+        <translation>la ligne du lot</translation>
+    </message>
+    <message>
+        <source>the folder line</source>
+        <translation>la ligne du dossier</translation>
+    </message>
+    <message>
+        <source>the folder&apos;s path</source>
+        <translation>le chemin du dossier</translation>
+    </message>
+    <message>
+        <source>the mount line</source>
+        <translation>la ligne du montage</translation>
+    </message>
+    <message>
+        <source>the created line</source>
+        <translation>la ligne de création</translation>
+    </message>
+    <message>
+        <source>the options line</source>
+        <translation>la ligne des options</translation>
+    </message>
+    <message>
+        <source>the steps line</source>
+        <translation>la ligne des étapes</translation>
+    </message>
+    <message>
+        <source>the journal ends within its moves</source>
+        <translation>le journal s’arrête au milieu de ses déplacements</translation>
+    </message>
+    <message>
+        <source>its checksum does not match</source>
+        <translation>sa somme de contrôle ne correspond pas</translation>
+    </message>
+    <message>
+        <source>not a move</source>
+        <translation>pas un déplacement</translation>
+    </message>
+    <message>
+        <source>the inode of a move</source>
+        <translation>l’inode d’un déplacement</translation>
+    </message>
+    <message>
+        <source>a name that is not one entry of the folder</source>
+        <translation>un nom qui n’est pas une entrée du dossier</translation>
+    </message>
+    <message>
+        <source>no begin line after the moves</source>
+        <translation>pas de ligne de début après les déplacements</translation>
+    </message>
+    <message>
+        <source>a second begin line</source>
+        <translation>une seconde ligne de début</translation>
+    </message>
+    <message>
+        <source>an identity line</source>
+        <translation>une ligne d’identité</translation>
+    </message>
+    <message>
+        <source>a claim line</source>
+        <translation>une ligne de réservation</translation>
+    </message>
+    <message>
+        <source>a line of no known kind</source>
+        <translation>une ligne d’un type inconnu</translation>
+    </message>
+    <message>
+        <source>it is not a journal of this program</source>
+        <translation>ce n’est pas un journal de ce programme</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>illisible</translation>
+    </message>
+    <message>
+        <source>it is damaged near its end (a checksum does not match)</source>
+        <translation>endommagé vers la fin (une somme de contrôle ne correspond pas)</translation>
+    </message>
+    <message>
+        <source>it is damaged (a line is far too long)</source>
+        <translation>endommagé (une ligne est bien trop longue)</translation>
+    </message>
+    <message>
+        <source>it has no marker of its state</source>
+        <translation>sans marque de son état</translation>
+    </message>
+    <message>
+        <source>it keeps being replaced</source>
+        <translation>remplacé sans cesse</translation>
+    </message>
+    <message>
+        <source>there is no state folder: neither XDG_STATE_HOME nor HOME is set to an absolute path (set one of them)</source>
+        <translation>il n’y a pas de dossier d’état : ni XDG_STATE_HOME ni HOME n’est un chemin absolu (définissez l’un des deux)</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be used: %2</source>
+        <translation>le fichier de verrou %1 est inutilisable : %2</translation>
+    </message>
+    <message>
+        <source>it belongs to another folder</source>
+        <translation>il appartient à un autre dossier</translation>
+    </message>
+</context>
+<context>
     <name>vuvavir::MainWindow</name>
     <message>
         <source>No folder chosen</source>
@@ -630,6 +790,25 @@
     <message>
         <source>Edited, not saved</source>
         <translation>Modifié, non enregistré</translation>
+    </message>
+</context>
+<context>
+    <name>vuvavir::RenameEngine</name>
+    <message>
+        <source>the new name is empty</source>
+        <translation>le nouveau nom est vide</translation>
+    </message>
+    <message>
+        <source>the new name is . or ..</source>
+        <translation>le nouveau nom est . ou ..</translation>
+    </message>
+    <message>
+        <source>the new name contains a slash</source>
+        <translation>le nouveau nom contient une barre oblique</translation>
+    </message>
+    <message>
+        <source>the new name contains a NUL character</source>
+        <translation>le nouveau nom contient un caractère NUL</translation>
     </message>
 </context>
 <context>
