@@ -30,7 +30,7 @@ else
 fi
 # The headers checked with the files that include them: the library's, the program's but the three
 # above, the tests' support.
-core='Batch|CommandLine|Folder|Planning|RenameEngine|Text'
+core='Batch|CommandLine|Folder|Planning|RenameEngine|Text|Translations'
 gui='Colors|DragDestinationView|MainWindow|PathControl|PreviewView|StatusLine'
 headers="(Dunmarl/.*|app/core/($core)|app/gui/($gui)|tests/support/[^/]*)\.h\$"
 # One clang-tidy per file, as many at once as there are processors.
