@@ -30,10 +30,12 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # strip keeps the compilers' identification in .comment (from the C runtime's objects too, which
 # -fno-ident does not reach); a stripped program goes without it.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vuvavir\")
-  endif()" COMPONENT vuvavir)
+foreach(program ${CMAKE_INSTALL_BINDIR}/vuvavir ${CMAKE_INSTALL_LIBEXECDIR}/vuvavir-window)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\")
+    endif()" COMPONENT vuvavir)
+endforeach()
 set(CPACK_COMPONENTS_ALL vuvavir dev)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)

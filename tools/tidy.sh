@@ -6,7 +6,8 @@
 #
 # Left out for now, as they break the rules and are being reworked elsewhere: the headers
 # app/core/Journal.h (keptPerFolder), app/core/NamesFile.h (maximumSize) and app/gui/AppDelegate.h
-# (continue_, which cannot take the rule's form), and tests/app/gui/MainWindowTest.cpp (patience).
+# (continue_, which cannot take the rule's form), and tests/app/gui/MainWindowTest.cpp and
+# WindowPresenterTest.cpp (patience).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -24,11 +25,12 @@ if [ $# -gt 0 ]; then
   files=("$@")
 else
   mapfile -t files < <(git ls-files 'Dunmarl/*.cpp' 'app/*.cpp' 'tests/*.cpp' \
-                         ':!tests/consumer/*' ':!tests/app/gui/MainWindowTest.cpp')
+                         ':!tests/consumer/*' ':!tests/app/gui/MainWindowTest.cpp' \
+                         ':!tests/app/gui/WindowPresenterTest.cpp')
 fi
 # The headers checked with the files that include them: the library's, the program's but the three
 # above, the tests' support.
-core='Batch|CommandLine|Folder|Planning|RenameEngine|Text'
+core='Batch|CommandLine|Folder|Planning|RenameEngine|Text|Translations'
 gui='Colors|DragDestinationView|MainWindow|PathControl|PreviewView|StatusLine'
 headers="(Dunmarl/.*|app/core/($core)|app/gui/($gui)|tests/support/[^/]*)\.h\$"
 # One clang-tidy per file, as many at once as there are processors.

@@ -248,43 +248,39 @@ bool heldByLaterPair(const PairOutcome& o)
 }
 
 // What a count mismatch leaves out, after its message: the two inputs with their counts, and the
-// entries without a name or the names without an entry, the last few of them. `listing` and
-// `names` are what was counted; either may be absent (or, read again, hold other counts), and is
-// then not listed from.
+// last few of `extra`, the entries without a name or the names without an entry as the plan
+// gives them, in order. Without them (a plan that did not get as far as pairing) only the counts
+// are told.
+template <typename Names>
 void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& namesLabel,
-    size_t entryCount, size_t nameCount, const Listing* listing, const BatchOptions& options,
-    const NamesFile* names)
+    size_t entryCount, size_t nameCount, const Names& extra)
 {
     constexpr size_t kShown = 5;
     const bool moreEntries = entryCount > nameCount;
-    const size_t extra = moreEntries ? entryCount - nameCount : nameCount - entryCount;
+    const size_t count = moreEntries ? entryCount - nameCount : nameCount - entryCount;
     //: %1 is the folder's path, %2 "%n entries", %3 the names file ("the names file PATH" or
     //: "standard input"), %4 "%n names", %5 "%n entries have no name" or "%n names have no entry".
     QByteArray line = withBytes(Text::tr("the folder %1 has %2 and %3 lists %4; %5"),
         { folderPath, Text::tr("%n entries", nullptr, int(entryCount)).toUtf8(), namesLabel,
             Text::tr("%n names", nullptr, int(nameCount)).toUtf8(),
-            (moreEntries ? Text::tr("%n entries have no name", nullptr, int(extra))
-                         : Text::tr("%n names have no entry", nullptr, int(extra)))
+            (moreEntries ? Text::tr("%n entries have no name", nullptr, int(count))
+                         : Text::tr("%n names have no entry", nullptr, int(count)))
                 .toUtf8() });
-    const bool known = moreEntries ? listing && listing->visible.size() == entryCount
-                                   : names && names->ok() && names->count() == nameCount;
-    if (!known) {
+    if (extra.size() != count) {
         complain(err, line);
         return;
     }
-    const size_t shown = std::min(extra, kShown);
+    const size_t shown = std::min(count, kShown);
     complain(err,
-        shown < extra ? withBytes(Text::tr("%1, the last %2:"), { line, QByteArray::number(shown) })
+        shown < count ? withBytes(Text::tr("%1, the last %2:"), { line, QByteArray::number(shown) })
                       : withBytes(Text::tr("%1:"), { line }));
+    // Numbered as the batch's order and the names file count them.
+    const size_t first = std::min(entryCount, nameCount) + 1;
     QByteArray text;
-    const size_t total = moreEntries ? entryCount : nameCount;
-    const std::vector<size_t> order = moreEntries
-        ? listing->order(options.effectiveOrder(), options.reverse)
-        : std::vector<size_t>();
-    for (size_t i = total - shown; i < total; ++i) {
+    for (size_t i = count - shown; i < count; ++i) {
         text += withBytes(moreEntries ? Text::tr("  entry %1: ") : Text::tr("  name %1: "),
-            { QByteArray::number(qulonglong(i + 1)) });
-        err.appendName(text, moreEntries ? listing->visible[order[i]].bytes() : names->name(i));
+            { QByteArray::number(qulonglong(first + i)) });
+        err.appendName(text, extra[i]);
         text += '\n';
     }
     err.write(text);
@@ -295,27 +291,6 @@ QByteArray namesLabelOf(const QByteArray& namesOperand, const QByteArray& namesP
 {
     return namesOperand == "-" ? Text::tr("standard input").toUtf8()
                                : withBytes(Text::tr("the names file %1"), { namesPath });
-}
-
-// listUnpaired for a refusal that gave only the counts: the folder is listed again, and a names
-// file that is a regular file read again (a pipe or a terminal gives its names once).
-void listUnpairedAgain(Output& err, const QByteArray& folderOperand, const QByteArray& namesOperand,
-    const QByteArray& namesPath, size_t entryCount, size_t nameCount, const BatchOptions& options)
-{
-    const Folder folder(folderPathOf(folderOperand));
-    std::optional<Listing> listing;
-    if (entryCount > nameCount && folder.isOpen()) {
-        listing = folder.list();
-        if (listing)
-            listing->keepOnly(options.only);
-    }
-    std::optional<NamesFile> names;
-    struct stat st { };
-    if (nameCount > entryCount && namesOperand != "-" && ::stat(namesPath.constData(), &st) == 0
-        && S_ISREG(st.st_mode))
-        names = NamesFile::read(namesPath);
-    listUnpaired(err, folder.path(), namesLabelOf(namesOperand, namesPath), entryCount, nameCount,
-        listing ? &*listing : nullptr, options, names ? &*names : nullptr);
 }
 
 // What a refusal means: for apply, nothing was renamed; for check, apply would rename nothing.
@@ -493,12 +468,13 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
 {
     planning::Inputs in(folderOperand);
     planning::readInto(in, namesPath);
-    if (in.listing)
-        in.listing->keepOnly(options.only);
     const QByteArray folderProblem = planning::folderProblemOf(in);
     const QByteArray namesProblem = in.names.problemText(namesPath);
-    const size_t entries = in.listing ? in.listing->visible.size() : 0;
-    const size_t names = in.names.count();
+    // The plan makes the new names (with --keep-extension, the entries' extensions), and after a
+    // count mismatch holds what was left out.
+    const Plan plan = planning::planFrom(in, options, namesPath, planning::Depth::PairsOnly);
+    const size_t entries = plan.entryCount;
+    const size_t names = plan.nameCount;
     // A pairs file pairs by name: there are no counts to agree.
     const bool mismatch = !options.pairs && entries != names;
     if (mismatch)
@@ -510,12 +486,10 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
     if (!folderProblem.isEmpty() || !namesProblem.isEmpty())
         return 1;
     if (mismatch) {
-        listUnpaired(err, in.folder.path(), namesLabelOf(namesOperand, namesPath), entries, names,
-            &*in.listing, options, &in.names);
+        listUnpaired(err, plan.folderPath, namesLabelOf(namesOperand, namesPath), entries, names,
+            entries > names ? plan.entriesWithoutName : plan.namesWithoutEntry);
         return 1;
     }
-    // The plan makes the new names (with --keep-extension, the entries' extensions).
-    const Plan plan = planning::planFrom(in, options, namesPath, planning::Depth::PairsOnly);
     qsizetype size = 0;
     for (const PlannedPair& p : plan.pairs)
         size += p.oldName.size() + p.newName.size() + 5;
@@ -528,14 +502,17 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
 }
 
 // A refusal of check or apply, with what it means ("nothing was renamed"), and after a count
-// mismatch what was left out.
+// mismatch what was left out: `without` holds the entries without a name and the names without an
+// entry, one of them empty.
+template <typename Names>
 int refuse(Output& err, const QByteArray& message, Consequence consequence, Plan::Refusal refusal,
-    size_t entryCount, size_t nameCount, const std::vector<const char*>& operands,
-    const QByteArray& namesPath, const BatchOptions& options)
+    size_t entryCount, size_t nameCount, const QByteArray& folderPath, const QByteArray& namesLabel,
+    const Names& entriesWithoutName, const Names& namesWithoutEntry)
 {
     complain(err, refusalLine(message, consequence));
     if (refusal == Plan::Refusal::CountMismatch)
-        listUnpairedAgain(err, operands[1], operands[2], namesPath, entryCount, nameCount, options);
+        listUnpaired(err, folderPath, namesLabel, entryCount, nameCount,
+            entryCount > nameCount ? entriesWithoutName : namesWithoutEntry);
     return 1;
 }
 
@@ -593,7 +570,9 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
         const Plan plan = planBatch(folder, namesPath, options);
         if (plan.refused())
             return refuse(err, plan.message, Consequence::NothingWouldBeRenamed, plan.refusal,
-                plan.entryCount, plan.nameCount, operands, namesPath, options);
+                plan.entryCount, plan.nameCount, plan.folderPath,
+                namesLabelOf(operands[2], namesPath), plan.entriesWithoutName,
+                plan.namesWithoutEntry);
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
@@ -616,7 +595,8 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
         // says in what state it is.
         if (r.status == BatchReport::Status::Refused && !r.unrecorded)
             return refuse(err, r.message, Consequence::NothingRenamed, r.refusal, r.entryCount,
-                r.nameCount, operands, namesPath, options);
+                r.nameCount, folderPathOf(folder), namesLabelOf(operands[2], namesPath),
+                r.entriesWithoutName, r.namesWithoutEntry);
         return report(r, err);
     }
     if (command == "resume")

@@ -643,6 +643,12 @@ TEST_F(CommandLineTest, NamesFromAFifo)
     writer.join();
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, HasSubstr("Directory has 3 files but file lists 2 names."));
+    // Names read once are still listed after a mismatch.
+    writer = feed("x\ny\nz\nw\n");
+    r = run({ "apply", folder(), fifo.toStdString() });
+    writer.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, testing::EndsWith("1 name has no entry:\n  name 4: w\n"));
     writer = feed("x\ny\nz");
     r = run({ "apply", folder(), fifo.toStdString() });
     writer.join();
