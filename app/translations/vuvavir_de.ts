@@ -608,7 +608,7 @@
     </message>
     <message>
         <source>Sa&amp;ve Names…</source>
-        <translation>Namen &amp;speichern…</translation>
+        <translation>Namen spei&amp;chern…</translation>
     </message>
     <message>
         <source>Save the edited names as a names file</source>
