@@ -28,6 +28,7 @@ public:
     ~MainWindow() override;
 
     QComboBox* orderingChoice() const { return ordering_; }
+    QCheckBox* reverseChoice() const { return reverse_; }
     QLineEdit* onlyMatchingField() const { return only_; }
     QCheckBox* keepExtensionChoice() const { return keepExtension_; }
     QCheckBox* reorderChoice() const { return reorder_; }
@@ -58,6 +59,7 @@ private:
 
     AppDelegate* delegate_;
     QComboBox* ordering_;
+    QCheckBox* reverse_;
     QLineEdit* only_;
     QCheckBox* keepExtension_;
     QCheckBox* reorder_;

@@ -995,6 +995,11 @@ TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)
     EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
     window->orderingChoice()->setCurrentIndex(0);
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    // The Part's two orders come first, then the others; Reverse turns any of them round.
+    EXPECT_EQ(window->orderingChoice()->count(), 5);
+    window->reverseChoice()->setChecked(true);
+    EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
+    window->reverseChoice()->setChecked(false);
 }
 
 TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
@@ -1013,7 +1018,8 @@ TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
     choose(folder(), root.path("bare.txt"));
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
     window->reorderChoice()->setChecked(true);
-    window->orderingChoice()->setCurrentIndex(1);
+    window->orderingChoice()->setCurrentIndex(4);
+    window->reverseChoice()->setChecked(true);
 
     // Another window starts with the same choices.
     vuvavir::AppDelegate other;
@@ -1021,11 +1027,13 @@ TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
     EXPECT_EQ(again.onlyMatchingField()->text(), u"*.jpg"_s);
     EXPECT_TRUE(again.keepExtensionChoice()->isChecked());
     EXPECT_TRUE(again.reorderChoice()->isChecked());
-    EXPECT_EQ(again.orderingChoice()->currentIndex(), 1);
+    EXPECT_EQ(again.orderingChoice()->currentIndex(), 4);
+    EXPECT_TRUE(again.reverseChoice()->isChecked());
     EXPECT_EQ(other.presenter()->options().only, std::vector<QByteArray> { "*.jpg" });
     EXPECT_TRUE(other.presenter()->options().keepExtension);
     EXPECT_TRUE(other.presenter()->options().reorder);
-    EXPECT_EQ(other.literalSearchOption(), 1);
+    EXPECT_EQ(other.presenter()->options().order, vuvavir::Order::Size);
+    EXPECT_TRUE(other.presenter()->options().reverse);
 }
 
 TEST_F(MainWindowTest, CancelEndsTheProgram)
