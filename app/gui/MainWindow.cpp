@@ -307,6 +307,10 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         });
     connect(startFromEntries_, &QPushButton::clicked, delegate, &AppDelegate::startFromEntries);
     connect(saveNames_, &QPushButton::clicked, this, [this] { saveNames(); });
+    delegate->setMayReplaceEdits([this] {
+        return mayDropEdits(tr("The names edited in the preview are not saved, and the names "
+                               "file chosen replaces them. Save them as a names file first?"));
+    });
     connect(presenter, &WindowPresenter::editedChanged, this, [this](bool edited) {
         saveNames_->setEnabled(edited);
         setWindowTitle(
@@ -329,6 +333,7 @@ MainWindow::~MainWindow()
 {
     // Deleting the controls moves the focus, while this is no longer a whole window.
     disconnect(focusWatch_);
+    delegate_->setMayReplaceEdits({});
 }
 
 void MainWindow::applyOptions()
@@ -426,15 +431,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (delegate_->isRunning())
         return event->ignore();
-    if (delegate_->presenter()->hasUnsavedEdits()) {
-        const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"),
-            tr("The names edited in the preview are not saved. Save them as a names file before "
-               "closing?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveNames()))
-            return event->ignore();
-    }
+    if (!mayDropEdits(tr("The names edited in the preview are not saved. Save them as a names "
+                         "file before closing?")))
+        return event->ignore();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::mayDropEdits(const QString& question)
+{
+    if (!delegate_->presenter()->hasUnsavedEdits())
+        return true;
+    const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"), question,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return answer == QMessageBox::Discard || (answer == QMessageBox::Save && saveNames());
 }
 
 } // namespace vuvavir

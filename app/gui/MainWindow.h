@@ -38,6 +38,9 @@ public:
     QPushButton* saveNamesButton() const { return saveNames_; }
     // Asks where, and saves the edited names there; false when not saved.
     bool saveNames();
+    // Asks `question` about the names edited and not saved: true when there are none, or once
+    // they are saved or given up; false when the user keeps them.
+    bool mayDropEdits(const QString& question);
     StatusLine* statusLine() const { return status_; }
     // The line under the preview that says why the pair under the caret will be skipped.
     QLabel* caretReason() const { return reason_; }

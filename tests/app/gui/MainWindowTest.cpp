@@ -483,7 +483,19 @@ TEST_F(MainWindowTest, ClosingWithUnsavedNamesAsksFirst)
     answer(QMessageBox::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
+
+    // Choosing another names file asks too: kept, the names control shows the first file again.
+    ASSERT_TRUE(root.touch("other.txt", "one.jpg\ntwo.jpg\n"));
+    answer(QMessageBox::Cancel);
+    ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(root.path("other.txt")).get()));
+    EXPECT_TRUE(delegate.presenter()->hasUnsavedEdits());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => IMG_9.jpg\nIMG_10.jpg => IMG_10.jpg\n"_s);
+    EXPECT_EQ(
+        delegate.txtPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(namesFile())));
     answer(QMessageBox::Discard);
+    choose(folder(), root.path("other.txt"));
+    EXPECT_FALSE(delegate.presenter()->hasUnsavedEdits());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => one.jpg\nIMG_10.jpg => two.jpg\n"_s);
     EXPECT_TRUE(window->close());
 }
 
