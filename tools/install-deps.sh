@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   iso-codes locales-all xvfb xauth imagemagick time python3
   lintian appstream desktop-file-utils mandoc bash-completion clang clang-format clang-tidy
-  btrfs-progs
+  btrfs-progs exfat-fuse exfatprogs
 )
 missing=()
 for p in "${packages[@]}"; do

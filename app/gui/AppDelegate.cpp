@@ -131,8 +131,23 @@ void AppDelegate::cancel(QObject*)
 
 void AppDelegate::feedLocations()
 {
-    if (!presenter_.isRunning())
-        presenter_.setLocations(pathOf(dirPathControl_), pathOf(txtPathControl_));
+    if (presenter_.isRunning())
+        return;
+    std::optional<QByteArray> names = pathOf(txtPathControl_);
+    // Another names file replaces the edited names: only once the user agrees.
+    if (presenter_.hasUnsavedEdits() && names != presenter_.namesPath() && mayReplaceEdits_) {
+        const std::optional<QUrl> chosen = txtPathControl_ ? txtPathControl_->url() : std::nullopt;
+        const bool replace = mayReplaceEdits_();
+        // Saving the names shows their file in the control; the one chosen, or the one the
+        // edits began from, is shown again.
+        if (!replace)
+            names = presenter_.namesPath();
+        if (txtPathControl_)
+            txtPathControl_->setURL(replace ? chosen
+                    : names ? std::optional<QUrl>(vexmor::fileURLFromNativePath(*names))
+                            : std::nullopt);
+    }
+    presenter_.setLocations(pathOf(dirPathControl_), names);
 }
 
 void AppDelegate::updatePreview()

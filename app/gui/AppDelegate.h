@@ -64,6 +64,10 @@ public:
     // The pairs that the last batch left as they were, one "old => new: why" line each.
     QString detailsText() const { return presenter_.detailsText(); }
 
+    // Asked before another names file replaces names edited and not saved: true to go on (the
+    // names saved or given up), false to keep them. Without it they are replaced.
+    void setMayReplaceEdits(std::function<bool()> ask) { mayReplaceEdits_ = std::move(ask); }
+
     // A seam for tests: called after every move of a batch, on the thread that makes the moves,
     // so that a test can slow the moves down and watch the window meanwhile.
     void setAfterMoveForTesting(std::function<void(size_t step)> afterMove)
@@ -111,6 +115,7 @@ private:
     QPointer<DragDestinationView> txtDragView_;
     QPointer<StatusLine> statusLine_;
     WindowPresenter presenter_;
+    std::function<bool()> mayReplaceEdits_;
 };
 
 } // namespace vuvavir

@@ -10,6 +10,9 @@
 
 #include "Dunmarl/Foundation+Vexmor/Preferences.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,6 +38,10 @@ const QString kOrderKey = QStringLiteral("window/order");
 const QString kOnlyKey = QStringLiteral("window/onlyMatching");
 const QString kKeepExtensionKey = QStringLiteral("window/keepExtensions");
 const QString kReorderKey = QStringLiteral("window/carryOutChainsAndSwaps");
+const QString kReverseKey = QStringLiteral("window/reverseOrder");
+// The orders of the ordering choice, in its order.
+constexpr Order kOrders[]
+    = { Order::Numeric, Order::Literal, Order::Locale, Order::Modified, Order::Size };
 
 // The window's contents in its scroll area. A scroll area makes a content whose layout has a
 // height for its width (the wrapped hints and status) at least that height, the layout's
@@ -113,7 +120,7 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         dirControl, central);
     auto* txtArea = dropArea(tr("&Names file"),
         tr("Drop a UTF-8 text file here, or choose one: one new name per "
-           "line."),
+           "line, or a .csv or .tsv file of old and new names."),
         txtControl, central);
     auto* areas = new QHBoxLayout();
     areas->setSpacing(10);
@@ -126,9 +133,15 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     ordering_ = new QComboBox(central);
     ordering_->addItem(tr("Numerically (name2 before name10)"));
     ordering_->addItem(tr("Literally (name10 before name2)"));
+    ordering_->addItem(tr("As file managers sort them"));
+    ordering_->addItem(tr("By date modified (oldest first)"));
+    ordering_->addItem(tr("By size (smallest first)"));
     orderingLabel->setBuddy(ordering_);
+    reverse_ = new QCheckBox(tr("Rev&erse"), central);
+    reverse_->setToolTip(tr("Take the entries in the reverse of that order"));
     orderingRow->addWidget(orderingLabel);
     orderingRow->addWidget(ordering_);
+    orderingRow->addWidget(reverse_);
     orderingRow->addSpacing(12);
     auto* onlyLabel = new QLabel(tr("Only entries &matching:"), central);
     only_ = new QLineEdit(central);
@@ -220,13 +233,15 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         connect(control, &PathControl::action, delegate,
             [delegate](PathControl* sender) { delegate->choose(sender); });
     // The choices are remembered from one run to the next.
-    ordering_->setCurrentIndex(vexmor::defaultInt(kOrderKey) == 1 ? 1 : 0);
+    const int order = vexmor::defaultInt(kOrderKey);
+    ordering_->setCurrentIndex(order >= 0 && order < ordering_->count() ? order : 0);
+    reverse_->setChecked(vexmor::defaultInt(kReverseKey) != 0);
     only_->setText(vexmor::defaultString(kOnlyKey).value_or(QString()));
     keepExtension_->setChecked(vexmor::defaultInt(kKeepExtensionKey) != 0);
     reorder_->setChecked(vexmor::defaultInt(kReorderKey) != 0);
     applyOptions();
     connect(ordering_, &QComboBox::currentIndexChanged, delegate, [delegate, this](int index) {
-        vexmor::setDefaultInt(kOrderKey, index == 1 ? 1 : 0);
+        vexmor::setDefaultInt(kOrderKey, std::max(index, 0));
         applyOptions();
         delegate->choose(ordering_);
     });
@@ -238,9 +253,12 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         applyOptions();
         delegate->choose(only_);
     });
-    for (QCheckBox* box : { keepExtension_, reorder_ })
+    for (QCheckBox* box : { reverse_, keepExtension_, reorder_ })
         connect(box, &QCheckBox::toggled, delegate, [delegate, this, box](bool on) {
-            vexmor::setDefaultInt(box == keepExtension_ ? kKeepExtensionKey : kReorderKey, on);
+            vexmor::setDefaultInt(box == reverse_ ? kReverseKey
+                    : box == keepExtension_       ? kKeepExtensionKey
+                                                  : kReorderKey,
+                on);
             applyOptions();
             delegate->choose(box);
         });
@@ -289,14 +307,18 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
         });
     connect(startFromEntries_, &QPushButton::clicked, delegate, &AppDelegate::startFromEntries);
     connect(saveNames_, &QPushButton::clicked, this, [this] { saveNames(); });
+    delegate->setMayReplaceEdits([this] {
+        return mayDropEdits(tr("The names edited in the preview are not saved, and the names "
+                               "file chosen replaces them. Save them as a names file first?"));
+    });
     connect(presenter, &WindowPresenter::editedChanged, this, [this](bool edited) {
         saveNames_->setEnabled(edited);
         setWindowTitle(
             edited ? tr("Vuvavir \u2014 Edited Names (Not Saved)") : QStringLiteral("Vuvavir"));
     });
 
-    idleOnly_ = { continue_, cancel_, ordering_, dirArea, txtArea, status_, startFromEntries_,
-        only_, keepExtension_, reorder_ };
+    idleOnly_ = { continue_, cancel_, ordering_, reverse_, dirArea, txtArea, status_,
+        startFromEntries_, only_, keepExtension_, reorder_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
     connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
 
@@ -311,12 +333,16 @@ MainWindow::~MainWindow()
 {
     // Deleting the controls moves the focus, while this is no longer a whole window.
     disconnect(focusWatch_);
+    delegate_->setMayReplaceEdits({});
 }
 
 void MainWindow::applyOptions()
 {
     WindowPresenter* presenter = delegate_->presenter();
-    presenter->setLiteralSearchOption(ordering_->currentIndex() == 1 ? 1 : 0);
+    const int order = ordering_->currentIndex();
+    presenter->setOrder(
+        order >= 0 && order < int(std::size(kOrders)) ? kOrders[order] : Order::Numeric,
+        reverse_->isChecked());
     std::vector<QByteArray> patterns;
     for (const QString& pattern : only_->text().split(u' ', Qt::SkipEmptyParts))
         patterns.push_back(QFile::encodeName(pattern));
@@ -405,15 +431,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (delegate_->isRunning())
         return event->ignore();
-    if (delegate_->presenter()->hasUnsavedEdits()) {
-        const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"),
-            tr("The names edited in the preview are not saved. Save them as a names file before "
-               "closing?"),
-            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !saveNames()))
-            return event->ignore();
-    }
+    if (!mayDropEdits(tr("The names edited in the preview are not saved. Save them as a names "
+                         "file before closing?")))
+        return event->ignore();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::mayDropEdits(const QString& question)
+{
+    if (!delegate_->presenter()->hasUnsavedEdits())
+        return true;
+    const auto answer = QMessageBox::question(this, tr("Save the Edited Names?"), question,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    return answer == QMessageBox::Discard || (answer == QMessageBox::Save && saveNames());
 }
 
 } // namespace vuvavir

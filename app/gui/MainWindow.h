@@ -28,6 +28,7 @@ public:
     ~MainWindow() override;
 
     QComboBox* orderingChoice() const { return ordering_; }
+    QCheckBox* reverseChoice() const { return reverse_; }
     QLineEdit* onlyMatchingField() const { return only_; }
     QCheckBox* keepExtensionChoice() const { return keepExtension_; }
     QCheckBox* reorderChoice() const { return reorder_; }
@@ -37,6 +38,9 @@ public:
     QPushButton* saveNamesButton() const { return saveNames_; }
     // Asks where, and saves the edited names there; false when not saved.
     bool saveNames();
+    // Asks `question` about the names edited and not saved: true when there are none, or once
+    // they are saved or given up; false when the user keeps them.
+    bool mayDropEdits(const QString& question);
     StatusLine* statusLine() const { return status_; }
     // The line under the preview that says why the pair under the caret will be skipped.
     QLabel* caretReason() const { return reason_; }
@@ -58,6 +62,7 @@ private:
 
     AppDelegate* delegate_;
     QComboBox* ordering_;
+    QCheckBox* reverse_;
     QLineEdit* only_;
     QCheckBox* keepExtension_;
     QCheckBox* reorder_;

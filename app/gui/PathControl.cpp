@@ -146,8 +146,8 @@ void PathControl::choose()
     if (kind_ == Kind::Folder)
         chosen = QFileDialog::getExistingDirectory(this, tr("Choose the Folder to Rename"), start);
     else
-        chosen = QFileDialog::getOpenFileName(
-            this, tr("Choose the Names File"), start, tr("Text files (*.txt);;All files (*)"));
+        chosen = QFileDialog::getOpenFileName(this, tr("Choose the Names File"), start,
+            tr("Names files (*.txt *.csv *.tsv);;All files (*)"));
     if (chosen.isEmpty())
         return;
     setURL(QUrl::fromLocalFile(chosen));

@@ -395,8 +395,9 @@ bool WindowPresenter::isLineEdited(size_t line) const
 
 void WindowPresenter::editName(size_t line, const QString& name)
 {
-    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
-        || !scratch_.isValid())
+    // A map of old to new names is edited in its own file, not line by line here.
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || shown_->options.pairs
+        || line >= shown_->pairs.size() || !scratch_.isValid())
         return;
     const QByteArray bytes = nameOfShown(line, name);
     if (line >= (edited_ ? edited_->size() : shown_->names.count()))
@@ -423,8 +424,9 @@ void WindowPresenter::editName(size_t line, const QString& name)
 
 void WindowPresenter::pasteNames(size_t line, const QStringList& names)
 {
-    if (isRunning() || !folder_ || !shown_ || shown_->refused() || line >= shown_->pairs.size()
-        || !scratch_.isValid())
+    // A map of old to new names is edited in its own file, not line by line here.
+    if (isRunning() || !folder_ || !shown_ || shown_->refused() || shown_->options.pairs
+        || line >= shown_->pairs.size() || !scratch_.isValid())
         return;
     std::vector<QByteArray> next = currentNames();
     const std::vector<QByteArray> before = next;
@@ -440,28 +442,31 @@ bool WindowPresenter::startFromEntries()
 {
     if (isRunning() || !folder_ || !scratch_.isValid())
         return false;
-    const auto entries
-        = sortedEntries(visibleEntries(vexmor::fileURLFromNativePath(*folder_)), options_.literal);
-    if (!entries) {
+    const Folder folder(folderPathOf(*folder_));
+    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
+    if (!listing) {
         setStatus(tr("Cannot list the folder \u201C%1\u201D.")
                       .arg(vexmor::lastPathComponent(vexmor::fileURLFromNativePath(*folder_))));
         return false;
     }
+    // As the plan takes part: only the entries that match, in the plan's order.
+    listing->keepOnly(options_.only);
+    const std::vector<size_t> order = listing->order(options_.effectiveOrder(), options_.reverse);
     std::vector<QByteArray> names;
-    names.reserve(size_t(entries->size()));
-    for (const QUrl& entry : *entries) {
-        QByteArray name = vexmor::lastPathComponent(entry).toUtf8();
-        // As the plan takes part: only the entries that match, and without the extension that
-        // the plan adds back.
-        if (!options_.only.empty()
-            && std::none_of(
-                options_.only.begin(), options_.only.end(), [&name](const QByteArray& pattern) {
-                    return ::fnmatch(pattern.constData(), name.constData(), 0) == 0;
-                }))
-            continue;
-        if (options_.keepExtension && !vexmor::fileIsDirectory(entry)) {
+    names.reserve(order.size());
+    for (size_t i : order) {
+        const QByteArrayView bytes = listing->visible[i].bytes();
+        // The names file is UTF-8: a name that is not is taken as its text shows.
+        QByteArray name = QString::fromUtf8(bytes).toUtf8();
+        // Without the extension that the plan adds back (folders have none).
+        if (options_.keepExtension) {
+            struct stat st { };
+            const bool isFolder
+                = ::fstatat(folder.fd(), bytes.toByteArray().constData(), &st, AT_SYMLINK_NOFOLLOW)
+                    == 0
+                && S_ISDIR(st.st_mode);
             const qsizetype dot = name.lastIndexOf('.');
-            if (dot > 0 && dot + 1 < name.size())
+            if (!isFolder && dot > 0 && dot + 1 < name.size())
                 name.truncate(dot);
         }
         names.push_back(std::move(name));
@@ -512,6 +517,22 @@ void WindowPresenter::offer(Offers offers)
     emit offersChanged(offers);
 }
 
+bool WindowPresenter::takesPairs() const
+{
+    // A names file of delimited values is a map of old to new names; edited names never are.
+    if (edited_ || !names_)
+        return false;
+    const QByteArray name = names_->mid(names_->lastIndexOf('/') + 1).toLower();
+    return name.endsWith(".csv") || name.endsWith(".tsv");
+}
+
+BatchOptions WindowPresenter::planOptions() const
+{
+    BatchOptions options = options_;
+    options.pairs = takesPairs();
+    return options;
+}
+
 Offers WindowPresenter::offersFor(const QByteArray& folder, LastBatch last, const Plan* plan) const
 {
     Offers offers;
@@ -541,7 +562,7 @@ void WindowPresenter::updatePreview()
         }
         return;
     }
-    show(std::make_shared<Plan>(planBatch(*folder_, *names, options_)));
+    show(std::make_shared<Plan>(planBatch(*folder_, *names, planOptions())));
 }
 
 std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& refused) const
@@ -603,7 +624,8 @@ std::shared_ptr<const Plan> WindowPresenter::planOfMismatch(const Plan& refused)
     if (!in.listing || !in.names.ok())
         return nullptr;
     in.listing->keepOnly(options_.only);
-    const std::vector<size_t> order = in.listing->order(options_.literal != 0);
+    const std::vector<size_t> order
+        = in.listing->order(options_.effectiveOrder(), options_.reverse);
     auto made = std::make_shared<EditedPlan>();
     Plan& plan = made->plan;
     takeRefusal(plan, refused);
@@ -700,7 +722,7 @@ void WindowPresenter::resume()
 void WindowPresenter::start(BatchJob::Kind kind)
 {
     const bool apply = kind == BatchJob::Kind::Apply;
-    BatchOptions options = shown_ && apply ? shown_->options : options_;
+    BatchOptions options = shown_ && apply ? shown_->options : planOptions();
     // The window shows the skipped pairs only: the outcome of every pair is not even made.
     options.everyOutcome = false;
     auto* job = new BatchJob(kind, *folder_, namesInUse().value_or(QByteArray()), options,
@@ -756,7 +778,13 @@ void WindowPresenter::finish(BatchJob* job)
         emit sheetHidden();
     sheetShown_ = false;
     emit runningChanged(false);
-    report(*job);
+    if (reportFilter_) {
+        BatchReport r = job->report();
+        reportFilter_(r);
+        report(*job, r);
+    } else {
+        report(*job, job->report());
+    }
     emit batchFinished();
 }
 
@@ -767,10 +795,29 @@ void WindowPresenter::refuse(const QString& text, const QString& details)
     emit beeped();
 }
 
-void WindowPresenter::report(const BatchJob& job)
+void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
 {
-    const BatchReport& r = job.report();
     const QByteArray folder = folderPathOf(job.folderPath());
+    if (r.unrecorded) {
+        // The moves were made, but the journal could not record the end of the batch: it counts
+        // as interrupted, and only Resume or Undo settles it.
+        updatePreview();
+        const QString what = job.kind() == BatchJob::Kind::Undo
+            ? tr("Put back %1").arg(count(r.done, "1 old name", "%1 old names"))
+            : job.kind() == BatchJob::Kind::Resume
+            ? tr("Gave %1").arg(count(r.done, "1 entry its new name", "%1 entries their new names"))
+            : tr("Renamed %1").arg(entries(r.done));
+        details_ = detailsList(r.skipped);
+        detailsIntro_ = tr("These pairs were not renamed:");
+        refuse(tr("%1, but the journal could not record the end of the batch, so it counts as "
+                  "interrupted. Resume it, or undo it to put the old names back.")
+                   .arg(what),
+            detailsOf(r.message));
+        Offers offers;
+        offers.resume = offers.undo = true;
+        offers.details = !r.skipped.empty();
+        return offer(offers);
+    }
     if (r.status == BatchReport::Status::Refused) {
         const QString details = detailsOf(r.message);
         if (job.kind() != BatchJob::Kind::Apply) {

@@ -44,14 +44,27 @@ public:
     const std::optional<QByteArray>& folderPath() const { return folder_; }
     const std::optional<QByteArray>& namesPath() const { return names_; }
     // 0 orders names numerically, any other value literally.
-    int literalSearchOption() const { return options_.literal; }
-    void setLiteralSearchOption(int option) { options_.literal = option; }
+    int literalSearchOption() const { return options_.effectiveOrder() == Order::Literal ? 1 : 0; }
+    void setLiteralSearchOption(int option)
+    {
+        setOrder(option != 0 ? Order::Literal : Order::Numeric, options_.reverse);
+    }
     // The options of the command line that the window has too: only the entries matching shell
     // patterns, the entries' extensions kept, chains and swaps carried out. The next preview
     // uses them.
     void setOnlyMatching(std::vector<QByteArray> patterns) { options_.only = std::move(patterns); }
     void setKeepExtension(bool keep) { options_.keepExtension = keep; }
     void setReorder(bool reorder) { options_.reorder = reorder; }
+    // The order of the entries, or its reverse.
+    void setOrder(Order order, bool reverse)
+    {
+        options_.literal = 0;
+        options_.order = order;
+        options_.reverse = reverse;
+    }
+    // Whether the names file is a map of old to new names (a .csv or .tsv file), which pairs
+    // the entries it names rather than every entry in order.
+    bool takesPairs() const;
     const BatchOptions& options() const { return options_; }
 
     bool isRunning() const { return job_ != nullptr; }
@@ -67,6 +80,11 @@ public:
     void setAfterMoveForTesting(std::function<void(size_t step)> afterMove)
     {
         afterMove_ = std::move(afterMove);
+    }
+    // A seam for tests: changes the report of each batch before the window words it.
+    void setReportFilterForTesting(std::function<void(BatchReport&)> filter)
+    {
+        reportFilter_ = std::move(filter);
     }
 
     // Names edited in the window. The first edit takes the names shown; every edit plans the
@@ -128,13 +146,15 @@ private:
     void showSheet();
     void showProgress(size_t done, size_t total);
     void finish(BatchJob* job);
-    void report(const BatchJob& job);
+    void report(const BatchJob& job, const BatchReport& r);
     void refuse(const QString& text, const QString& details = QString());
     void setStatus(const QString& text, const QString& details = QString());
     void offer(Offers offers);
     Offers offersFor(
         const QByteArray& folderPath, LastBatch last, const Plan* plan = nullptr) const;
 
+    // The options that plans and batches take: those chosen, with the names file's kind.
+    BatchOptions planOptions() const;
     // The names file that plans and batches read: the edited names' own while there are edits.
     std::optional<QByteArray> namesInUse() const;
     QByteArray editedNamesPath() const;
@@ -176,6 +196,7 @@ private:
     QString details_;
     QString detailsIntro_;
     std::function<void(size_t)> afterMove_;
+    std::function<void(BatchReport&)> reportFilter_;
 };
 
 } // namespace vuvavir

@@ -483,7 +483,19 @@ TEST_F(MainWindowTest, ClosingWithUnsavedNamesAsksFirst)
     answer(QMessageBox::Cancel);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
+
+    // Choosing another names file asks too: kept, the names control shows the first file again.
+    ASSERT_TRUE(root.touch("other.txt", "one.jpg\ntwo.jpg\n"));
+    answer(QMessageBox::Cancel);
+    ASSERT_TRUE(drag(delegate.txtDragView(), fileDrag(root.path("other.txt")).get()));
+    EXPECT_TRUE(delegate.presenter()->hasUnsavedEdits());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => IMG_9.jpg\nIMG_10.jpg => IMG_10.jpg\n"_s);
+    EXPECT_EQ(
+        delegate.txtPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(namesFile())));
     answer(QMessageBox::Discard);
+    choose(folder(), root.path("other.txt"));
+    EXPECT_FALSE(delegate.presenter()->hasUnsavedEdits());
+    EXPECT_EQ(previewShown(), u"IMG_9.jpg => one.jpg\nIMG_10.jpg => two.jpg\n"_s);
     EXPECT_TRUE(window->close());
 }
 
@@ -995,6 +1007,11 @@ TEST_F(MainWindowTest, TheOrderingChoiceRefreshesThePreview)
     EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
     window->orderingChoice()->setCurrentIndex(0);
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
+    // The Part's two orders come first, then the others; Reverse turns any of them round.
+    EXPECT_EQ(window->orderingChoice()->count(), 5);
+    window->reverseChoice()->setChecked(true);
+    EXPECT_EQ(previewShown(), u"IMG_10.jpg => first.jpg\nIMG_9.jpg => second.jpg\n"_s);
+    window->reverseChoice()->setChecked(false);
 }
 
 TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
@@ -1013,7 +1030,8 @@ TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
     choose(folder(), root.path("bare.txt"));
     EXPECT_EQ(previewShown(), u"IMG_9.jpg => first.jpg\nIMG_10.jpg => second.jpg\n"_s);
     window->reorderChoice()->setChecked(true);
-    window->orderingChoice()->setCurrentIndex(1);
+    window->orderingChoice()->setCurrentIndex(4);
+    window->reverseChoice()->setChecked(true);
 
     // Another window starts with the same choices.
     vuvavir::AppDelegate other;
@@ -1021,11 +1039,13 @@ TEST_F(MainWindowTest, TheOptionsAreTakenAndRemembered)
     EXPECT_EQ(again.onlyMatchingField()->text(), u"*.jpg"_s);
     EXPECT_TRUE(again.keepExtensionChoice()->isChecked());
     EXPECT_TRUE(again.reorderChoice()->isChecked());
-    EXPECT_EQ(again.orderingChoice()->currentIndex(), 1);
+    EXPECT_EQ(again.orderingChoice()->currentIndex(), 4);
+    EXPECT_TRUE(again.reverseChoice()->isChecked());
     EXPECT_EQ(other.presenter()->options().only, std::vector<QByteArray> { "*.jpg" });
     EXPECT_TRUE(other.presenter()->options().keepExtension);
     EXPECT_TRUE(other.presenter()->options().reorder);
-    EXPECT_EQ(other.literalSearchOption(), 1);
+    EXPECT_EQ(other.presenter()->options().order, vuvavir::Order::Size);
+    EXPECT_TRUE(other.presenter()->options().reverse);
 }
 
 TEST_F(MainWindowTest, CancelEndsTheProgram)

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
 
@@ -115,6 +116,30 @@ TEST_F(WindowPresenterTest, ABatchRunsOffTheMainThreadAndOffersUndo)
     EXPECT_FALSE(presenter.offers().undo);
 }
 
+// A batch whose moves were made but whose end the journal could not record is not "nothing was
+// renamed": it says what was moved, that the batch counts as interrupted, and offers the way out.
+TEST_F(WindowPresenterTest, ABatchWhoseEndWasNotRecordedSaysItsMovesWereMade)
+{
+    presenter.setLocations(root.path("photos"), root.path("names.txt"));
+    presenter.updatePreview();
+    presenter.setReportFilterForTesting([](vuvavir::BatchReport& r) {
+        r.status = vuvavir::BatchReport::Status::Refused;
+        r.refusal = Plan::Refusal::JournalUnusable;
+        r.unrecorded = true;
+        r.message = "the batch was carried out, but the journal could not record its end";
+    });
+    QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("photos")), ElementsAre("first.jpg", "second.jpg"));
+    EXPECT_EQ(presenter.status(),
+        u"Renamed 2 entries, but the journal could not record the end of the batch, so it "
+        u"counts as interrupted. Resume it, or undo it to put the old names back."_s);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_TRUE(presenter.offers().resume);
+    EXPECT_TRUE(presenter.offers().undo);
+}
+
 TEST_F(WindowPresenterTest, AJobReportsItsProgressAndItsResult)
 {
     ASSERT_NO_FATAL_FAILURE(makeMany(200));
@@ -167,6 +192,14 @@ TEST_F(WindowPresenterTest, CountsAreGroupedAndEachSheetSaysWhatItsBatchDoes)
 }
 
 // The names of a plan's pairs, in pair order.
+std::vector<std::string> oldNames(const Plan* plan)
+{
+    std::vector<std::string> names;
+    for (const vuvavir::PlannedPair& p : plan->pairs)
+        names.push_back(p.oldText().toStdString());
+    return names;
+}
+
 std::vector<std::string> newNames(const Plan* plan)
 {
     std::vector<std::string> names;
@@ -315,6 +348,62 @@ TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
     finishBatch();
     EXPECT_EQ(presenter.status(), u"Renamed 2 entries; 1 already had their new names."_s);
     EXPECT_THAT(listNames(root.path("mixed")), ElementsAre("a.jpg", "b.png", "c.jpg"));
+}
+
+// The engine's orders, and their reverse, pair the entries with the names in their order.
+TEST_F(WindowPresenterTest, TheOrderChosenPairsTheEntries)
+{
+    ASSERT_TRUE(root.mkdir("sized"));
+    ASSERT_TRUE(root.touch("sized/a", "abc"));
+    ASSERT_TRUE(root.touch("sized/b", "a"));
+    ASSERT_TRUE(root.touch("sized/c", "ab"));
+    ASSERT_TRUE(root.touch("xyz.txt", "x\ny\nz\n"));
+    presenter.setLocations(root.path("sized"), root.path("xyz.txt"));
+    presenter.updatePreview();
+    EXPECT_THAT(oldNames(presenter.shownPlan()), ElementsAre("a", "b", "c"));
+    presenter.setOrder(vuvavir::Order::Size, false);
+    presenter.updatePreview();
+    EXPECT_THAT(oldNames(presenter.shownPlan()), ElementsAre("b", "c", "a"));
+    presenter.setOrder(vuvavir::Order::Size, true);
+    presenter.updatePreview();
+    EXPECT_THAT(oldNames(presenter.shownPlan()), ElementsAre("a", "c", "b"));
+    presenter.continue_();
+    finishBatch();
+    EXPECT_THAT(listNames(root.path("sized")), ElementsAre("x", "y", "z"));
+    EXPECT_EQ(QFile(QString::fromUtf8(root.path("sized/z"))).size(), 1);
+    // Starting from the entries takes them in the order chosen too.
+    presenter.setOrder(vuvavir::Order::Size, false);
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("z", "y", "x"));
+}
+
+// A .csv or .tsv names file is a map of old to new names: only the entries it names take part.
+TEST_F(WindowPresenterTest, APairsFileMapsOldNamesToNewOnes)
+{
+    ASSERT_TRUE(root.touch("photos/keep.txt"));
+    ASSERT_TRUE(root.touch(
+        "map.csv", "old,new\nIMG_10.jpg,ten.jpg\nIMG_9.jpg,nine.jpg\ngone.jpg,lost.jpg\n"));
+    presenter.setLocations(root.path("photos"), root.path("map.csv"));
+    EXPECT_TRUE(presenter.takesPairs());
+    presenter.updatePreview();
+    const Plan* plan = presenter.shownPlan();
+    ASSERT_FALSE(plan->refused());
+    EXPECT_THAT(oldNames(plan), ElementsAre("IMG_10.jpg", "IMG_9.jpg", "gone.jpg"));
+    EXPECT_THAT(newNames(plan), ElementsAre("ten.jpg", "nine.jpg", "lost.jpg"));
+    EXPECT_EQ(plan->skipped, 1u);
+    EXPECT_EQ(plan->pairs[2].skip, vuvavir::SkipReason::NotInFolder);
+    presenter.continue_();
+    finishBatch();
+    EXPECT_EQ(presenter.status(), u"Renamed 2 entries; 1 was skipped."_s);
+    EXPECT_THAT(listNames(root.path("photos")), ElementsAre("keep.txt", "nine.jpg", "ten.jpg"));
+
+    // A map is not edited line by line; starting from the entries leaves it for names.
+    presenter.updatePreview();
+    presenter.editName(0, u"other.jpg"_s);
+    EXPECT_FALSE(presenter.hasUnsavedEdits());
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_FALSE(presenter.takesPairs());
+    EXPECT_EQ(presenter.shownPlan()->pairs.size(), 3u);
 }
 
 // When the counts differ the preview pairs as far as it goes and marks the rest.
