@@ -803,10 +803,10 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
         // as interrupted, and only Resume or Undo settles it.
         updatePreview();
         const QString what = job.kind() == BatchJob::Kind::Undo
-            ? tr("Put back %1").arg(count(r.done, "1 old name", "%1 old names"))
+            ? tr("Put back %Ln old names", nullptr, int(r.done))
             : job.kind() == BatchJob::Kind::Resume
-            ? tr("Gave %1").arg(count(r.done, "1 entry its new name", "%1 entries their new names"))
-            : tr("Renamed %1").arg(entries(r.done));
+            ? tr("Gave %Ln entries their new names", nullptr, int(r.done))
+            : tr("Renamed %Ln entries", nullptr, int(r.done));
         details_ = detailsList(r.skipped);
         detailsIntro_ = tr("These pairs were not renamed:");
         refuse(tr("%1, but the journal could not record the end of the batch, so it counts as "

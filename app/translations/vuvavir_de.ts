@@ -531,10 +531,6 @@
         <translation>&amp;Namensdatei</translation>
     </message>
     <message>
-        <source>Drop a UTF-8 text file here, or choose one: one new name per line.</source>
-        <translation>Legen Sie hier eine UTF-8-Textdatei ab, oder wählen Sie eine: ein neuer Name pro Zeile.</translation>
-    </message>
-    <message>
         <source>&amp;Order entries:</source>
         <translation>Einträge &amp;sortieren:</translation>
     </message>
@@ -634,6 +630,34 @@
         <source>The names edited in the preview are not saved. Save them as a names file before closing?</source>
         <translation>Die in der Vorschau bearbeiteten Namen sind nicht gespeichert. Vor dem Schließen als Namensdatei speichern?</translation>
     </message>
+    <message>
+        <source>Drop a UTF-8 text file here, or choose one: one new name per line, or a .csv or .tsv file of old and new names.</source>
+        <translation>Legen Sie hier eine UTF-8-Textdatei ab, oder wählen Sie eine: ein neuer Name pro Zeile, oder eine .csv- oder .tsv-Datei mit alten und neuen Namen.</translation>
+    </message>
+    <message>
+        <source>As file managers sort them</source>
+        <translation>Wie Dateimanager sie sortieren</translation>
+    </message>
+    <message>
+        <source>By date modified (oldest first)</source>
+        <translation>Nach Änderungsdatum (älteste zuerst)</translation>
+    </message>
+    <message>
+        <source>By size (smallest first)</source>
+        <translation>Nach Größe (kleinste zuerst)</translation>
+    </message>
+    <message>
+        <source>Rev&amp;erse</source>
+        <translation>&amp;Umgekehrt</translation>
+    </message>
+    <message>
+        <source>Take the entries in the reverse of that order</source>
+        <translation>Die Einträge in umgekehrter Reihenfolge nehmen</translation>
+    </message>
+    <message>
+        <source>The names edited in the preview are not saved, and the names file chosen replaces them. Save them as a names file first?</source>
+        <translation>Die in der Vorschau bearbeiteten Namen sind nicht gespeichert, und die gewählte Namensdatei ersetzt sie. Zuerst als Namensdatei speichern?</translation>
+    </message>
 </context>
 <context>
     <name>vuvavir::NamesFile</name>
@@ -678,8 +702,8 @@
         <translation>Namensdatei wählen</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+        <source>Names files (*.txt *.csv *.tsv);;All files (*)</source>
+        <translation>Namensdateien (*.txt *.csv *.tsv);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1100,31 @@
         <translation>
             <numerusform>dieser Eintrag hat keinen Namen: die Namensdatei nennt %Ln Namen</numerusform>
             <numerusform>dieser Eintrag hat keinen Namen: die Namensdatei nennt %Ln Namen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, but the journal could not record the end of the batch, so it counts as interrupted. Resume it, or undo it to put the old names back.</source>
+        <translation>%1, aber das Protokoll konnte das Ende der Umbenennung nicht festhalten, daher gilt sie als unterbrochen. Setzen Sie sie fort, oder machen Sie sie rückgängig, um die alten Namen wiederherzustellen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Put back %Ln old names</source>
+        <translation>
+            <numerusform>%Ln alter Name zurückgegeben</numerusform>
+            <numerusform>%Ln alte Namen zurückgegeben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Gave %Ln entries their new names</source>
+        <translation>
+            <numerusform>%Ln Eintrag hat seinen neuen Namen bekommen</numerusform>
+            <numerusform>%Ln Einträge haben ihre neuen Namen bekommen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %Ln entries</source>
+        <translation>
+            <numerusform>%Ln Eintrag umbenannt</numerusform>
+            <numerusform>%Ln Einträge umbenannt</numerusform>
         </translation>
     </message>
 </context>

@@ -225,5 +225,26 @@
             <numerusform>this entry has no name: the names file lists %Ln names</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Put back %Ln old names</source>
+        <translation>
+            <numerusform>Put back %Ln old name</numerusform>
+            <numerusform>Put back %Ln old names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Gave %Ln entries their new names</source>
+        <translation>
+            <numerusform>Gave %Ln entry its new name</numerusform>
+            <numerusform>Gave %Ln entries their new names</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %Ln entries</source>
+        <translation>
+            <numerusform>Renamed %Ln entry</numerusform>
+            <numerusform>Renamed %Ln entries</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

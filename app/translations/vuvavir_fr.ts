@@ -531,10 +531,6 @@
         <translation>Fichier de &amp;noms</translation>
     </message>
     <message>
-        <source>Drop a UTF-8 text file here, or choose one: one new name per line.</source>
-        <translation>Déposez un fichier texte UTF-8 ici, ou choisissez-en un : un nouveau nom par ligne.</translation>
-    </message>
-    <message>
         <source>&amp;Order entries:</source>
         <translation>&amp;Ordre des entrées :</translation>
     </message>
@@ -634,6 +630,34 @@
         <source>The names edited in the preview are not saved. Save them as a names file before closing?</source>
         <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés. Les enregistrer comme fichier de noms avant de fermer ?</translation>
     </message>
+    <message>
+        <source>Drop a UTF-8 text file here, or choose one: one new name per line, or a .csv or .tsv file of old and new names.</source>
+        <translation>Déposez un fichier texte UTF-8 ici, ou choisissez-en un : un nouveau nom par ligne, ou un fichier .csv ou .tsv d’anciens et de nouveaux noms.</translation>
+    </message>
+    <message>
+        <source>As file managers sort them</source>
+        <translation>Comme les gestionnaires de fichiers</translation>
+    </message>
+    <message>
+        <source>By date modified (oldest first)</source>
+        <translation>Par date de modification (plus ancien d’abord)</translation>
+    </message>
+    <message>
+        <source>By size (smallest first)</source>
+        <translation>Par taille (plus petit d’abord)</translation>
+    </message>
+    <message>
+        <source>Rev&amp;erse</source>
+        <translation>&amp;Inverser</translation>
+    </message>
+    <message>
+        <source>Take the entries in the reverse of that order</source>
+        <translation>Prendre les entrées dans l’ordre inverse</translation>
+    </message>
+    <message>
+        <source>The names edited in the preview are not saved, and the names file chosen replaces them. Save them as a names file first?</source>
+        <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés, et le fichier de noms choisi les remplace. Les enregistrer d’abord comme fichier de noms ?</translation>
+    </message>
 </context>
 <context>
     <name>vuvavir::NamesFile</name>
@@ -678,8 +702,8 @@
         <translation>Choisir le fichier de noms</translation>
     </message>
     <message>
-        <source>Text files (*.txt);;All files (*)</source>
-        <translation>Fichiers texte (*.txt);;Tous les fichiers (*)</translation>
+        <source>Names files (*.txt *.csv *.tsv);;All files (*)</source>
+        <translation>Fichiers de noms (*.txt *.csv *.tsv);;Tous les fichiers (*)</translation>
     </message>
 </context>
 <context>
@@ -1076,6 +1100,31 @@
         <translation>
             <numerusform>cette entrée n’a pas de nom : le fichier de noms liste %Ln nom</numerusform>
             <numerusform>cette entrée n’a pas de nom : le fichier de noms liste %Ln noms</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, but the journal could not record the end of the batch, so it counts as interrupted. Resume it, or undo it to put the old names back.</source>
+        <translation>%1, mais le journal n’a pas pu noter la fin du lot, qui compte donc comme interrompu. Reprenez-le, ou défaites-le pour rendre aux entrées leurs anciens noms.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Put back %Ln old names</source>
+        <translation>
+            <numerusform>%Ln ancien nom rétabli</numerusform>
+            <numerusform>%Ln anciens noms rétablis</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Gave %Ln entries their new names</source>
+        <translation>
+            <numerusform>%Ln entrée a reçu son nouveau nom</numerusform>
+            <numerusform>%Ln entrées ont reçu leur nouveau nom</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Renamed %Ln entries</source>
+        <translation>
+            <numerusform>%Ln entrée renommée</numerusform>
+            <numerusform>%Ln entrées renommées</numerusform>
         </translation>
     </message>
 </context>
