@@ -66,6 +66,13 @@ execute_process(COMMAND ${PREFIX}/bin/vuvavir --version OUTPUT_VARIABLE version 
 if(NOT status EQUAL 0 OR NOT version MATCHES "^vuvavir ")
   message(FATAL_ERROR "the installed program does not run: ${status} ${version}")
 endif()
+# It finds its catalogues where they were installed.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LC_MESSAGES --unset=LANGUAGE
+                        LANG=de_DE.UTF-8 ${PREFIX}/bin/vuvavir frobnicate
+                ERROR_VARIABLE said RESULT_VARIABLE status)
+if(NOT status EQUAL 2 OR NOT said MATCHES "^vuvavir: unbekannter Befehl frobnicate\n")
+  message(FATAL_ERROR "the installed program does not speak German: ${status} ${said}")
+endif()
 
 # A program on the core alone; the sanitizer build's archives would need the sanitizers linked in.
 if(NOT SANITIZE)

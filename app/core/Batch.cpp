@@ -2,6 +2,9 @@
 
 #include "Journal.h"
 #include "Planning.h"
+#include "Translations.h"
+
+#include <QCoreApplication>
 
 #include <QHash>
 
@@ -25,6 +28,11 @@ namespace vuvavir {
 namespace {
 
 using namespace planning;
+
+// The texts of batches, in the user's language (Translations.h).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::Batch)
+};
 
 BatchReport refusedReport(
     const QByteArray& message, Plan::Refusal refusal = Plan::Refusal::JournalUnusable)
@@ -280,8 +288,9 @@ QString whereabouts(Places& places, const journal::Journal& j, const Entries& en
     const Seen there = places.at(e, stayed);
     if (there == Seen::Here) {
         if (error == EEXIST || (error == 0 && places.look(wanted).present))
-            return u"the name is taken by another entry"_s;
-        return error ? QString::fromLocal8Bit(std::strerror(error)) : u"the entry keeps its name"_s;
+            return Text::tr("the name is taken by another entry");
+        return error ? QString::fromLocal8Bit(std::strerror(error))
+                     : Text::tr("the entry keeps its name");
     }
     bool stranger = there == Seen::Stranger;
     for (size_t k = e.first; k <= e.last; ++k) {
@@ -297,17 +306,17 @@ QString whereabouts(Places& places, const journal::Journal& j, const Entries& en
                 continue;
             if (isTemporaryOf(j, name)) {
                 hidden = name;
-                return u"the entry is left under the hidden name "_s + detail::NameRef(name).text()
-                    + u" until its name is free"_s;
+                return Text::tr("the entry is left under the hidden name %1 until its name is free")
+                    .arg(detail::NameRef(name).text());
             }
-            return u"the entry is now named "_s + detail::NameRef(name).text();
+            return Text::tr("the entry is now named %1").arg(detail::NameRef(name).text());
         }
     }
     stranger = stranger || places.at(e, wanted) == Seen::Stranger;
     if (stranger)
-        return u"another entry that was made after the batch has the entry's inode number; it was "
-               u"left alone"_s;
-    return u"the entry is no longer in the folder under a name of this batch"_s;
+        return Text::tr("another entry that was made after the batch has the entry's inode "
+                        "number; it was left alone");
+    return Text::tr("the entry is no longer in the folder under a name of this batch");
 }
 
 enum class Direction { Forward, Backward };
@@ -535,9 +544,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 skippedAt.insert(report.skipped[n].newBytes, n);
         const auto it = skippedAt.constFind(j.moves[entries.list[i].first].from);
         if (it != skippedAt.cend())
-            report.skipped[*it].reason = u"the entry is now named "_s
-                + detail::NameRef(elsewhere[i]).text()
-                + u", and its old name is taken by another entry"_s;
+            report.skipped[*it].reason
+                = Text::tr("the entry is now named %1, and its old name is taken by another entry")
+                      .arg(detail::NameRef(elsewhere[i]).text());
     }
     return report;
 }
@@ -547,11 +556,12 @@ QByteArray hiddenNote(const std::vector<QByteArray>& hidden, const QByteArray& f
 {
     if (hidden.empty())
         return {};
-    return "the batch stays open: " + QByteArray::number(qulonglong(hidden.size())) + " entr"
-        + (hidden.size() == 1 ? "y is" : "ies are") + " under a hidden name (" + hidden[0]
-        + (hidden.size() > 1 ? ", …" : "")
-        + "); free the name it should have and run \"vuvavir resume " + folderPath
-        + "\", or run \"vuvavir undo " + folderPath + "\"";
+    //: %1 is the first hidden name (with ", …" after it when there are more), %2 the folder.
+    return withBytes(Text::tr("the batch stays open: %n entries are under a hidden name (%1); free "
+                              "the name it should have and run \"vuvavir resume %2\", or run "
+                              "\"vuvavir undo %2\"",
+                         nullptr, int(hidden.size())),
+        { hidden[0] + (hidden.size() > 1 ? ", …" : ""), folderPath });
 }
 
 BatchReport unrecordedReport(BatchReport report, const QByteArray& message)
@@ -586,7 +596,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
 
     if (shown && !plan.samePairing(*shown))
         return refusedReport(
-            "the folder or the names file changed since the preview", Plan::Refusal::Changed);
+            Text::tr("the folder or the names file changed since the preview").toUtf8(),
+            Plan::Refusal::Changed);
 
     journal::Journal j;
     j.batch = journal::newBatchId();
@@ -647,8 +658,9 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             QByteArray problem;
             const auto folder = journal::stateFolder(true, &problem);
             return refusedReport(folder
-                    ? "cannot write the journal of the batch in the state folder " + *folder + ": "
-                        + errorText(writer.error())
+                    ? withBytes(Text::tr("cannot write the journal of the batch in the state "
+                                         "folder %1: %2"),
+                        { *folder, errorText(writer.error()) })
                     : problem);
         }
         detail::Mover mover(in.folder.fd(), observer.way);
@@ -685,9 +697,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                     r.result = PairOutcome::Result::Failed;
                     r.error = EEXIST;
                     r.reason = back
-                        ? u"another entry had taken the place of the listed one; it was moved back"_s
-                        : u"another entry had taken the place of the listed one and was renamed; "
-                          u"it could not be moved back"_s;
+                        ? Text::tr("another entry had taken the place of the listed one; it was "
+                                   "moved back")
+                        : Text::tr("another entry had taken the place of the listed one and was "
+                                   "renamed; it could not be moved back");
                     progress.moved(k);
                     continue;
                 }
@@ -712,8 +725,9 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                     && mover.moveNoReplace(from, plan.pairs[s.pair].oldName.data()) != 0) {
                     // The new name was taken meanwhile, and so was the old one: the batch stays
                     // open until the entry has a name of its own again.
-                    r.reason = u"left under the hidden name "_s + QString::fromUtf8(from)
-                        + u"; free the new name and run resume, or run undo"_s;
+                    r.reason = Text::tr("left under the hidden name %1; free the new name and run "
+                                        "resume, or run undo")
+                                   .arg(QString::fromUtf8(from));
                     hidden.emplace_back(from);
                 }
             }
@@ -730,12 +744,12 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             || writer.mark(hidden.empty() ? QByteArray("finished")
                                           : "done " + QByteArray::number(qulonglong(moves.size())));
         if (!recorded)
-            unrecorded = "the batch was carried out, but the journal " + j.file
-                + " could not record its end (" + errorText(writer.error())
-                + "): the batch counts as interrupted; once the journal can be written, run "
-                  "\"vuvavir resume "
-                + plan.folderPath + "\" to finish it or \"vuvavir undo " + plan.folderPath
-                + "\" to put the old names back";
+            unrecorded = withBytes(
+                Text::tr("the batch was carried out, but the journal %1 could not record its end "
+                         "(%2): the batch counts as interrupted; once the journal can be written, "
+                         "run \"vuvavir resume %3\" to finish it or \"vuvavir undo %3\" to put "
+                         "the old names back"),
+                { j.file, errorText(writer.error()), plan.folderPath });
         journal::prune(plan.folderDevice, plan.folderInode);
     }
 
@@ -774,14 +788,14 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
 {
     const Folder folder(folderPathOf(folderPath));
     if (!folder.isOpen())
-        return refusedReport(
-            "cannot open the folder " + folder.path() + ": " + errorText(folder.openError()));
+        return refusedReport(withBytes(Text::tr("cannot open the folder %1: %2"),
+            { folder.path(), errorText(folder.openError()) }));
     const journal::FolderLock lock(folder.device(), folder.inode());
     if (lock.busy())
         return refusedReport(busyMessage(folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
         return refusedReport(lock.problem());
-    const char* verb = wanted == Direction::Forward ? "resume" : "undo";
+    const bool resuming = wanted == Direction::Forward;
     QByteArray unreadable;
     QByteArray problem;
     std::optional<journal::Journal> j;
@@ -797,30 +811,37 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
             j = journal::read(path, &problem);
             if (j && (j->folderDevice != folder.device() || j->folderInode != folder.inode())) {
                 j.reset();
-                problem = "it belongs to another folder";
+                problem = Text::tr("it belongs to another folder").toUtf8();
             }
             if (!j)
                 unreadable = path;
             break;
         }
         if (!j && unreadable.isEmpty() && !kept.empty())
-            return refusedReport("every kept batch of " + folder.path()
-                + " was undone already; there is nothing to undo");
+            return refusedReport(withBytes(
+                Text::tr("every kept batch of %1 was undone already; there is nothing to undo"),
+                { folder.path() }));
     }
     if (!j && unreadable.isEmpty())
-        return refusedReport("there is no batch of " + folder.path() + " to " + verb);
+        return refusedReport(withBytes(resuming ? Text::tr("there is no batch of %1 to resume")
+                                                : Text::tr("there is no batch of %1 to undo"),
+            { folder.path() }));
     if (!j)
-        return refusedReport("cannot use the journal " + unreadable + " of the last batch in "
-            + folder.path() + ": " + problem + "; move it out of the state folder (apply works "
-            + "again after that, but that batch can no longer be resumed or undone)");
+        return refusedReport(
+            withBytes(Text::tr("cannot use the journal %1 of the last batch in %2: %3; move it out "
+                               "of the state folder (apply works again after that, but that batch "
+                               "can no longer be resumed or undone)"),
+                { unreadable, folder.path(), problem }));
     journal::Writer writer;
     if (!writer.open(*j))
-        return refusedReport("cannot write to the journal " + j->file + " ("
-            + errorText(writer.error()) + "); nothing was moved");
+        return refusedReport(
+            withBytes(Text::tr("cannot write to the journal %1 (%2); nothing was moved"),
+                { j->file, errorText(writer.error()) }));
     if (wanted == Direction::Forward) {
         if (j->state == journal::State::Finished || j->state == journal::State::Undone)
-            return refusedReport("the last batch in " + folder.path()
-                + " is not interrupted; there is nothing to resume");
+            return refusedReport(withBytes(
+                Text::tr("the last batch in %1 is not interrupted; there is nothing to resume"),
+                { folder.path() }));
         if (j->state == journal::State::Undoing)
             wanted = Direction::Backward; // what was cut short was an undo: it is finished
     }
@@ -828,17 +849,21 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     // remount names nothing, or another entry.
     const auto [mountId, fileSystem] = mountOf(folder.fd());
     if (j->mountId && mountId && j->mountId != mountId && !numbersFollowEntries(folder.fd()))
-        return refusedReport("the entries of the last batch in " + folder.path()
-            + " cannot be recognised: its file system was mounted again since the batch, and it "
-              "numbers its entries anew at each mount; nothing was moved (rename them by hand, "
-              "and move the journal "
-            + j->file + " away)");
+        return refusedReport(
+            withBytes(Text::tr("the entries of the last batch in %1 cannot be recognised: its file "
+                               "system was mounted again since the batch, and it numbers its "
+                               "entries anew at each mount; nothing was moved (rename them by "
+                               "hand, and move the journal %2 away)"),
+                { folder.path(), j->file }));
     (void)fileSystem;
     const bool forward = wanted == Direction::Forward;
     if (!writer.mark(forward ? "resume" : "undo", true))
-        return refusedReport("cannot record the " + QByteArray(forward ? "resume" : "undo")
-            + " in the journal " + j->file + " (" + errorText(writer.error())
-            + "); nothing was moved");
+        return refusedReport(
+            withBytes(forward ? Text::tr("cannot record the resume in the journal %1 (%2); nothing "
+                                         "was moved")
+                              : Text::tr("cannot record the undo in the journal %1 (%2); nothing "
+                                         "was moved"),
+                { j->file, errorText(writer.error()) }));
     std::vector<QByteArray> hidden;
     BatchReport report = carry(folder, *j, writer, observer, wanted, hidden);
     // An entry left under a hidden name keeps the batch open, and the report says how to go on.
@@ -849,10 +874,13 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     }
     if (!writer.mark(forward ? "finished" : "undone", true))
         return unrecordedReport(std::move(report),
-            "the " + QByteArray(forward ? "resume" : "undo") + " was carried out, but the journal "
-                + j->file + " could not record its end (" + errorText(writer.error())
-                + "); run \"vuvavir " + verb + " " + folder.path()
-                + "\" again once it can be written");
+            withBytes(forward ? Text::tr("the resume was carried out, but the journal %1 could not "
+                                         "record its end (%2); run \"vuvavir resume %3\" again "
+                                         "once it can be written")
+                              : Text::tr("the undo was carried out, but the journal %1 could not "
+                                         "record its end (%2); run \"vuvavir undo %3\" again once "
+                                         "it can be written"),
+                { j->file, errorText(writer.error()), folder.path() }));
     return report;
 }
 
@@ -874,8 +902,8 @@ std::vector<BatchSummary> historyOf(const QByteArray& folderPath, QByteArray* pr
     const Folder folder(folderPathOf(folderPath));
     if (!folder.isOpen()) {
         if (problem)
-            *problem
-                = "cannot open the folder " + folder.path() + ": " + errorText(folder.openError());
+            *problem = withBytes(Text::tr("cannot open the folder %1: %2"),
+                { folder.path(), errorText(folder.openError()) });
         return history;
     }
     for (const QByteArray& path : journal::journalsOf(folder.device(), folder.inode())) {

@@ -11,6 +11,7 @@
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -28,6 +29,11 @@
 namespace vuvavir {
 
 namespace {
+
+// The texts of the command line, in the user's language (Translations.h); --help stays English.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::CommandLine)
+};
 
 constexpr std::string_view kProgram = "vuvavir";
 
@@ -190,7 +196,7 @@ void complain(Output& err, const QByteArray& message)
 int usageError(Output& err, const QByteArray& message)
 {
     complain(err, message);
-    err.write("Try 'vuvavir --help'.\n");
+    err.write(Text::tr("Try 'vuvavir --help'.").toUtf8() + '\n');
     return 2;
 }
 
@@ -226,9 +232,9 @@ QByteArray skipLine(const Output& out, QByteArrayView oldName, QByteArrayView ne
     out.appendName(line, oldName);
     line += " => ";
     out.appendName(line, newName);
-    line += ": " + reason.toUtf8();
-    if (heldByLaterPair)
-        line += "; --reorder carries it out";
+    line += ": "
+        + (heldByLaterPair ? Text::tr("%1; --reorder carries it out").arg(reason) : reason)
+              .toUtf8();
     return line + '\n';
 }
 
@@ -236,12 +242,9 @@ QByteArray skipLine(const Output& out, QByteArrayView oldName, QByteArrayView ne
 // carries the reason's words only.
 bool heldByLaterPair(const PairOutcome& o)
 {
-    return o.reason.endsWith(QStringView(u"(a chain or a swap)"));
-}
-
-QByteArray counted(size_t n, const char* one, const char* many)
-{
-    return QByteArray::number(qulonglong(n)) + ' ' + (n == 1 ? one : many);
+    return o.reason
+        == QCoreApplication::translate("vuvavir::Planning",
+            "the new name is held by an entry that this batch renames later (a chain or a swap)");
 }
 
 // What a count mismatch leaves out, after its message: the two inputs with their counts, and the
@@ -255,22 +258,28 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
     constexpr size_t kShown = 5;
     const bool moreEntries = entryCount > nameCount;
     const size_t count = moreEntries ? entryCount - nameCount : nameCount - entryCount;
-    QByteArray line = "the folder " + folderPath + " has " + counted(entryCount, "entry", "entries")
-        + " and " + namesLabel + " lists " + counted(nameCount, "name", "names") + "; "
-        + (moreEntries ? counted(count, "entry has no name", "entries have no name")
-                       : counted(count, "name has no entry", "names have no entry"));
+    //: %1 is the folder's path, %2 "%n entries", %3 the names file ("the names file PATH" or
+    //: "standard input"), %4 "%n names", %5 "%n entries have no name" or "%n names have no entry".
+    QByteArray line = withBytes(Text::tr("the folder %1 has %2 and %3 lists %4; %5"),
+        { folderPath, Text::tr("%n entries", nullptr, int(entryCount)).toUtf8(), namesLabel,
+            Text::tr("%n names", nullptr, int(nameCount)).toUtf8(),
+            (moreEntries ? Text::tr("%n entries have no name", nullptr, int(count))
+                         : Text::tr("%n names have no entry", nullptr, int(count)))
+                .toUtf8() });
     if (extra.size() != count) {
         complain(err, line);
         return;
     }
     const size_t shown = std::min(count, kShown);
-    complain(err, line + (shown < count ? ", the last " + QByteArray::number(shown) + ":" : ":"));
+    complain(err,
+        shown < count ? withBytes(Text::tr("%1, the last %2:"), { line, QByteArray::number(shown) })
+                      : withBytes(Text::tr("%1:"), { line }));
     // Numbered as the batch's order and the names file count them.
     const size_t first = std::min(entryCount, nameCount) + 1;
     QByteArray text;
     for (size_t i = count - shown; i < count; ++i) {
-        text += (moreEntries ? "  entry " : "  name ") + QByteArray::number(qulonglong(first + i))
-            + ": ";
+        text += withBytes(moreEntries ? Text::tr("  entry %1: ") : Text::tr("  name %1: "),
+            { QByteArray::number(qulonglong(first + i)) });
         err.appendName(text, extra[i]);
         text += '\n';
     }
@@ -280,17 +289,23 @@ void listUnpaired(Output& err, const QByteArray& folderPath, const QByteArray& n
 // How the messages name the names file: by its path, or as standard input.
 QByteArray namesLabelOf(const QByteArray& namesOperand, const QByteArray& namesPath)
 {
-    return namesOperand == "-" ? QByteArray("standard input") : "the names file " + namesPath;
+    return namesOperand == "-" ? Text::tr("standard input").toUtf8()
+                               : withBytes(Text::tr("the names file %1"), { namesPath });
 }
 
-// A refusal and what it means, "nothing was renamed" or "apply would rename nothing": after a
-// semicolon, or as a sentence of its own after the count-mismatch message, which is one.
-QByteArray refusalLine(const QByteArray& message, QByteArrayView consequence)
+// What a refusal means: for apply, nothing was renamed; for check, apply would rename nothing.
+enum class Consequence { NothingRenamed, NothingWouldBeRenamed };
+
+// A refusal and what it means: after a semicolon, or as a sentence of its own after the
+// count-mismatch message, which is one.
+QByteArray refusalLine(const QByteArray& message, Consequence consequence)
 {
-    if (message.endsWith('.'))
-        return message + ' ' + consequence.first(1).toByteArray().toUpper()
-            + consequence.sliced(1).toByteArray() + '.';
-    return message + "; " + consequence.toByteArray();
+    const bool sentence = message.endsWith('.');
+    const QString text = consequence == Consequence::NothingRenamed
+        ? (sentence ? Text::tr("%1 Nothing was renamed.") : Text::tr("%1; nothing was renamed"))
+        : (sentence ? Text::tr("%1 Apply would rename nothing.")
+                    : Text::tr("%1; apply would rename nothing"));
+    return withBytes(text, { message });
 }
 
 // What apply, resume and undo did; resume and undo say what they refuse on their own.
@@ -356,16 +371,17 @@ QByteArray whyNotALine(QByteArrayView name, size_t place, size_t count)
 {
     const NamesFile alone = NamesFile::fromBytes(name.toByteArray());
     if (!alone.ok())
-        return "is not UTF-8, which a names file must be";
+        return Text::tr("is not UTF-8, which a names file must be").toUtf8();
     if (alone.count() > 1)
-        return "holds a line break";
+        return Text::tr("holds a line break").toUtf8();
     if (alone.name(0) != name) {
         // The file is trimmed as a whole: only the first and the last name lose anything.
         if (place == 0 && !name.startsWith(alone.name(0)))
-            return "begins with what a names file loses at its start (white space or a "
-                   "byte-order mark)";
+            return Text::tr("begins with what a names file loses at its start (white space or a "
+                            "byte-order mark)")
+                .toUtf8();
         if (place + 1 == count)
-            return "ends with white space, which a names file loses at its end";
+            return Text::tr("ends with white space, which a names file loses at its end").toUtf8();
     }
     return {};
 }
@@ -380,14 +396,14 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
     std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
     if (!folder.isOpen()) {
         complain(err,
-            "cannot open the folder " + folder.path() + ": "
-                + planning::errorText(folder.openError()));
+            withBytes(Text::tr("cannot open the folder %1: %2"),
+                { folder.path(), planning::errorText(folder.openError()) }));
         return 1;
     }
     if (!listing) {
         complain(err,
-            "cannot list the folder " + folder.path() + ": "
-                + planning::errorText(errno ? errno : EIO));
+            withBytes(Text::tr("cannot list the folder %1: %2"),
+                { folder.path(), planning::errorText(errno ? errno : EIO) }));
         return 1;
     }
     listing->keepOnly(options.only);
@@ -432,16 +448,16 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
     for (size_t i = 0; i < order.size(); ++i) {
         const QByteArrayView name = listing->visible[order[i]].bytes();
         if (const QByteArray why = whyNotALine(name, i, order.size()); !why.isEmpty()) {
-            complain(err, "the name " + quotedName(name) + " " + why);
+            //: %1 is a name, %2 what is wrong with it ("holds a line break").
+            complain(err, withBytes(Text::tr("the name %1 %2"), { quotedName(name), why }));
             ++refused;
         }
     }
     complain(err,
-        refused == 1 ? QByteArray("this entry cannot stand on a line of a names file; rename "
-                                  "it first, nothing was listed")
-                     : QByteArray::number(qulonglong(refused))
-                + " entries cannot stand on a line of a names file; rename them first, "
-                  "nothing was listed");
+        Text::tr("%n entries cannot stand on a line of a names file; rename them first, nothing "
+                 "was listed",
+            nullptr, int(refused))
+            .toUtf8());
     return 1;
 }
 
@@ -489,9 +505,9 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
 // mismatch what was left out: `without` holds the entries without a name and the names without an
 // entry, one of them empty.
 template <typename Names>
-int refuse(Output& err, const QByteArray& message, QByteArrayView consequence,
-    Plan::Refusal refusal, size_t entryCount, size_t nameCount, const QByteArray& folderPath,
-    const QByteArray& namesLabel, const Names& entriesWithoutName, const Names& namesWithoutEntry)
+int refuse(Output& err, const QByteArray& message, Consequence consequence, Plan::Refusal refusal,
+    size_t entryCount, size_t nameCount, const QByteArray& folderPath, const QByteArray& namesLabel,
+    const Names& entriesWithoutName, const Names& namesWithoutEntry)
 {
     complain(err, refusalLine(message, consequence));
     if (refusal == Plan::Refusal::CountMismatch)
@@ -512,18 +528,22 @@ int history(const QByteArray& folder, Output& out, Output& err)
     QByteArray text;
     for (const BatchSummary& b : batches) {
         if (!b.problem.isEmpty()) {
-            text += "?                    cannot read the journal " + b.file + ": " + b.problem
+            text += "?                    "
+                + withBytes(Text::tr("cannot read the journal %1: %2"), { b.file, b.problem })
                 + '\n';
             continue;
         }
         text += QDateTime::fromSecsSinceEpoch(b.created).toString(u"yyyy-MM-dd HH:mm:ss").toUtf8()
-            + "  " + QByteArray::number(qulonglong(b.moved))
-            + (b.exact ? (b.moved == 1 ? " entry moved" : " entries moved")
-                       : (b.moved == 1 ? " entry planned" : " entries planned"))
             + "  "
-            + (b.state == LastBatch::Finished      ? "finished"
-                    : b.state == LastBatch::Undone ? "undone"
-                                                   : "interrupted")
+            + (b.exact ? Text::tr("%n entries moved", nullptr, int(b.moved))
+                       : Text::tr("%n entries planned", nullptr, int(b.moved)))
+                  .toUtf8()
+            + "  "
+            //: The state of a batch in the history.
+            + (b.state == LastBatch::Finished      ? Text::tr("finished")
+                    : b.state == LastBatch::Undone ? Text::tr("undone")
+                                                   : Text::tr("interrupted"))
+                  .toUtf8()
             + '\n';
     }
     out.write(text);
@@ -549,7 +569,7 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     if (command == "check") {
         const Plan plan = planBatch(folder, namesPath, options);
         if (plan.refused())
-            return refuse(err, plan.message, "apply would rename nothing", plan.refusal,
+            return refuse(err, plan.message, Consequence::NothingWouldBeRenamed, plan.refusal,
                 plan.entryCount, plan.nameCount, plan.folderPath,
                 namesLabelOf(operands[2], namesPath), plan.entriesWithoutName,
                 plan.namesWithoutEntry);
@@ -558,9 +578,14 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
             if (p.fate == PlannedPair::Fate::Skip)
                 text += skipLine(
                     out, p.oldName, p.newName, p.reason, p.skip == SkipReason::HeldByLaterPair);
-        text += QByteArray::number(qulonglong(plan.renamed)) + " of "
-            + QByteArray::number(qulonglong(plan.pairs.size())) + " entries would be renamed; "
-            + QByteArray::number(qulonglong(plan.skipped)) + " would be skipped.\n";
+        //: %n counts the entries of the batch, %1 those that would be renamed, %2 those that would
+        //: be skipped. In English the text stays "1 of 1 entries".
+        text += Text::tr("%1 of %n entries would be renamed; %2 would be skipped.", nullptr,
+                    int(plan.pairs.size()))
+                    .arg(qulonglong(plan.renamed))
+                    .arg(qulonglong(plan.skipped))
+                    .toUtf8()
+            + '\n';
         out.write(text);
         return plan.skipped ? 3 : 0;
     }
@@ -569,7 +594,7 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
         // A batch carried out whose end the journal could not record is no refusal: its message
         // says in what state it is.
         if (r.status == BatchReport::Status::Refused && !r.unrecorded)
-            return refuse(err, r.message, "nothing was renamed", r.refusal, r.entryCount,
+            return refuse(err, r.message, Consequence::NothingRenamed, r.refusal, r.entryCount,
                 r.nameCount, folderPathOf(folder), namesLabelOf(operands[2], namesPath),
                 r.entriesWithoutName, r.namesWithoutEntry);
         return report(r, err);
@@ -580,9 +605,9 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
         return history(folder, out, err);
     const BatchReport undone = undoBatch(folder);
     if (undone.status != BatchReport::Status::Refused)
-        out.write(undone.done == 1 ? QByteArray("1 entry has its old name again.\n")
-                                   : QByteArray::number(qulonglong(undone.done))
-                    + " entries have their old names again.\n");
+        out.write(
+            Text::tr("%n entries have their old names again.", nullptr, int(undone.done)).toUtf8()
+            + '\n');
     return report(undone, err);
 }
 
@@ -662,7 +687,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         const bool written = out.finish();
         err.finish();
         if (!written && status != 2) {
-            complain(err, QByteArray("cannot write the output: ") + std::strerror(errno));
+            complain(
+                err, withBytes(Text::tr("cannot write the output: %1"), { std::strerror(errno) }));
             err.finish();
             return status == 0 ? 1 : status;
         }
@@ -714,7 +740,9 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             const std::optional<Order> known = orderNamed(*order);
             if (!known)
                 return finish(usageError(err,
-                    "unknown order " + *order + " (numeric, literal, locale, modified or size)"));
+                    withBytes(Text::tr("unknown order %1 (numeric, literal, locale, modified or "
+                                       "size)"),
+                        { *order })));
             options.order = *known;
             literal = false;
             forBatches();
@@ -723,28 +751,29 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             forBatches();
         } else if (const auto file = valueOf("--pairs")) {
             if (pairsFile)
-                return finish(usageError(err, "--pairs takes one FILE"));
+                return finish(usageError(err, Text::tr("--pairs takes one FILE").toUtf8()));
             pairsFile = *file;
             options.pairs = true;
             forBatches();
         } else if (!optionsEnded && arg == "--only") {
-            return finish(usageError(err, "--only needs a PATTERN"));
+            return finish(usageError(err, Text::tr("--only needs a PATTERN").toUtf8()));
         } else if (!optionsEnded && (arg == "--order" || arg == "--pairs")) {
-            return finish(usageError(err, QByteArray(argv[i]) + " needs a value"));
+            return finish(usageError(err, withBytes(Text::tr("%1 needs a value"), { argv[i] })));
         } else if (!optionsEnded && (arg == "-n" || arg == "--dry-run")) {
             dryRun = argv[i];
         } else if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            return finish(usageError(err, "unknown option " + QByteArray(argv[i])));
+            return finish(usageError(err, withBytes(Text::tr("unknown option %1"), { argv[i] })));
         } else {
             operands.push_back(argv[i]);
         }
     }
     if (operands.empty())
-        return finish(usageError(err, "a command is needed"));
+        return finish(usageError(err, Text::tr("a command is needed").toUtf8()));
     const std::string_view name = operands.front();
     if (name == "open") {
         if (operands.size() > 3 || literal || reorder || batchOption || dryRun)
-            return finish(usageError(err, "open takes at most a FOLDER and a NAMES file"));
+            return finish(
+                usageError(err, Text::tr("open takes at most a FOLDER and a NAMES file").toUtf8()));
         // The locations may come in any order, as a file manager hands over a dropped selection:
         // a folder is the folder, any other item the names file; a path where nothing is yet
         // goes to the place that is still free, folder first.
@@ -762,7 +791,8 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
             const bool folder = !request.folder;
             auto& slot = folder ? request.folder : request.names;
             if (slot)
-                return finish(usageError(err, "open takes one FOLDER and one NAMES file"));
+                return finish(
+                    usageError(err, Text::tr("open takes one FOLDER and one NAMES file").toUtf8()));
             slot = folder ? folderPathOf(path) : absolutePath(path);
         }
         if (window)
@@ -774,16 +804,19 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
         if (c.name == name)
             command = &c;
     if (!command)
-        return finish(usageError(err, "unknown command " + QByteArray(operands.front())));
+        return finish(
+            usageError(err, withBytes(Text::tr("unknown command %1"), { operands.front() })));
     // --pairs FILE stands for the NAMES operand; list takes neither.
     const bool pairsApply = pairsFile && command->operands == 2;
     if (pairsFile && !pairsApply)
-        return finish(usageError(err, "--pairs does not apply to " + QByteArray(operands.front())));
+        return finish(usageError(
+            err, withBytes(Text::tr("%1 does not apply to %2"), { "--pairs", operands.front() })));
     const size_t wanted = command->operands - (pairsApply ? 1 : 0);
     if (operands.size() != wanted + 1)
         return finish(usageError(err,
-            "expected " + QByteArray(wanted == 2 ? "a FOLDER and a NAMES file" : "a FOLDER")
-                + " after " + QByteArray(operands.front())));
+            withBytes(wanted == 2 ? Text::tr("expected a FOLDER and a NAMES file after %1")
+                                  : Text::tr("expected a FOLDER after %1"),
+                { operands.front() })));
     if (pairsApply)
         operands.push_back(pairsFile->constData());
     const char* misplaced = literal && !command->ordering ? "--literal"
@@ -793,7 +826,7 @@ std::optional<int> runCommandLine(int argc, const char* const* argv, std::FILE* 
                                                           : nullptr;
     if (misplaced)
         return finish(usageError(
-            err, QByteArray(misplaced) + " does not apply to " + QByteArray(operands.front())));
+            err, withBytes(Text::tr("%1 does not apply to %2"), { misplaced, operands.front() })));
     // A dry run of apply is what check tells.
     if (dryRun)
         operands.front() = "check";

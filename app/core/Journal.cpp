@@ -1,5 +1,8 @@
 #include "Journal.h"
 
+#include "Translations.h"
+
+#include <QCoreApplication>
 #include <QList>
 
 #include <dirent.h>
@@ -19,6 +22,15 @@
 #include <cstring>
 
 namespace vuvavir::journal {
+
+namespace {
+
+// The texts of journals, in the user's language (Translations.h).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::Journal)
+};
+
+} // namespace
 
 namespace {
 
@@ -206,10 +218,11 @@ bool makeFolders(const QByteArray& path, QByteArray* problem)
             continue;
         const QByteArray part = path.left(at);
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
+            const QByteArray error = errorText(errno);
             if (problem)
-                *problem = "the state folder " + path + " cannot be made ("
-                    + (part == path ? QByteArray() : part + ": ") + errorText(errno)
-                    + "); make it a folder of your own, or set XDG_STATE_HOME";
+                *problem = withBytes(Text::tr("the state folder %1 cannot be made (%2); make it a "
+                                              "folder of your own, or set XDG_STATE_HOME"),
+                    { path, (part == path ? QByteArray() : part + ": ") + error });
             return false;
         }
     }
@@ -220,18 +233,24 @@ bool makeFolders(const QByteArray& path, QByteArray* problem)
 QByteArray distrustOf(const QByteArray& folder)
 {
     struct stat st { };
-    if (::lstat(folder.constData(), &st) != 0)
-        return "the state folder " + folder + " cannot be used: " + errorText(errno);
-    const QByteArray head = "the state folder " + folder + " cannot be used: ";
+    if (::lstat(folder.constData(), &st) != 0) {
+        const QByteArray error = errorText(errno);
+        return withBytes(Text::tr("the state folder %1 cannot be used: %2"), { folder, error });
+    }
+    const auto unusable = [&](const QString& why) {
+        return withBytes(
+            Text::tr("the state folder %1 cannot be used: %2"), { folder, why.toUtf8() });
+    };
     if (S_ISLNK(st.st_mode))
-        return head + "it is a link (make it a folder of its own, or set XDG_STATE_HOME)";
+        return unusable(
+            Text::tr("it is a link (make it a folder of its own, or set XDG_STATE_HOME)"));
     if (!S_ISDIR(st.st_mode))
-        return head + "it is not a folder (move the file away, or set XDG_STATE_HOME)";
+        return unusable(Text::tr("it is not a folder (move the file away, or set XDG_STATE_HOME)"));
     if (st.st_uid != ::geteuid())
-        return head
-            + "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)";
+        return unusable(Text::tr(
+            "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)"));
     if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return head + "others can write to it (chmod 700 it)";
+        return unusable(Text::tr("others can write to it (chmod 700 it)"));
     return {};
 }
 
@@ -265,21 +284,21 @@ int openRegular(const QByteArray& path, int flags, QByteArray* problem, off_t* s
     const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (problem)
-            *problem = errno == ELOOP ? QByteArray("it is a link") : errorText(errno);
+            *problem = errno == ELOOP ? Text::tr("it is a link").toUtf8() : errorText(errno);
         return -1;
     }
     struct stat st { };
     const char* wrong = nullptr;
     if (::fstat(fd, &st) != 0)
-        wrong = "it cannot be examined";
+        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it cannot be examined");
     else if (!S_ISREG(st.st_mode))
-        wrong = "it is not a regular file";
+        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it is not a regular file");
     else if (st.st_size > kMaxSize)
-        wrong = "it is too large to be a journal";
+        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it is too large to be a journal");
     if (wrong) {
         ::close(fd);
         if (problem)
-            *problem = wrong;
+            *problem = QCoreApplication::translate("vuvavir::Journal", wrong).toUtf8();
         return -1;
     }
     if (size)
@@ -308,7 +327,7 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
     }
     ::close(fd);
     if (got < bytes.size() && problem && problem->isEmpty())
-        *problem = "it became shorter while it was read";
+        *problem = Text::tr("it became shorter while it was read").toUtf8();
     if (got < bytes.size())
         return std::nullopt;
     return bytes;
@@ -393,12 +412,13 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
     QByteArrayView raw;
     auto damaged = [&](const char* what) -> std::optional<Journal> {
         if (problem)
-            *problem
-                = "it is damaged at line " + QByteArray::number(lines.number()) + " (" + what + ")";
+            //: %2 says what is damaged ("the batch line").
+            *problem = withBytes(Text::tr("it is damaged at line %1 (%2)"),
+                { QByteArray::number(lines.number()), Text::tr(what).toUtf8() });
         return std::nullopt;
     };
     if (!lines.next(raw) || (j.version = versionOf(raw)) == 0)
-        return damaged("not a journal of this program");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "not a journal of this program"));
     // One checked line of the head, split into `N` fields whose first is `key`.
     auto head = [&]<size_t N>(const char* key, std::array<QByteArrayView, N>& f) {
         if (!lines.next(raw))
@@ -410,59 +430,61 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
     std::array<QByteArrayView, 4> folder;
     std::array<QByteArrayView, 3> mount, options;
     if (!head("batch", batch))
-        return damaged("the batch line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the batch line"));
     j.batch = batch[1].toByteArray();
     if (!head("folder", folder) || !number(folder[1], j.folderDevice)
         || !number(folder[2], j.folderInode))
-        return damaged("the folder line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the folder line"));
     const auto path = unescape(folder[3]);
     if (!path || !path->startsWith('/'))
-        return damaged("the folder's path");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the folder's path"));
     j.folderPath = *path;
     if (j.version >= 2
         && (!head("mount", mount) || !number(mount[1], j.mountId)
             || !number(mount[2], j.fileSystem, 16)))
-        return damaged("the mount line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the mount line"));
     if (!head("created", created) || !number(created[1], j.created))
-        return damaged("the created line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the created line"));
     if (!head("options", options))
-        return damaged("the options line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the options line"));
     j.literal = options[1] == "literal=1";
     j.reorder = options[2] == "reorder=1";
     size_t count = 0;
     if (!head("steps", steps) || !number(steps[1], count) || count > size_t(bytes.size()) / 8)
-        return damaged("the steps line");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the steps line"));
     j.moves.resize(count);
     for (Move& m : j.moves) {
         std::array<QByteArrayView, 4> s;
         if (!lines.next(raw))
-            return damaged("the journal ends within its moves");
+            return damaged(
+                QT_TRANSLATE_NOOP("vuvavir::Journal", "the journal ends within its moves"));
         const auto line = checked(raw, j.version);
         if (!line)
-            return damaged("its checksum does not match");
+            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "its checksum does not match"));
         if (!fields(*line, s) || s[0] != "s")
-            return damaged("not a move");
+            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "not a move"));
         const qsizetype colon = s[1].indexOf(':');
         m.device = j.folderDevice;
         if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
             || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
-            return damaged("the inode of a move");
+            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the inode of a move"));
         auto from = unescape(s[2]);
         auto to = unescape(s[3]);
         if (!from || !to || !isEntryName(*from) || !isEntryName(*to))
-            return damaged("a name that is not one entry of the folder");
+            return damaged(QT_TRANSLATE_NOOP(
+                "vuvavir::Journal", "a name that is not one entry of the folder"));
         m.from = std::move(*from);
         m.to = std::move(*to);
     }
     if (!lines.next(raw) || checked(raw, j.version) != "begin")
-        return damaged("no begin line after the moves");
+        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "no begin line after the moves"));
     j.state = State::Applying;
     while (lines.next(raw)) {
         const auto line = checked(raw, j.version);
         if (!line) {
             if (raw.endsWith('~'))
                 continue; // a line cut short, closed by a later writer
-            return damaged("its checksum does not match");
+            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "its checksum does not match"));
         }
         switch (markerOf(*line)) {
         case Marker::Finished:
@@ -480,14 +502,14 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
         case Marker::Begin:
         case Marker::None:
             if (j.version >= 2)
-                return damaged("a second begin line");
+                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a second begin line"));
             break;
         case Marker::Other:
             if (j.version < 2 || line->startsWith("done "))
                 break;
             if (line->startsWith("i ")) {
                 if (!parseIdentity(*line, j))
-                    return damaged("an identity line");
+                    return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "an identity line"));
             } else if (line->startsWith("claim ")) {
                 // claim K INODE
                 std::array<QByteArrayView, 3> f;
@@ -495,10 +517,10 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
                 std::uint64_t inode = 0;
                 if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
                     || !number(f[2], inode))
-                    return damaged("a claim line");
+                    return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a claim line"));
                 j.moves[k].claim = inode;
             } else {
-                return damaged("a line of no known kind");
+                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a line of no known kind"));
             }
             break;
         }
@@ -527,7 +549,7 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
     };
     if (version == 0) {
         ::close(fd);
-        fail("it is not a journal of this program");
+        fail(Text::tr("it is not a journal of this program").toUtf8());
         return std::nullopt;
     }
     // `rest` holds the start of the earliest line read so far, which may begin in an earlier
@@ -539,7 +561,7 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         const off_t start = std::max<off_t>(0, end - 16384);
         QByteArray block(qsizetype(end - start), Qt::Uninitialized);
         if (::pread(fd, block.data(), size_t(block.size()), start) != block.size()) {
-            fail("it cannot be read");
+            fail(Text::tr("it cannot be read").toUtf8());
             break;
         }
         block += rest;
@@ -565,7 +587,8 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
             const auto line = checked(raw, version);
             if (!line) {
                 if (!raw.endsWith('~')) {
-                    fail("it is damaged near its end (a checksum does not match)");
+                    fail(Text::tr("it is damaged near its end (a checksum does not match)")
+                             .toUtf8());
                     done = true;
                 }
                 continue;
@@ -591,13 +614,13 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         }
         rest = block.first(lineEnd);
         if (rest.size() > kMaxLine) {
-            fail("it is damaged (a line is far too long)");
+            fail(Text::tr("it is damaged (a line is far too long)").toUtf8());
             break;
         }
     }
     ::close(fd);
     if (!state && problem && problem->isEmpty())
-        *problem = "it has no marker of its state";
+        *problem = Text::tr("it has no marker of its state").toUtf8();
     return state;
 }
 
@@ -634,7 +657,7 @@ int takeLock(const QByteArray& path, bool& busy, QByteArray* problem)
         ::close(fd);
     }
     if (problem)
-        *problem = "it keeps being replaced";
+        *problem = Text::tr("it keeps being replaced").toUtf8();
     return -1;
 }
 
@@ -647,8 +670,9 @@ std::optional<QByteArray> stateFolder(bool create, QByteArray* problem)
         const QByteArray home = qgetenv("HOME");
         if (!home.startsWith('/')) {
             if (problem)
-                *problem = "there is no state folder: neither XDG_STATE_HOME nor HOME is set to "
-                           "an absolute path (set one of them)";
+                *problem = Text::tr("there is no state folder: neither XDG_STATE_HOME nor HOME is "
+                                    "set to an absolute path (set one of them)")
+                               .toUtf8();
             return std::nullopt;
         }
         base = home + "/.local/state";
@@ -698,7 +722,7 @@ FolderLock::FolderLock(std::uint64_t device, std::uint64_t inode)
     fd_ = takeLock(path, busy_, &why);
     held_ = fd_ >= 0;
     if (!held_ && !busy_)
-        problem_ = "the lock file " + path + " cannot be used: " + why;
+        problem_ = withBytes(Text::tr("the lock file %1 cannot be used: %2"), { path, why });
 }
 
 FolderLock::~FolderLock()
@@ -792,7 +816,7 @@ std::optional<Journal> latest(
     if (journal && (journal->folderDevice != device || journal->folderInode != inode)) {
         journal.reset();
         if (problem)
-            *problem = "it belongs to another folder";
+            *problem = Text::tr("it belongs to another folder").toUtf8();
     }
     if (!journal && unreadable)
         *unreadable = *last;

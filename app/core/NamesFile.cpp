@@ -1,8 +1,11 @@
 #include "NamesFile.h"
 
 #include "RenameEngine.h"
+#include "Translations.h"
 
 #include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
+
+#include <QCoreApplication>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +17,11 @@
 namespace vuvavir {
 
 namespace {
+
+// The texts of the names file, in the user's language (Translations.h).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::NamesFile)
+};
 
 // The code point that starts at `at` in valid UTF-8, and where the next one starts.
 char32_t decodeAt(const unsigned char* s, qsizetype& at)
@@ -247,18 +255,20 @@ void NamesFile::terminateNames()
 
 QByteArray NamesFile::problemText(const QByteArray& path) const
 {
-    const QByteArray shown = path == "-" ? QByteArray("on standard input") : path;
+    //: Stands for the path of the names file in "the names file %1".
+    const QByteArray shown = path == "-" ? Text::tr("on standard input").toUtf8() : path;
     switch (problem_) {
     case Problem::None:
         return {};
     case Problem::CannotRead:
-        return "cannot read the names file " + shown + ": " + std::strerror(error_);
+        return withBytes(
+            Text::tr("cannot read the names file %1: %2"), { shown, std::strerror(error_) });
     case Problem::NotUtf8:
-        return "the names file " + shown + " is not UTF-8 text (line "
-            + QByteArray::number(qulonglong(badLine_)) + ")";
+        return withBytes(Text::tr("the names file %1 is not UTF-8 text (line %2)"),
+            { shown, QByteArray::number(qulonglong(badLine_)) });
     case Problem::TooLarge:
-        return "the names file " + shown + " is larger than "
-            + QByteArray::number(maximumSize >> 20) + " MiB";
+        return withBytes(Text::tr("the names file %1 is larger than %2 MiB"),
+            { shown, QByteArray::number(maximumSize >> 20) });
     }
     return {};
 }

@@ -1,6 +1,9 @@
 #include "Planning.h"
 
 #include "Journal.h"
+#include "Translations.h"
+
+#include <QCoreApplication>
 
 #include "Dunmarl/Foundation+Vexmor/DSV.h"
 
@@ -22,6 +25,11 @@ using namespace Qt::StringLiterals;
 namespace vuvavir {
 
 namespace {
+
+// The texts of the plan, in the user's language (Translations.h).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::Planning)
+};
 
 constexpr std::int32_t kFree = -2; // a name nobody holds (any more)
 constexpr std::int32_t kOutside = -1; // a name held by an entry outside the batch
@@ -118,19 +126,20 @@ QString reasonText(SkipReason reason)
     case SkipReason::Unusable:
         return {};
     case SkipReason::TakenOutside:
-        return u"the new name is taken by an entry outside the batch"_s;
+        return Text::tr("the new name is taken by an entry outside the batch");
     case SkipReason::TakenByEarlierPair:
-        return u"the new name is taken by an earlier pair of this batch"_s;
+        return Text::tr("the new name is taken by an earlier pair of this batch");
     case SkipReason::HeldByLaterPair:
-        return u"the new name is held by an entry that this batch renames later (a chain or a swap)"_s;
+        return Text::tr(
+            "the new name is held by an entry that this batch renames later (a chain or a swap)");
     case SkipReason::HeldByStayingEntry:
-        return u"the new name is held by an entry of this batch that keeps its name"_s;
+        return Text::tr("the new name is held by an entry of this batch that keeps its name");
     case SkipReason::NotInFolder:
-        return u"the folder has no entry of this name"_s;
+        return Text::tr("the folder has no entry of this name");
     case SkipReason::TakesNoPart:
-        return u"the entry of this name takes no part (it is hidden or not chosen)"_s;
+        return Text::tr("the entry of this name takes no part (it is hidden or not chosen)");
     case SkipReason::NamedTwice:
-        return u"the old name is named more than once"_s;
+        return Text::tr("the old name is named more than once");
     }
     return {};
 }
@@ -174,8 +183,9 @@ std::vector<QByteArray> pairRows(const QByteArray& bytes, const QByteArray& path
 
 QByteArray unfinishedMessage(const QByteArray& path)
 {
-    return "the last batch in " + path + " did not finish; run \"vuvavir resume " + path
-        + "\" to finish it or \"vuvavir undo " + path + "\" to put the old names back";
+    return withBytes(Text::tr("the last batch in %1 did not finish; run \"vuvavir resume %1\" to "
+                              "finish it or \"vuvavir undo %1\" to put the old names back"),
+        { path });
 }
 
 // The in-order rule: every pair is tried in turn against the folder as the earlier pairs left it.
@@ -329,13 +339,15 @@ QByteArray errorText(int error)
 
 QByteArray busyMessage(const QByteArray& folderPath)
 {
-    return "another batch is renaming entries in " + folderPath + " right now";
+    return withBytes(Text::tr("another batch is renaming entries in %1 right now"), { folderPath });
 }
 
 QByteArray mismatchMessage(size_t entries, size_t names)
 {
-    return "Directory has " + QByteArray::number(qulonglong(entries)) + " files but file lists "
-        + QByteArray::number(qulonglong(names)) + " names.";
+    //: The English text is fixed as it stands, "1 files" and "1 names" too; %1 is "%n names".
+    return Text::tr("Directory has %n files but file lists %1.", nullptr, int(entries))
+        .arg(Text::tr("%n names", "in the fixed count-mismatch text", int(names)))
+        .toUtf8();
 }
 
 LastBatch lastBatchFrom(const std::optional<journal::LastState>& last)
@@ -370,10 +382,11 @@ void readInto(Inputs& in, const QByteArray& namesPath)
 QByteArray folderProblemOf(const Inputs& in)
 {
     if (!in.folder.isOpen())
-        return "cannot open the folder " + in.folder.path() + ": "
-            + errorText(in.folder.openError());
+        return withBytes(Text::tr("cannot open the folder %1: %2"),
+            { in.folder.path(), errorText(in.folder.openError()) });
     if (!in.listing)
-        return "cannot list the folder " + in.folder.path() + ": " + errorText(in.listError);
+        return withBytes(Text::tr("cannot list the folder %1: %2"),
+            { in.folder.path(), errorText(in.listError) });
     return {};
 }
 
@@ -410,8 +423,9 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
     // A refusal over the last batch still pairs the entries, so that they can be shown.
     if (last && !last->state) {
         refuse(Plan::Refusal::JournalUnusable,
-            "cannot read the journal " + last->file + " of the last batch in " + plan.folderPath
-                + " (" + last->problem + "; move it away to go on)",
+            withBytes(Text::tr("cannot read the journal %1 of the last batch in %2 (%3; move it "
+                               "away to go on)"),
+                { last->file, plan.folderPath, last->problem }),
             last->file);
     } else if (last
         && (*last->state == journal::State::Applying || *last->state == journal::State::Undoing)) {
@@ -421,8 +435,8 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             for (const Listing::Entry& e : in.listing->all)
                 if (const QByteArrayView name = in.listing->nameOf(e);
                     name.startsWith(".vuvavir-")) {
-                    message
-                        += " (an entry of it is under the hidden name " + name.toByteArray() + ")";
+                    message += withBytes(Text::tr(" (an entry of it is under the hidden name %1)"),
+                        { name.toByteArray() });
                     break;
                 }
         refuse(Plan::Refusal::Unfinished, std::move(message), plan.folderPath);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <unicode/coll.h>
@@ -345,16 +346,21 @@ QByteArray collationLocale()
     return QByteArray();
 }
 
+// The texts of the engine, in the user's language (Translations.h).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::RenameEngine)
+};
+
 std::optional<QString> unusableNameReason(QByteArrayView name, long nameMax)
 {
     if (name.isEmpty())
-        return u"the new name is empty"_s;
+        return Text::tr("the new name is empty");
     if (name == "." || name == "..")
-        return u"the new name is . or .."_s;
+        return Text::tr("the new name is . or ..");
     if (name.contains('/'))
-        return u"the new name contains a slash"_s;
+        return Text::tr("the new name contains a slash");
     if (name.contains('\0'))
-        return u"the new name contains a NUL character"_s;
+        return Text::tr("the new name contains a NUL character");
     if (name.size() > nameMax)
         return QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
     return std::nullopt;

@@ -32,14 +32,10 @@ QString number(size_t n)
     return QLocale().toString(qulonglong(n));
 }
 
-QString count(size_t n, const char* one, const char* many)
-{
-    return n == 1 ? WindowPresenter::tr(one) : WindowPresenter::tr(many).arg(number(n));
-}
-
+// "%Ln entries", the count as number() writes it.
 QString entries(size_t n)
 {
-    return count(n, "1 entry", "%1 entries");
+    return WindowPresenter::tr("%Ln entries", nullptr, int(n));
 }
 
 QString quotedNameOf(const QByteArray& path)
@@ -103,17 +99,18 @@ QString planStatus(const Plan& plan, const QByteArray& namesPath)
         return sentence(clauseOf(plan.message, plan.folderPath, namesPath));
     }
     if (plan.skipped > 0)
-        return WindowPresenter::tr("%1; %2 will be skipped (see Details).")
-            .arg(entries(plan.pairs.size()))
-            .arg(number(plan.skipped));
+        //: %1 is "%Ln entries", all the entries of the preview; %Ln counts those to be skipped.
+        return WindowPresenter::tr(
+            "%1; %Ln will be skipped (see Details).", nullptr, int(plan.skipped))
+            .arg(entries(plan.pairs.size()));
     if (plan.renamed == 0)
         return WindowPresenter::tr(
             "Every entry already has its new name; nothing will be renamed.");
-    QString text = count(plan.renamed, "1 entry will be renamed.", "%1 entries will be renamed.");
+    QString text = WindowPresenter::tr("%Ln entries will be renamed.", nullptr, int(plan.renamed));
     if (plan.unchanged > 0)
         text += u' '
-            + count(plan.unchanged, "1 entry already has its new name.",
-                "%1 entries already have their new names.");
+            + WindowPresenter::tr(
+                "%Ln entries already have their new names.", nullptr, int(plan.unchanged));
     return text;
 }
 
@@ -651,8 +648,8 @@ std::shared_ptr<const Plan> WindowPresenter::planOfMismatch(const Plan& refused)
             p.newName = plan.names.name(i);
         if (i >= plan.nameCount) {
             p.fate = PlannedPair::Fate::Skip;
-            p.reason = tr("this entry has no name: the names file lists %1")
-                           .arg(count(plan.nameCount, "1 name", "%1 names"));
+            p.reason = tr("this entry has no name: the names file lists %Ln names", nullptr,
+                int(plan.nameCount));
         } else if (i >= plan.entryCount) {
             p.fate = PlannedPair::Fate::Skip;
             p.reason
@@ -760,10 +757,13 @@ void WindowPresenter::showProgress(size_t done, size_t total)
     done = std::min(done, total);
     // Each sheet says what its batch does.
     const BatchJob::Kind kind = job_ ? job_->kind() : BatchJob::Kind::Apply;
-    const QString text = (kind == BatchJob::Kind::Undo ? tr("Putting back %1 of %2 names\u2026")
-            : kind == BatchJob::Kind::Resume ? tr("Finishing the last batch: %1 of %2 names\u2026")
-                                             : tr("Renaming %1 of %2\u2026"))
-                             .arg(number(done), number(total));
+    //: %1 is the count done so far, %Ln all of them.
+    const QString text = kind == BatchJob::Kind::Apply
+        ? tr("Renaming %1 of %2\u2026").arg(number(done), number(total))
+        : (kind == BatchJob::Kind::Undo
+                ? tr("Putting back %1 of %Ln names\u2026", nullptr, int(total))
+                : tr("Finishing the last batch: %1 of %Ln names\u2026", nullptr, int(total)))
+              .arg(number(done));
     if (text == progressShown_)
         return;
     progressShown_ = text;
@@ -803,10 +803,10 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
         // as interrupted, and only Resume or Undo settles it.
         updatePreview();
         const QString what = job.kind() == BatchJob::Kind::Undo
-            ? tr("Put back %1").arg(count(r.done, "1 old name", "%1 old names"))
+            ? tr("Put back %Ln old names", nullptr, int(r.done))
             : job.kind() == BatchJob::Kind::Resume
-            ? tr("Gave %1").arg(count(r.done, "1 entry its new name", "%1 entries their new names"))
-            : tr("Renamed %1").arg(entries(r.done));
+            ? tr("Gave %Ln entries their new names", nullptr, int(r.done))
+            : tr("Renamed %Ln entries", nullptr, int(r.done));
         details_ = detailsList(r.skipped);
         detailsIntro_ = tr("These pairs were not renamed:");
         refuse(tr("%1, but the journal could not record the end of the batch, so it counts as "
@@ -838,8 +838,10 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
                      "preview and continue again");
             break;
         case Plan::Refusal::CountMismatch:
-            why = tr("the folder has %1 but the names file lists %2")
-                      .arg(entries(r.entryCount), count(r.nameCount, "1 name", "%1 names"));
+            //: %1 is "%Ln entries", %Ln counts the names.
+            why = tr(
+                "the folder has %1 but the names file lists %Ln names", nullptr, int(r.nameCount))
+                      .arg(entries(r.entryCount));
             break;
         case Plan::Refusal::Unfinished:
             why = tr("the last batch in this folder did not finish. Resume it, or undo it to put "
@@ -869,31 +871,31 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
     switch (job.kind()) {
     case BatchJob::Kind::Apply:
         if (skipped > 0)
-            text = tr("Renamed %1; %2 skipped.")
-                       .arg(entries(r.done), count(skipped, "1 was", "%1 were"));
+            //: %1 is "%Ln entries", those renamed; %Ln counts the skipped ones.
+            text = tr("Renamed %1; %Ln were skipped.", nullptr, int(skipped)).arg(entries(r.done));
         else if (r.unchanged > 0)
-            text = tr("Renamed %1; %2 already had their new names.")
-                       .arg(entries(r.done))
-                       .arg(number(r.unchanged));
+            //: %1 is "%Ln entries", those renamed; %Ln counts those that had their names.
+            text = tr("Renamed %1; %Ln already had their new names.", nullptr, int(r.unchanged))
+                       .arg(entries(r.done));
         else
             text = r.done == 1 ? tr("Renamed the one entry.")
-                               : tr("Renamed all %1.").arg(entries(r.done));
+                               : tr("Renamed all %Ln entries.", nullptr, int(r.done));
         break;
     case BatchJob::Kind::Undo:
-        text = tr("Undid the last batch: %1.")
-                   .arg(count(r.done, "1 entry has its old name again",
-                       "%1 entries have their old names again"));
-        if (skipped > 0)
-            text.insert(text.size() - 1,
-                u"; "_s + count(skipped, "1 could not be put back", "%1 could not be put back"));
+        //: %1 is "%Ln entries have their old names again"; %Ln counts those that could not.
+        text = skipped > 0
+            ? tr("Undid the last batch: %1; %Ln could not be put back.", nullptr, int(skipped))
+                  .arg(tr("%Ln entries have their old names again", nullptr, int(r.done)))
+            : tr("Undid the last batch: %Ln entries have their old names again.", nullptr,
+                int(r.done));
         break;
     case BatchJob::Kind::Resume:
-        text = tr("Finished the last batch: %1.")
-                   .arg(count(
-                       r.done, "1 entry has its new name", "%1 entries have their new names"));
-        if (skipped > 0)
-            text.insert(
-                text.size() - 1, u"; "_s + count(skipped, "1 was skipped", "%1 were skipped"));
+        //: %1 is "%Ln entries have their new names"; %Ln counts the skipped ones.
+        text = skipped > 0
+            ? tr("Finished the last batch: %1; %Ln were skipped.", nullptr, int(skipped))
+                  .arg(tr("%Ln entries have their new names", nullptr, int(r.done)))
+            : tr(
+                "Finished the last batch: %Ln entries have their new names.", nullptr, int(r.done));
         break;
     }
     details_ = detailsList(r.skipped);

@@ -1,7 +1,11 @@
 #include "core/Translations.h"
 
-#include <QCoreApplication>
+#include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +107,70 @@ TEST(TranslationsTest, BytesStandInATranslatedTextAsTheyAre)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         EXPECT_EQ(vuvavir::withBytes(row.text, { row.first, row.second }), row.expected);
+    }
+}
+
+// The program itself, as a terminal starts it, under the locale of each row.
+TEST(TranslationsTest, TheCommandLineSpeaksTheLanguageOfTheLocaleWithItsPluralForms)
+{
+    using ::testing::HasSubstr;
+    struct Row {
+        std::vector<std::pair<QString, QString>> environment;
+        int entries;
+        QByteArray names;
+        std::vector<std::string> said;
+    };
+    const Row rows[] = {
+        { { { u"LANG"_s, u"de_DE.UTF-8"_s } }, 3, "a\n",
+            { "vuvavir: Der Ordner hat 3 Dateien, aber die Namensdatei nennt 1 Namen. \u00BBapply"
+              "\u00AB w\u00FCrde nichts umbenennen.\n",
+                " hat 3 Eintr\u00E4ge, und die Namensdatei ",
+                " nennt 1 Namen; 2 Eintr\u00E4ge "
+                "haben keinen Namen:\n",
+                "  Eintrag 3: IMG_3.jpg\n" } },
+        { { { u"LANG"_s, u"de_DE.UTF-8"_s } }, 1, "a\nb\n",
+            { "vuvavir: Der Ordner hat 1 Datei, aber die Namensdatei nennt 2 Namen.",
+                " hat 1 Eintrag, und die Namensdatei ",
+                " nennt 2 Namen; 1 Name hat keinen "
+                "Eintrag:\n" } },
+        { { { u"LANG"_s, u"de_DE.UTF-8"_s } }, 2, "a\n", { "; 1 Eintrag hat keinen Namen:\n" } },
+        { { { u"LC_MESSAGES"_s, u"fr_FR.UTF-8"_s }, { u"LANG"_s, u"de_DE.UTF-8"_s } }, 3, "a\n",
+            { "vuvavir: Le dossier contient 3 fichiers, mais le fichier de noms liste 1 nom. "
+              "\u00AB\u00A0apply\u00A0\u00BB ne renommerait rien.\n",
+                "\u00A0; 2 entr\u00E9es n\u2019ont pas de nom\u00A0:\n" } },
+        // English stays as it was, the fixed "1 files" too; C wins over LANGUAGE.
+        { { { u"LC_ALL"_s, u"C"_s }, { u"LANGUAGE"_s, u"de"_s } }, 1, "a\nb\n",
+            { "vuvavir: Directory has 1 files but file lists 2 names. Apply would rename "
+              "nothing.\n",
+                " has 1 entry and the names file ", " lists 2 names; 1 name has no entry:\n" } },
+        { { { u"LANG"_s, u"en_GB.UTF-8"_s } }, 3, "a\n",
+            { "vuvavir: Directory has 3 files but file lists 1 names. Apply would rename "
+              "nothing.\n",
+                "lists 1 name; 2 entries have no name:\n" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(
+            row.environment.front().second.toStdString() + " " + std::to_string(row.entries));
+        testsupport::TempFolder root;
+        ASSERT_TRUE(root.mkdir("photos"));
+        for (int i = 1; i <= row.entries; ++i)
+            ASSERT_TRUE(root.touch("photos/IMG_" + QByteArray::number(i) + ".jpg"));
+        ASSERT_TRUE(root.touch("names.txt", row.names));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE" })
+            environment.remove(QString::fromUtf8(name));
+        for (const auto& [name, value] : row.environment)
+            environment.insert(name, value);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VUVAVIR_EXECUTABLE),
+            { u"check"_s, QFile::decodeName(root.path("photos")),
+                QFile::decodeName(root.path("names.txt")) });
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 1);
+        const std::string said = program.readAllStandardError().toStdString();
+        for (const std::string& part : row.said)
+            EXPECT_THAT(said, HasSubstr(part));
     }
 }
 
