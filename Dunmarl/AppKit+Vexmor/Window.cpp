@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
@@ -27,18 +28,45 @@ constexpr QRect fromBottomLeft(int x, int y, int width, int height)
     return QRect(x, kSheetHeight - y - height, width, height);
 }
 
-// A sheet that only endProgress takes away: Escape and the window manager's close do nothing.
+// Where the platform has sheets the dialog is one, sliding out of the window's title bar; elsewhere
+// it is a dialog that the window manager keeps above the window and may attach to it.
+#ifdef Q_OS_MACOS
+constexpr Qt::WindowType kSheetType = Qt::Sheet;
+#else
+constexpr Qt::WindowType kSheetType = Qt::Dialog;
+#endif
+
+// A window-modal sheet of the window it is begun on, with a title bar but no buttons (no close,
+// minimise or maximise), that only endProgress takes away: Escape and the window manager's close
+// do nothing. It stays centred over the window when the window moves or changes size.
 class ProgressSheet : public QDialog {
 public:
     explicit ProgressSheet(QWidget* window)
-        : QDialog(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        : QDialog(window, kSheetType | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        , topLevel_(window->window())
     {
+        topLevel_->installEventFilter(this);
     }
 
     void reject() override { }
 
 protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (topLevel_ && watched == topLevel_ && isVisible()
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(topLevel_->frameGeometry().center());
+            move(frame.topLeft());
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    // The top-level window of the window the sheet is begun on, whose moves the sheet follows.
+    QPointer<QWidget> topLevel_;
 };
 
 QLabel* addLabel(QWidget* sheet, const QString& objectName, const QString& text, const QRect& frame)
@@ -66,6 +94,8 @@ void showSheet(QWidget* window, const QString& message)
 {
     auto* sheet = new ProgressSheet(window);
     sheet->setObjectName(u"progressSheet"_s);
+    // The window manager's title and what a screen reader announces when the sheet opens.
+    sheet->setWindowTitle(message);
     sheet->setFixedSize(kSheetWidth, kSheetHeight);
 
     QLabel* title = addLabel(sheet, u"progressTitle"_s, message, fromBottomLeft(18, 90, 364, 17));
@@ -88,7 +118,8 @@ void showSheet(QWidget* window, const QString& message)
     setAssociatedValue(window, ownedObject(indicator), kProgressIndicatorKey);
 
     bringToFront(window);
-    sheet->open(); // window-modal: the window takes no input until the sheet ends
+    // Window-modal, opening centred over the window, which takes no input until the sheet ends.
+    sheet->open();
     indicator->setRange(0, 0); // busy: the style animates the bar
 }
 

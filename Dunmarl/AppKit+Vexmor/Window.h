@@ -48,7 +48,10 @@ inline constexpr QStringView kProgressNotice = u"Please wait until the operation
 
 // Shows a sheet of 400 by 120 points over the window, titled with `message` in the bold system
 // font of 13 points, with an empty detail line, an animated busy bar and kProgressNotice. The sheet
-// blocks input to the window until endProgress; it has no close button and ignores Escape.
+// is a window-modal dialog whose parent is `window` (a Qt::Sheet where the platform has sheets),
+// centred over the window and kept so when the window moves or changes size. It blocks input to
+// the window until endProgress; it has no close, minimise or maximise button and ignores Escape
+// and the window manager's close.
 void beginProgress(QWidget* window, const QString& message);
 // Sets the detail line of the window's sheet; without a sheet it does nothing.
 void setProgressMessage(QWidget* window, const QString& message);

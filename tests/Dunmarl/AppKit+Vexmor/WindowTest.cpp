@@ -10,7 +10,9 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,6 +53,13 @@ bool carriesNoSheet(const QWidget& window)
         && !associatedValueForKey(&window, kProgressIndicatorKey);
 }
 
+// Within a point either way: halving an odd difference of sizes rounds.
+bool isCentredOver(const QWidget& sheet, const QWidget& window)
+{
+    const QPoint offset = sheet.frameGeometry().center() - window.frameGeometry().center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -87,7 +96,24 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(QApplication::activeModalWidget(), sheet.get());
     EXPECT_EQ(sheet->size(), QSize(400, 120));
-    EXPECT_FALSE(sheet->windowFlags() & Qt::WindowCloseButtonHint);
+    // A dialog of the window, not a window of its own: the window manager keeps it above the
+    // window, and it has a title bar without buttons.
+    ASSERT_TRUE(sheet->windowHandle());
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), window->windowHandle());
+#ifdef Q_OS_MACOS
+    EXPECT_EQ(sheet->windowType(), Qt::Sheet);
+#else
+    EXPECT_EQ(sheet->windowType(), Qt::Dialog);
+#endif
+    EXPECT_TRUE(sheet->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(sheet->windowFlags() & Qt::WindowTitleHint);
+    for (const Qt::WindowType button : { Qt::WindowCloseButtonHint, Qt::WindowMaximizeButtonHint,
+             Qt::WindowMinimizeButtonHint, Qt::WindowSystemMenuHint }) {
+        SCOPED_TRACE(int(button));
+        EXPECT_FALSE(sheet->windowFlags() & button);
+    }
+    EXPECT_EQ(sheet->windowTitle(), u"Renaming <b>files</b>"_s);
+    EXPECT_TRUE(isCentredOver(*sheet, *window));
 
     const auto label = [&](const QString& name) { return sheet->findChild<QLabel*>(name); };
     const struct {
@@ -124,9 +150,14 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
     EXPECT_EQ(indicator->minimum(), 0);
     EXPECT_EQ(indicator->maximum(), 0); // busy
 
-    // Escape does not end it; only endProgress does.
+    // Neither Escape nor the window manager's close ends it; only endProgress does.
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->windowHandle()->close());
+    EXPECT_FALSE(sheet->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), sheet.get());
 
     QPointer<QDialog> watch = sheet.get();
     sheet.reset();
@@ -135,6 +166,24 @@ TEST_F(WindowTest, BeginShowsTheSheetAndEndTakesItAway)
     ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, kPatience));
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WindowTest, TheSheetStaysCentredOverItsWindow)
+{
+    beginProgress(window.get(), u"Moving"_s);
+    std::shared_ptr<QDialog> sheet = waitForSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(isCentredOver(*sheet, *window));
+
+    window->move(window->pos() + QPoint(70, 40));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isCentredOver(*sheet, *window); }, kPatience));
+    window->resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isCentredOver(*sheet, *window); }, kPatience));
+    EXPECT_EQ(sheet->size(), QSize(400, 120));
+
+    sheet.reset();
+    endProgress(window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carriesNoSheet(*window); }, kPatience));
 }
 
 TEST_F(WindowTest, BeginThenEndAtOnceShowsAndRemovesInThatOrder)

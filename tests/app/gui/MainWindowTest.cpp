@@ -771,8 +771,20 @@ TEST_F(MainWindowTest, ASlowBatchShowsTheProgressSheetAndDisablesTheControls)
             return detail && progress.match(detail->text()).hasMatch();
         },
         patience));
-    EXPECT_TRUE(vexmor::associatedObject<QDialog>(window.get(), vexmor::kProgressSheetKey));
     detail.reset();
+    // The sheet belongs to the main window and holds its input; neither Escape nor a close of
+    // the sheet ends it while the batch runs.
+    if (const auto sheet
+        = vexmor::associatedObject<QDialog>(window.get(), vexmor::kProgressSheetKey)) {
+        EXPECT_EQ(sheet->parentWidget(), window.get());
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), sheet.get());
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+        EXPECT_FALSE(sheet->close());
+        EXPECT_TRUE(sheet->isVisible());
+    } else {
+        ADD_FAILURE() << "no progress sheet while the batch runs";
+    }
 
     finishBatch();
     EXPECT_TRUE(QTest::qWaitFor(
