@@ -320,7 +320,9 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     idleOnly_ = { continue_, cancel_, ordering_, reverse_, dirArea, txtArea, status_,
         startFromEntries_, only_, keepExtension_, reorder_ };
     connect(delegate, &AppDelegate::runningChanged, this, &MainWindow::setRunning);
-    connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus);
+    // Queued, so that it comes after the progress sheet has gone, which is ended the same way.
+    connect(delegate, &AppDelegate::batchFinished, this, &MainWindow::restoreFocus,
+        Qt::QueuedConnection);
 
     const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
     setMinimumSize(minimumWindowSize(available));
@@ -380,8 +382,13 @@ void MainWindow::setRunning(bool running)
 
 void MainWindow::restoreFocus()
 {
+    // A slow batch showed its progress sheet, which took the activation with it; the window
+    // takes it back, as not every platform gives it to the sheet's window when the sheet goes.
+    if (!QApplication::activeWindow())
+        activateWindow();
+    // The focus in another window (the progress sheet, on its way out) is not the user's choice.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused != focusBefore_ && focused != focusMoved_)
+    if (focused && focused->window() == this && focused != focusBefore_ && focused != focusMoved_)
         return; // the user put the focus somewhere meanwhile
     QWidget* target = focusBefore_;
     if (!target || !target->isEnabled() || !target->isVisibleTo(this))

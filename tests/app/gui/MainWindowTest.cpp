@@ -154,6 +154,10 @@ protected:
             return;
         QSignalSpy finished(&delegate, &vuvavir::AppDelegate::batchFinished);
         ASSERT_TRUE(finished.wait(patience));
+        // What the end of a batch queued: the sheet going (when it was slow enough to show one),
+        // the focus coming back; the activation returns to the window.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     QString enginePreview(
         const QByteArray& folderPath, const QByteArray& namesPath, int literal = 0) const
