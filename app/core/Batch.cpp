@@ -868,7 +868,11 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
         report.message = hiddenNote(hidden, folder.path());
         return report;
     }
-    if (!writer.mark(forward ? "finished" : "undone", true))
+    // Not synced, as the end of an apply is not: a marker lost in a power cut leaves the batch
+    // looking cut short in the same direction, and taking it up again finds every entry where
+    // this run left it. The start of the run above is synced: lost, it would let a resume carry
+    // forward an undo that was cut short.
+    if (!writer.mark(forward ? "finished" : "undone"))
         return unrecordedReport(std::move(report),
             "the " + QByteArray(forward ? "resume" : "undo") + " was carried out, but the journal "
                 + j->file + " could not record its end (" + errorText(writer.error())
