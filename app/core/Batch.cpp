@@ -114,13 +114,18 @@ struct Found {
     bool mountRoot = false;
 };
 
-Found look(int dirfd, const char* name)
+// What recovery asks of a name: its identity, and its links and size for the debris that a
+// fallback move cut short leaves.
+constexpr unsigned kLookFields = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_BTIME;
+// What the check after each move of an apply asks: the identity alone, from what the kernel has
+// at hand (the move was just made through the same kernel).
+constexpr unsigned kCheckFields = STATX_TYPE | STATX_INO | STATX_BTIME;
+
+Found look(int dirfd, const char* name, unsigned fields = kLookFields, int flags = 0)
 {
     Found f;
     struct statx sx { };
-    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW,
-            STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_BTIME, &sx)
-        == 0) {
+    if (::statx(dirfd, name, AT_SYMLINK_NOFOLLOW | flags, fields, &sx) == 0) {
         f.present = true;
         f.device = std::uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
         f.inode = sx.stx_ino;
@@ -403,8 +408,9 @@ void bringBack(const Folder& folder, Places& places, detail::Mover& mover,
     std::optional<Listing> listing;
     QHash<std::pair<std::uint64_t, std::uint64_t>, QByteArray> names;
     for (const JournalEntry& e : entries.list) {
+        // An entry that this undo just moved to its old name is known to be there.
         const QByteArray& wanted = j.moves[e.first].from;
-        if (places.at(e, wanted) == Seen::Here)
+        if (moved[e.first] || places.at(e, wanted) == Seen::Here)
             continue;
         bool atBatchName = false;
         const auto mineThere = [&](const QByteArray& name) {
@@ -478,16 +484,26 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             // of one link for both spellings) or an empty claim at the end (it goes).
             int error = -1;
             journal::Identity identity; // of what was moved, as it was looked at before
-            const Found atEnd = forward ? places.look(end) : Found {};
-            if (forward && places.at(e, end, atEnd) == Seen::Here) {
+            // A resume looks first where the entry most likely is: at the end of a move that the
+            // interrupted run recorded, at the start of the others. An entry found at the start
+            // under its only link, and under a name that is not the end's in another case, is
+            // not at the end too: it is moved at once, and the end is looked at only if its
+            // name is taken.
+            const bool noted = m.identity.type || m.identity.hasBirth;
+            const bool startFirst = forward && !noted && !m.claim;
+            Found atStart = startFirst ? places.look(start) : Found {};
+            const bool onlyAtStart = startFirst && places.at(e, start, atStart) == Seen::Here
+                && atStart.links < 2 && !sameButForCase(start, end);
+            const Found atEnd = forward && !onlyAtStart ? places.look(end) : Found {};
+            if (forward && !onlyAtStart && places.at(e, end, atEnd) == Seen::Here) {
                 if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
                     ::unlinkat(folder.fd(), start.constData(), 0);
                 // Moved by the interrupted run after its last record: noted now.
-                if (!m.identity.type && !m.identity.hasBirth)
+                if (!noted)
                     writer.noteIdentity(k, atEnd.identity);
                 arrived[k] = true;
-            } else if (const Found atStart = places.look(start);
-                       places.at(e, start, atStart) == Seen::Here) {
+            } else if ((startFirst || (atStart = places.look(start), true))
+                && places.at(e, start, atStart) == Seen::Here) {
                 const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
                 const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
                 if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
@@ -498,6 +514,11 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                     identity = atStart.identity;
                     error = mover.move(
                         start.constData(), end.constData(), [&] { return j.caseTemporary(k); });
+                    if (error == EEXIST && onlyAtStart && places.isAt(e, end)) {
+                        error = -1; // one entry under both spellings: it has its name
+                        arrived[k] = true;
+                        writer.noteIdentity(k, atStart.identity);
+                    }
                 }
             } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
                 error = mover.moveNoReplace(temporary.constData(), end.constData());
@@ -689,7 +710,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             }
             int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
             if (error == 0 && checkMoves) {
-                const Found f = look(in.folder.fd(), to);
+                const Found f = look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC);
                 if (f.present && (f.inode != moves[k].inode || f.device != moves[k].device)
                     && !f.mountRoot) {
                     // A stranger: back to where it was, and the pair is not carried out.
@@ -872,7 +893,11 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
         report.message = hiddenNote(hidden, folder.path());
         return report;
     }
-    if (!writer.mark(forward ? "finished" : "undone", true))
+    // Not synced, as the end of an apply is not: a marker lost in a power cut leaves the batch
+    // looking cut short in the same direction, and taking it up again finds every entry where
+    // this run left it. The start of the run above is synced: lost, it would let a resume carry
+    // forward an undo that was cut short.
+    if (!writer.mark(forward ? "finished" : "undone"))
         return unrecordedReport(std::move(report),
             withBytes(forward ? Text::tr("the resume was carried out, but the journal %1 could not "
                                          "record its end (%2); run \"vuvavir resume %3\" again "
