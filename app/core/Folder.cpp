@@ -1,5 +1,7 @@
 #include "Folder.h"
 
+#include "Files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -97,26 +99,22 @@ std::optional<Listing> Folder::list() const
     // exFAT list an entry that the system does not hold in memory under a number made up for that
     // listing, and give it another when it is looked up; FUSE file systems may list every entry
     // under one unknown inode.
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const char* n = entry->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
+    const int error = files::forEachEntry(dir, [&listing, this](const dirent& entry) {
+        const char* n = entry.d_name;
         const auto length = std::uint32_t(std::strlen(n));
         // An entry is hidden when its own name begins with a dot; the folder's path does not
         // matter, so a folder under a hidden one (~/.local/share/x) lists its visible entries.
         const bool visible = n[0] != '.';
         listing.all.push_back({ std::uint32_t(listing.packed.size()), length, device_,
-            std::uint64_t(entry->d_ino), visible, entry->d_type });
+            std::uint64_t(entry.d_ino), visible, entry.d_type });
         listing.packed.append(n, qsizetype(length) + 1);
-    }
-    const bool failed = errno != 0;
+        return true;
+    });
     ::closedir(dir);
-    if (failed)
+    if (error != 0) {
+        errno = error; // for the caller's message
         return std::nullopt;
+    }
 
     listing.visible.reserve(listing.all.size());
     listing.visibleAt.reserve(listing.all.size());

@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "Files.h"
+
 #include "Translations.h"
 
 #include <QCoreApplication>
@@ -260,10 +262,13 @@ std::optional<QList<QByteArray>> namesOf(const QByteArray& folder)
     if (!dir)
         return std::nullopt;
     QList<QByteArray> found;
-    while (const dirent* e = ::readdir(dir))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            found.append(QByteArray(e->d_name));
+    const int error = files::forEachEntry(dir, [&found](const dirent& e) {
+        found.append(QByteArray(e.d_name));
+        return true;
+    });
     ::closedir(dir);
+    if (error != 0)
+        return std::nullopt;
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -312,24 +317,22 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
     const int fd = openRegular(path, O_RDONLY, problem, &size);
     if (fd < 0)
         return std::nullopt;
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n < 0 && problem)
-                *problem = errorText(errno);
-            break;
-        }
-        got += n;
-    }
+    // A journal that grows while it is read (another batch's markers) is read as far as it was.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + 1);
+    const int error = files::readToEnd(fd, qsizetype(size), bytes);
     ::close(fd);
-    if (got < bytes.size() && problem && problem->isEmpty())
-        *problem = Text::tr("it became shorter while it was read").toUtf8();
-    if (got < bytes.size())
+    if (error != 0) {
+        if (problem)
+            *problem = errorText(error);
         return std::nullopt;
+    }
+    if (bytes.size() < qsizetype(size)) {
+        if (problem)
+            *problem = Text::tr("it became shorter while it was read").toUtf8();
+        return std::nullopt;
+    }
+    bytes.truncate(qsizetype(size));
     return bytes;
 }
 

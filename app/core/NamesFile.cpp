@@ -1,5 +1,7 @@
 #include "NamesFile.h"
 
+#include "Files.h"
+
 #include "RenameEngine.h"
 #include "Translations.h"
 
@@ -124,33 +126,15 @@ NamesFile NamesFile::read(const QByteArray& path)
         }
     }
     // Pipes, FIFOs and devices have no size to go by: the reading stops one byte past the limit.
-    QByteArray& bytes = file.bytes_;
-    for (;;) {
-        if (bytes.size() > maximumSize) {
-            ::close(fd);
-            file.bytes_ = QByteArray();
+    const int error = files::readToEnd(fd, maximumSize, file.bytes_);
+    if (error != 0 || file.bytes_.size() > maximumSize) {
+        ::close(fd);
+        file.bytes_ = QByteArray();
+        if (error != 0)
+            file.error_ = error;
+        else
             file.problem_ = Problem::TooLarge;
-            return file;
-        }
-        if (bytes.capacity() - bytes.size() < 65536)
-            bytes.reserve(std::min<qsizetype>(
-                std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + 65536), maximumSize + 1));
-        const qsizetype room
-            = std::min<qsizetype>(bytes.capacity() - bytes.size(), maximumSize + 1 - bytes.size());
-        const qsizetype old = bytes.size();
-        bytes.resize(old + room);
-        const ssize_t n = ::read(fd, bytes.data() + old, size_t(room));
-        bytes.resize(old + std::max<ssize_t>(n, 0));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            file.error_ = errno;
-            ::close(fd);
-            file.bytes_ = QByteArray();
-            return file;
-        }
+        return file;
     }
     ::close(fd);
     file.problem_ = Problem::None;

@@ -1,5 +1,7 @@
 #include "RenameEngine.h"
 
+#include "Files.h"
+
 #include "Batch.h"
 #include "Folder.h"
 #include "Text.h"
@@ -494,11 +496,10 @@ bool Mover::foundOnlyIgnoringCase(const char* to) const
         return false;
     }
     bool listed = false;
-    while (const dirent* e = ::readdir(dir))
-        if (std::strcmp(e->d_name, to) == 0) {
-            listed = true;
-            break;
-        }
+    (void)files::forEachEntry(dir, [&](const dirent& e) {
+        listed = std::strcmp(e.d_name, to) == 0;
+        return !listed;
+    });
     ::closedir(dir);
     return !listed;
 }
