@@ -545,6 +545,10 @@ QString encoded(QStringView text)
 QString stringByReplacingMultipleStrings(
     QStringView text, const QList<QPair<QString, QString>>& replacements)
 {
+    // Nothing to search for: the text as it is, without decomposing it first.
+    if (std::all_of(replacements.begin(), replacements.end(),
+            [](const auto& pair) { return pair.first.isEmpty(); }))
+        return text.toString();
     bool ascii = isAsciiText(text);
     for (const auto& pair : replacements)
         ascii = ascii && isAsciiText(pair.first);

@@ -49,8 +49,6 @@ BatchReport refusedReport(const Plan& plan)
     BatchReport r = refusedReport(plan.message, plan.refusal);
     r.entryCount = plan.entryCount;
     r.nameCount = plan.nameCount;
-    r.refusalPath = plan.refusalPath;
-    r.refusalError = plan.refusalError;
     for (QByteArrayView name : plan.entriesWithoutName)
         r.entriesWithoutName.push_back(name.toByteArray());
     for (QByteArrayView name : plan.namesWithoutEntry)
@@ -868,7 +866,7 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     }
     // On a file system that numbers its entries anew at each mount, a number recorded before a
     // remount names nothing, or another entry.
-    const auto [mountId, fileSystem] = mountOf(folder.fd());
+    const std::uint64_t mountId = mountOf(folder.fd()).first;
     if (j->mountId && mountId && j->mountId != mountId && !numbersFollowEntries(folder.fd()))
         return refusedReport(
             withBytes(Text::tr("the entries of the last batch in %1 cannot be recognised: its file "
@@ -876,7 +874,6 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
                                "entries anew at each mount; nothing was moved (rename them by "
                                "hand, and move the journal %2 away)"),
                 { folder.path(), j->file }));
-    (void)fileSystem;
     const bool forward = wanted == Direction::Forward;
     if (!writer.mark(forward ? "resume" : "undo", true))
         return refusedReport(

@@ -156,11 +156,8 @@ struct BatchReport {
     Plan::Refusal refusal = Plan::Refusal::None;
     size_t entryCount = 0; // of the plan, for an apply
     size_t nameCount = 0;
-    // The facts of a refused apply's plan (see Plan): the path and errno value behind the
-    // refusal, and after a count mismatch the entries without a name and the names without an
-    // entry, in order.
-    QByteArray refusalPath;
-    int refusalError = 0;
+    // After a count mismatch, the entries without a name and the names without an entry of the
+    // refused apply's plan, in order.
     std::vector<QByteArray> entriesWithoutName;
     std::vector<QByteArray> namesWithoutEntry;
     size_t done = 0; // pairs that now have their new name (undo: their old name)

@@ -362,7 +362,7 @@ private:
     int number_ = 0;
 };
 
-enum class Marker { None, Begin, Resume, Finished, Undo, Undone, Other };
+enum class Marker { Begin, Resume, Finished, Undo, Undone, Other };
 
 Marker markerOf(QByteArrayView m)
 {
@@ -503,7 +503,6 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
             j.state = State::Applying;
             break;
         case Marker::Begin:
-        case Marker::None:
             if (j.version >= 2)
                 return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a second begin line"));
             break;
@@ -737,19 +736,12 @@ FolderLock::~FolderLock()
 namespace {
 
 // The path of the folder's last journal; absent when it has none.
-std::optional<QByteArray> lastJournalOf(
-    std::uint64_t device, std::uint64_t inode, QByteArray* problem = nullptr)
+std::optional<QByteArray> lastJournalOf(std::uint64_t device, std::uint64_t inode)
 {
-    const auto folder = stateFolder(false, problem);
-    if (!folder)
+    std::vector<QByteArray> all = journalsOf(device, inode);
+    if (all.empty())
         return std::nullopt;
-    const auto names = namesOf(*folder);
-    if (!names)
-        return std::nullopt;
-    const QList<QByteArray> mine = journalsIn(*names, folderKey(device, inode));
-    if (mine.isEmpty())
-        return std::nullopt;
-    return *folder + '/' + mine.last();
+    return std::move(all.front());
 }
 
 } // namespace
@@ -759,11 +751,10 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     const auto path = lastJournalOf(device, inode);
     if (!path)
         return std::nullopt;
-    LastState last { *path, stateOfFile(*path, nullptr), {} };
+    LastState last { *path, {}, {} };
+    last.state = stateOfFile(*path, &last.problem);
     QByteArray problem;
-    if (!last.state) {
-        (void)stateOfFile(*path, &last.problem);
-    } else if ((*last.state == State::Applying || *last.state == State::Undoing)
+    if (last.state && (*last.state == State::Applying || *last.state == State::Undoing)
         && !read(*path, &problem)) {
         last.state.reset();
         last.problem = problem;

@@ -460,6 +460,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         QByteArrayView oldName; // for a member without an entry
         QByteArrayView newName;
         SkipReason skip = SkipReason::None;
+        QByteArrayView extension = {}; // with --keep-extension, the entry's own
     };
     std::vector<Member> members;
     if (options.pairs) {
@@ -515,10 +516,13 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
             : extensionOfName(listing.nameOf(entryOf(m)));
     };
     if (options.keepExtension) {
-        // Room for every made name at once, so that the views into it stay valid.
+        // Room for every made name at once, so that the views into it stay valid. Each extension
+        // is found once: finding it may look the entry up.
         qsizetype size = 0;
-        for (const Member& m : members)
-            size += m.newName.size() + extensionOf(m).size() + 1;
+        for (Member& m : members) {
+            m.extension = extensionOf(m);
+            size += m.newName.size() + m.extension.size() + 1;
+        }
         plan.madeNames.reserve(size);
     }
 
@@ -538,7 +542,7 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         p.device = entry.device;
         p.inode = entry.inode;
         if (options.keepExtension && !p.newName.isEmpty()) {
-            if (const QByteArrayView extension = extensionOf(m); !extension.isEmpty()) {
+            if (const QByteArrayView extension = m.extension; !extension.isEmpty()) {
                 const qsizetype start = plan.madeNames.size();
                 plan.madeNames += p.newName;
                 plan.madeNames += extension;

@@ -81,8 +81,7 @@ void BatchJob::finish()
     thread_ = nullptr;
     emit progressed(processedAmount(), totalAmount());
     emit result(this);
-    if (autoDelete_)
-        deleteLater();
+    deleteLater();
 }
 
 } // namespace vuvavir

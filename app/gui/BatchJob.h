@@ -8,7 +8,7 @@
 //     job->start();
 //
 // The signals arrive on the thread the job belongs to (the main thread), `progressed` at most
-// every 100 ms. A job deletes itself after `result` unless told otherwise; deleting a job that
+// every 100 ms. A job deletes itself after `result`; deleting a job that
 // still runs waits for it, since stopping a batch half-way would leave one to resume.
 #pragma once
 
@@ -40,8 +40,6 @@ public:
     const QByteArray& folderPath() const { return folderPath_; }
     const QByteArray& namesPath() const { return namesPath_; }
     bool isRunning() const { return thread_ != nullptr; }
-    // Whether the job deletes itself after `result` (the default).
-    void setAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
 
     // The moves made and planned so far; the total is known before the first move for an apply of
     // a shown plan, otherwise once the batch has read its plan or journal.
@@ -79,7 +77,6 @@ private:
     std::shared_ptr<const Plan> shown_;
     std::function<void(size_t)> afterMove_;
     QThread* thread_ = nullptr;
-    bool autoDelete_ = true;
 
     std::atomic<size_t> done_ { 0 };
     std::atomic<size_t> total_ { 0 };

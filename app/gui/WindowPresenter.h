@@ -101,7 +101,6 @@ public:
     bool hasUnsavedEdits() const { return edited_.has_value(); }
     // Puts back the names as they were before the last edit; false when there is none.
     bool undoEdit();
-    bool canUndoEdit() const { return !editHistory_.empty(); }
     // Writes the names as a UTF-8 names file (LF line ends), which becomes the names file; false
     // (and a status saying why) when it cannot be written.
     bool saveNames(const QByteArray& path);

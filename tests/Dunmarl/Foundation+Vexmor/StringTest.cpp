@@ -392,6 +392,11 @@ TEST(StringTest, MultipleReplacementReplacesEachOccurrenceOnce)
     EXPECT_EQ(
         stringByReplacingMultipleStrings(u"ac"_s, Pairs { { u"a"_s, u"c"_s }, { u"c"_s, u"d"_s } }),
         u"cd"_s);
+    // Nothing to search for, or only empty search strings: the text comes back as it was, composed
+    // or not.
+    for (const Pairs& none : { Pairs {}, Pairs { { QString(), u"x"_s } } })
+        EXPECT_EQ(stringByReplacingMultipleStrings(u"cafe\u0301 caf\u00e9"_s, none),
+            u"cafe\u0301 caf\u00e9"_s);
     // Where occurrences overlap, the earlier pair is replaced and the later is not; no other text
     // than the replacements comes into the result.
     const struct {

@@ -853,7 +853,8 @@ TEST_F(MainWindowTest, ReturnPressesTheFocusedButton)
     finishBatch();
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "b", "c"));
-    EXPECT_THAT(status().toStdString(), HasSubstr("Undid the last batch"));
+    // Only the two entries that moved are counted, not the pair that was skipped.
+    EXPECT_EQ(status(), u"Undid the last batch: 2 entries have their old names again."_s);
 
     // While a button other than Continue has the focus, Continue is not drawn as the default.
     window->cancelButton()->setFocus();
