@@ -588,15 +588,17 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
             && std::uint64_t(st.st_ino) == inode;
     };
     for (const journal::Move& move : batch->moves) {
-        made->madeNames.push_back(move.from);
-        made->madeNames.push_back(move.to);
+        made->madeNames.push_back(move.from.toByteArray());
+        made->madeNames.push_back(move.to.toByteArray());
+        const QByteArray& from = made->madeNames[made->madeNames.size() - 2];
+        const QByteArray& to = made->madeNames.back();
         PlannedPair p;
-        p.oldName = QByteArrayView(made->madeNames[made->madeNames.size() - 2]);
-        p.newName = QByteArrayView(made->madeNames.back());
+        p.oldName = QByteArrayView(from);
+        p.newName = QByteArrayView(to);
         p.device = move.device;
         p.inode = move.inode;
-        const bool atNew = isAt(move.to, move.inode);
-        const bool atOld = !atNew && isAt(move.from, move.inode);
+        const bool atNew = isAt(to, move.inode);
+        const bool atOld = !atNew && isAt(from, move.inode);
         // A line that Resume still carries out is unmarked; the others say where the entry is.
         if (atNew ? undoing : atOld && !undoing) {
             p.fate = PlannedPair::Fate::Rename;
