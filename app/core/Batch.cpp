@@ -844,7 +844,9 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     QByteArray problem;
     std::optional<journal::Journal> j;
     if (wanted == Direction::Forward) {
-        j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+        // A batch that ended is refused below, from the journal's head and end alone.
+        j = journal::latest(
+            folder.device(), folder.inode(), &unreadable, &problem, journal::Reading::HeadIfEnded);
     } else {
         // The newest batch that is not undone yet: repeated undos walk back through the kept
         // journals. A journal whose state cannot be read stops the walk, as it may be that one.

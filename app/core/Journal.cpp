@@ -373,6 +373,26 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
     return bytes;
 }
 
+// The first bytes of the journal at `path`: enough for the lines before its moves.
+std::optional<QByteArray> readHead(const QByteArray& path, QByteArray* problem)
+{
+    off_t size = 0;
+    const int fd = openRegular(path, O_RDONLY, problem, &size);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::min<off_t>(size, 4 * kMaxLine)), Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    const int error = n < 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0) {
+        if (problem)
+            *problem = errorText(error);
+        return std::nullopt;
+    }
+    bytes.truncate(n);
+    return bytes;
+}
+
 // The lines of a journal in order, each without its line feed; the piece after the last line
 // feed (empty, or a line cut short) is left out.
 class Lines {
@@ -445,8 +465,10 @@ bool parseIdentity(QByteArrayView line, Journal& j)
 }
 
 // The journal of `bytes`, read in one pass; the names of its moves are decoded in place and
-// viewed where they are, and the journal keeps the bytes.
-std::optional<Journal> parse(const QByteArray& file, QByteArray bytes, QByteArray* problem)
+// viewed where they are, and the journal keeps the bytes. With `headOnly`, only the lines before
+// the moves are read (`bytes` may end anywhere after them), and the moves are left out.
+std::optional<Journal> parse(
+    const QByteArray& file, QByteArray bytes, QByteArray* problem, bool headOnly = false)
 {
     Journal j;
     j.file = file;
@@ -493,8 +515,11 @@ std::optional<Journal> parse(const QByteArray& file, QByteArray bytes, QByteArra
     j.literal = options[1] == "literal=1";
     j.reorder = options[2] == "reorder=1";
     size_t count = 0;
-    if (!head("steps", steps) || !number(steps[1], count) || count > size_t(bytes.size()) / 8)
+    if (!head("steps", steps) || !number(steps[1], count)
+        || (!headOnly && count > size_t(bytes.size()) / 8))
         return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the steps line"));
+    if (headOnly)
+        return j;
     j.moves.resize(count);
     for (Move& m : j.moves) {
         std::array<QByteArrayView, 4> s;
@@ -849,13 +874,24 @@ std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
     return bytes ? parse(path, std::move(*bytes), problem) : std::nullopt;
 }
 
-std::optional<Journal> latest(
-    std::uint64_t device, std::uint64_t inode, QByteArray* unreadable, QByteArray* problem)
+std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteArray* unreadable,
+    QByteArray* problem, Reading reading)
 {
     const auto last = lastJournalOf(device, inode);
     if (!last)
         return std::nullopt;
-    auto journal = read(*last, problem);
+    const std::optional<State> ended
+        = reading == Reading::HeadIfEnded ? stateOfFile(*last, nullptr) : std::nullopt;
+    std::optional<Journal> journal;
+    if (ended == State::Finished || ended == State::Undone) {
+        // The head is written whole, in the write that the state's markers follow.
+        auto head = readHead(*last, problem);
+        journal = head ? parse(*last, std::move(*head), problem, true) : std::nullopt;
+        if (journal)
+            journal->state = *ended;
+    } else {
+        journal = read(*last, problem);
+    }
     if (journal && (journal->folderDevice != device || journal->folderInode != inode)) {
         journal.reset();
         if (problem)

@@ -149,10 +149,15 @@ struct LastState {
 };
 [[nodiscard]] std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode);
 
-// The folder's last journal, read whole; absent when it has none. `unreadable` receives the file's
-// path when the last journal cannot be read, and `problem` what is wrong with it.
+// How much of a journal `latest` reads: all of it, or only its head (its moves left out) when
+// its end says that the batch ended (finished or undone), for a caller that has nothing to do then.
+enum class Reading { Whole, HeadIfEnded };
+
+// The folder's last journal; absent when it has none. `unreadable` receives the file's path when
+// the last journal cannot be read, and `problem` what is wrong with it.
 [[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
-    QByteArray* unreadable = nullptr, QByteArray* problem = nullptr);
+    QByteArray* unreadable = nullptr, QByteArray* problem = nullptr,
+    Reading reading = Reading::Whole);
 
 // The paths of the folder's journals, newest first.
 [[nodiscard]] std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode);
