@@ -3,7 +3,7 @@
 
     bench/rename_bench.py [--build BUILD] [--counts 10000,100000] [--rounds R] [--disk DIR]
                           [--tmpfs DIR] [--no-tmpfs] [--no-disk] [--state DIR]
-                          [--workloads W,...]
+                          [--workloads W,...] [--floor]
 
 For each file system (the disk of DIR, by default the build folder, and a tmpfs) and each count N,
 the folders hold N empty files IMG_1.jpg ... IMG_N.jpg, created in shuffled order, and the names
@@ -22,6 +22,10 @@ Every round makes fresh folders for both sides, lets the file system settle, and
 side goes first. The ratios are those of the medians. A command that the program does not have
 (its usage error, status 2) is skipped with a note. The journals go to a state folder on the disk,
 as a user's would (or under --state DIR), fresh for each file system and count.
+
+--floor adds, for apply and undo, a third side: the loop with a statx of each new name for its
+type, inode and birth time (renameat2_loop --look), the least that a renamer finding its entries
+again by identity does per entry; its ratio to the plain loop is the floor of ours.
 
 --workloads limits the run to some of them: preview, list, check, apply, reorder, undo, resume
 (all by default).
@@ -186,16 +190,23 @@ class Section:
     def note(self, text):
         self.notes.append(f"{self.fs}, {self.count} entries: {text}")
 
-    def same(self, a, b):
-        if sorted(os.listdir(a)) != sorted(os.listdir(b)):
-            sys.exit(f"{self.fs} {self.count}: the two sides left different folders")
-        shutil.rmtree(a)
-        shutil.rmtree(b)
+    def same(self, a, *others):
+        for b in others:
+            if sorted(os.listdir(a)) != sorted(os.listdir(b)):
+                sys.exit(f"{self.fs} {self.count}: the sides left different folders")
+        for folder in (a,) + others:
+            shutil.rmtree(folder)
 
     def pair_of_folders(self, r):
         a, b = self.folder(self.old, r + 1), self.folder(self.old, r + 1)
         settle()
         return a, b
+
+    def folders_of_sides(self, r):
+        """A folder for each side: ours, the loop's and, with --floor, the looking loop's."""
+        folders = tuple(self.folder(self.old, r + 1) for _ in range(3 if self.args.floor else 2))
+        settle()
+        return folders
 
     def run(self):
         rounds = self.args.rounds
@@ -235,11 +246,18 @@ class Section:
             self.run_resume(rounds)
 
     def run_apply(self, rounds):
-        times = alternate(self.runner, rounds, {
+        sides = {
             "apply": lambda s: [self.vuvavir, "apply", s[0], self.names],
             "loop": lambda s: [self.loop, s[1], self.pairs],
-        }, self.pair_of_folders, lambda s: self.same(*s))
+        }
+        if self.args.floor:
+            sides["loop --look"] = lambda s: [self.loop, "--look", s[2], self.pairs]
+        times = alternate(self.runner, rounds, sides, self.folders_of_sides,
+                          lambda s: self.same(*s))
         self.record("apply", "apply", "loop", times, "vuvavir apply FOLDER NAMES")
+        if self.args.floor:
+            self.record("floor of apply (loop --look)", "loop --look", "loop", times,
+                        "renameat2_loop --look FOLDER PAIRS")
         self.apply_median = statistics.median(times["apply"])
 
     def run_rotation(self, rounds):
@@ -263,16 +281,24 @@ class Section:
         back = self.pairs_file("back-pairs", list(zip(reversed(self.new), reversed(self.old))))
 
         def prepare(r):
-            a, b = self.folder(self.old, r + 1), self.folder(self.old, r + 1)
-            self.runner.timed([self.vuvavir, "apply", a, self.names])
-            self.runner.timed([self.loop, b, self.pairs])
+            folders = tuple(self.folder(self.old, r + 1)
+                            for _ in range(3 if self.args.floor else 2))
+            self.runner.timed([self.vuvavir, "apply", folders[0], self.names])
+            for other in folders[1:]:
+                self.runner.timed([self.loop, other, self.pairs])
             settle()
-            return a, b
-        times = alternate(self.runner, rounds, {
+            return folders
+        sides = {
             "undo": lambda s: [self.vuvavir, "undo", s[0]],
             "loop": lambda s: [self.loop, s[1], back],
-        }, prepare, lambda s: self.same(*s))
+        }
+        if self.args.floor:
+            sides["loop --look"] = lambda s: [self.loop, "--look", s[2], back]
+        times = alternate(self.runner, rounds, sides, prepare, lambda s: self.same(*s))
         self.record("undo", "undo", "loop", times, "vuvavir undo FOLDER")
+        if self.args.floor:
+            self.record("floor of undo (loop --look)", "loop --look", "loop", times,
+                        "renameat2_loop --look FOLDER BACK-PAIRS")
 
     def killed_apply(self, seed):
         """A folder whose apply was killed part-way, and its state folder; None when no kill
@@ -362,6 +388,8 @@ def main():
     parser.add_argument("--tmpfs", help="a folder on a tmpfs to use instead of mounting one")
     parser.add_argument("--no-tmpfs", action="store_true")
     parser.add_argument("--no-disk", action="store_true", help="the tmpfs alone")
+    parser.add_argument("--floor", action="store_true",
+                        help="also time the loop with a look at each entry (apply, undo)")
     parser.add_argument("--state", help="where the state folders go (default: the disk folder)")
     parser.add_argument("--workloads", default=",".join(WORKLOADS),
                         help="the workloads to run, of " + ", ".join(WORKLOADS))
