@@ -171,6 +171,12 @@ std::optional<QByteArrayView> decodeNameAt(char* at, qsizetype size)
     const char* from = at;
     const char* const end = at + size;
     char* to = at;
+    // Most names need no decoding: they are checked as they are.
+    if (!std::memchr(at, '%', size_t(size))) {
+        if (std::memchr(at, '/', size_t(size)) || std::memchr(at, '\0', size_t(size)))
+            return std::nullopt;
+        from = to = at + size;
+    }
     while (from != end) {
         char c = *from++;
         if (c == '%') {
@@ -205,18 +211,17 @@ bool number(QByteArrayView text, T& value, int base = 10)
 template <size_t N>
 bool fields(QByteArrayView line, std::array<QByteArrayView, N>& out)
 {
-    constexpr size_t count = N;
-    size_t n = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != ' ')
-            continue;
-        if (n == count)
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (size_t n = 0; n + 1 < N; ++n) {
+        const auto* space = static_cast<const char*>(std::memchr(at, ' ', size_t(end - at)));
+        if (!space)
             return false;
-        out[n++] = line.sliced(start, i - start);
-        start = i + 1;
+        out[n] = QByteArrayView(at, space - at);
+        at = space + 1;
     }
-    return n == count;
+    out[N - 1] = QByteArrayView(at, end - at);
+    return !std::memchr(at, ' ', size_t(end - at));
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
