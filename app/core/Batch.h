@@ -88,11 +88,9 @@ struct RefusalFacts {
         None,
         FolderUnopened, // path: the folder; error
         FolderUnlisted, // path: the folder; error
-        NamesUnreadable, // path: the names file ("-" for standard input); namesProblem, error,
-                         // badLine
+        NamesUnreadable, // path: the names file ("-": standard input); namesProblem, error, badLine
         CountMismatch, // the counts of the plan or the report
-        Unfinished, // path: the folder; hiddenName: an entry of the batch under a hidden name, if
-                    // any
+        Unfinished, // path: the folder; hiddenName, an entry left under a hidden name (if any)
         Busy, // path: the folder
         StateUnusable, // journalProblem: why the state folder or its lock file cannot be used
         StateFolderUnwritable, // path: the state folder; error: why the journal cannot be written
@@ -116,8 +114,8 @@ struct RefusalFacts {
     int error = 0; // the errno value behind it, 0 when none
     NamesFile::Problem namesProblem = NamesFile::Problem::None;
     size_t badLine = 0; // for a names file that is not UTF-8, the line of its first bad byte
-    QByteArray journalProblem; // what is wrong with the journal or the state folder, as the
-                               // journal's reader tells it
+    // What is wrong with the journal or the state folder, in the words of the journal's reader.
+    QByteArray journalProblem;
     QByteArray hiddenName;
     Task task = Task::Apply;
 
