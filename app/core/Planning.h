@@ -26,13 +26,12 @@ struct Inputs {
 
 // Reads the names file and lists the folder (when it is open).
 void readInto(Inputs& in, const QByteArray& namesPath);
-// Why the folder cannot serve, or nothing.
-[[nodiscard]] QByteArray folderProblemOf(const Inputs& in);
-// The system's text for an errno value.
-[[nodiscard]] QByteArray errorText(int error);
-// The one-line refusals that several calls give.
-[[nodiscard]] QByteArray busyMessage(const QByteArray& folderPath);
-[[nodiscard]] QByteArray mismatchMessage(size_t entries, size_t names);
+// Why the folder cannot serve (FolderUnopened, FolderUnlisted), or cause None.
+[[nodiscard]] RefusalFacts folderProblemOf(const Inputs& in);
+// Why the names file read from `namesPath` cannot serve (NamesUnreadable), or cause None.
+[[nodiscard]] RefusalFacts namesProblemOf(const NamesFile& names, const QByteArray& namesPath);
+// The facts of a refusal about the folder alone (Busy, NothingToUndo ...).
+[[nodiscard]] RefusalFacts folderFacts(RefusalFacts::Cause cause, const QByteArray& folderPath);
 // The state of a last batch from its journal's markers (none without a journal; an unreadable one
 // counts as interrupted).
 [[nodiscard]] LastBatch lastBatchFrom(const std::optional<journal::LastState>& last);

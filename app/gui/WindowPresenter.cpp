@@ -1,5 +1,7 @@
 #include "WindowPresenter.h"
 
+#include "Wording.h"
+
 #include "core/Folder.h"
 #include "core/Journal.h"
 #include "core/Planning.h"
@@ -23,119 +25,11 @@ using namespace Qt::StringLiterals;
 
 namespace vuvavir {
 
+using namespace wording;
+
 namespace {
 
 constexpr int kSheetDelay = 250; // ms before a batch shows the progress sheet
-// A count as the user's locale writes it, with its digits grouped ("100,000").
-QString number(size_t n)
-{
-    return QLocale().toString(qulonglong(n));
-}
-
-// "%Ln entries", the count as number() writes it.
-QString entries(size_t n)
-{
-    return WindowPresenter::tr("%Ln entries", nullptr, int(n));
-}
-
-QString quotedNameOf(const QByteArray& path)
-{
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    return u"\u201C"_s + QString::fromUtf8(name.isEmpty() ? path : name) + u"\u201D"_s;
-}
-
-// The engine's line about a refusal as a clause for the window: the paths, which the tooltip
-// gives in full, shortened to quoted names.
-QString clauseOf(
-    const QByteArray& message, const QByteArray& folderPath, const QByteArray& namesPath)
-{
-    QString text = QString::fromUtf8(message);
-    if (!namesPath.isEmpty())
-        text.replace(QString::fromUtf8(namesPath), quotedNameOf(namesPath));
-    if (!folderPath.isEmpty())
-        text.replace(QString::fromUtf8(folderPath), quotedNameOf(folderPath));
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
-
-QString sentence(QString clause)
-{
-    if (!clause.isEmpty())
-        clause[0] = clause[0].toUpper();
-    return clause + u'.';
-}
-
-QString detailsOf(const QByteArray& message)
-{
-    return QString::fromUtf8(message);
-}
-
-QString unfinishedText()
-{
-    return WindowPresenter::tr(
-        "The last batch in this folder did not finish. Resume it, or undo it to "
-        "put the old names back.");
-}
-
-// What the preview comes to, in one sentence.
-QString planStatus(const Plan& plan, const QByteArray& namesPath)
-{
-    switch (plan.refusal) {
-    case Plan::Refusal::None:
-        break;
-    case Plan::Refusal::CountMismatch:
-        return QString::fromUtf8(plan.message);
-    case Plan::Refusal::Unfinished:
-        if (plan.pairs.empty())
-            return unfinishedText();
-        return WindowPresenter::tr("The last batch in this folder did not finish: %1 of %2 "
-                                   "will be renamed by Resume. Resume it, or undo it to put the "
-                                   "old names back.")
-            .arg(number(plan.renamed), entries(plan.pairs.size()));
-    case Plan::Refusal::Busy:
-        return WindowPresenter::tr("Another batch is renaming entries in this folder right now.");
-    default:
-        return sentence(clauseOf(plan.message, plan.folderPath, namesPath));
-    }
-    if (plan.skipped > 0)
-        //: %1 is "%Ln entries", all the entries of the preview; %Ln counts those to be skipped.
-        return WindowPresenter::tr(
-            "%1; %Ln will be skipped (see Details).", nullptr, int(plan.skipped))
-            .arg(entries(plan.pairs.size()));
-    if (plan.renamed == 0)
-        return WindowPresenter::tr(
-            "Every entry already has its new name; nothing will be renamed.");
-    QString text = WindowPresenter::tr("%Ln entries will be renamed.", nullptr, int(plan.renamed));
-    if (plan.unchanged > 0)
-        text += u' '
-            + WindowPresenter::tr(
-                "%Ln entries already have their new names.", nullptr, int(plan.unchanged));
-    return text;
-}
-
-// The pairs of a plan that will be skipped, with why.
-QString skippedList(const Plan& plan)
-{
-    QString text;
-    for (const PlannedPair& p : plan.pairs) {
-        if (p.fate != PlannedPair::Fate::Skip)
-            continue;
-        text += p.oldText() + u" => "_s + p.newText() + u": "_s + p.reason + u'\n';
-    }
-    return text;
-}
-
-QString detailsList(const std::vector<PairOutcome>& skipped)
-{
-    QString text;
-    for (const PairOutcome& o : skipped) {
-        text += o.oldName + u" => "_s + o.newName + u": "_s;
-        text += o.reason.isEmpty() ? WindowPresenter::tr("not renamed") : o.reason;
-        text += u'\n';
-    }
-    return text;
-}
 
 } // namespace
 
@@ -261,7 +155,7 @@ struct EditedPlan {
 void takeRefusal(Plan& plan, const Plan& refused)
 {
     plan.refusal = refused.refusal;
-    plan.message = refused.message;
+    plan.why = refused.why;
     plan.folderPath = refused.folderPath;
     plan.folderDevice = refused.folderDevice;
     plan.folderInode = refused.folderInode;
@@ -675,7 +569,7 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     if (!plan->pairs.empty()) {
         emit pairsShown(plan);
     } else if (plan->refusal == Plan::Refusal::CountMismatch) {
-        emit textShown(QString::fromUtf8(plan->message));
+        emit textShown(QString::fromUtf8(countMismatchText(plan->entryCount, plan->nameCount)));
     } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
                    vexmor::fileURLFromNativePath(*namesInUse()), options_.literal)) {
         // A plan refused before pairing (the last batch did not finish, an input cannot be
@@ -686,8 +580,7 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
     // The pairs that will be skipped can be listed before Continue, as those that were after it.
     details_ = plan->skipped > 0 && !plan->refused() ? skippedList(*plan) : QString();
     detailsIntro_ = tr("These pairs will not be renamed:");
-    setStatus(
-        planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(plan->message) : QString());
+    setStatus(planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(*plan) : QString());
     Offers offers = offersFor(*folder_, plan->lastBatch, plan.get());
     offers.details = !details_.isEmpty();
     offer(offers);
@@ -802,59 +695,23 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
         // The moves were made, but the journal could not record the end of the batch: it counts
         // as interrupted, and only Resume or Undo settles it.
         updatePreview();
-        const QString what = job.kind() == BatchJob::Kind::Undo
-            ? tr("Put back %Ln old names", nullptr, int(r.done))
-            : job.kind() == BatchJob::Kind::Resume
-            ? tr("Gave %Ln entries their new names", nullptr, int(r.done))
-            : tr("Renamed %Ln entries", nullptr, int(r.done));
         details_ = detailsList(r.skipped);
         detailsIntro_ = tr("These pairs were not renamed:");
-        refuse(tr("%1, but the journal could not record the end of the batch, so it counts as "
-                  "interrupted. Resume it, or undo it to put the old names back.")
-                   .arg(what),
-            detailsOf(r.message));
+        refuse(refusalStatus(job.kind(), r, job.namesPath()), detailsOf(r));
         Offers offers;
         offers.resume = offers.undo = true;
         offers.details = !r.skipped.empty();
         return offer(offers);
     }
     if (r.status == BatchReport::Status::Refused) {
-        const QString details = detailsOf(r.message);
-        if (job.kind() != BatchJob::Kind::Apply) {
-            const QString clause = clauseOf(r.message, folder, job.namesPath());
-            return refuse((job.kind() == BatchJob::Kind::Undo ? tr("Could not undo: %1.")
-                                                              : tr("Could not resume: %1."))
-                              .arg(clause),
-                details);
-        }
         // What the disk gives is not what was shown: show it.
-        if (r.refusal == Plan::Refusal::Changed || !shown_ || r.refusal != shown_->refusal
-            || r.message != shown_->message)
+        if (job.kind() == BatchJob::Kind::Apply
+            && (r.refusal == Plan::Refusal::Changed || !shown_ || r.refusal != shown_->refusal
+                || r.why != shown_->why
+                || (r.refusal == Plan::Refusal::CountMismatch
+                    && (r.entryCount != shown_->entryCount || r.nameCount != shown_->nameCount))))
             updatePreview();
-        QString why;
-        switch (r.refusal) {
-        case Plan::Refusal::Changed:
-            why = tr("the folder or the names file changed since the preview. Check the new "
-                     "preview and continue again");
-            break;
-        case Plan::Refusal::CountMismatch:
-            //: %1 is "%Ln entries", %Ln counts the names.
-            why = tr(
-                "the folder has %1 but the names file lists %Ln names", nullptr, int(r.nameCount))
-                      .arg(entries(r.entryCount));
-            break;
-        case Plan::Refusal::Unfinished:
-            why = tr("the last batch in this folder did not finish. Resume it, or undo it to put "
-                     "the old names back");
-            break;
-        case Plan::Refusal::Busy:
-            why = tr("another batch is renaming entries in this folder right now");
-            break;
-        default:
-            why = clauseOf(r.message, folder, job.namesPath());
-            break;
-        }
-        return refuse(tr("Nothing was renamed: %1.").arg(why), details);
+        return refuse(refusalStatus(job.kind(), r, job.namesPath()), detailsOf(r));
     }
 
     // The names on disk are those of the preview's folder no more.

@@ -126,7 +126,8 @@ TEST_F(WindowPresenterTest, ABatchWhoseEndWasNotRecordedSaysItsMovesWereMade)
         r.status = vuvavir::BatchReport::Status::Refused;
         r.refusal = Plan::Refusal::JournalUnusable;
         r.unrecorded = true;
-        r.message = "the batch was carried out, but the journal could not record its end";
+        r.why.cause = vuvavir::RefusalFacts::Cause::EndUnrecorded;
+        r.why.path = "journal";
     });
     QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
     presenter.continue_();
