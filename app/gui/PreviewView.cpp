@@ -487,7 +487,11 @@ bool PreviewView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     // Only the new name is edited, wherever on its row the edit begins.
     if (!editable_ || !index.isValid())
         return false;
-    return QTableView::edit(index.siblingAtColumn(PlanModel::NewName), trigger, event);
+    const QModelIndex name = index.siblingAtColumn(PlanModel::NewName);
+    // The caret is on the name edited, so that moving it ends the edit.
+    if (trigger != EditTrigger::CurrentChanged && currentIndex() != name && state() != EditingState)
+        selectionModel()->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
+    return QTableView::edit(name, trigger, event);
 }
 
 void PreviewView::paste()

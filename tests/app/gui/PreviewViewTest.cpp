@@ -378,8 +378,10 @@ TEST_F(PreviewViewTest, NewNamesAreEditedWithF2TypingOrADoubleClick)
     EXPECT_TRUE(view->hasFocus());
 
     // A double click edits the row under the mouse, wherever on it.
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
-        QPoint(view->oldColumnX() + 2, view->lineRect(2).center().y()));
+    const auto onOldName = [this](int row) {
+        return QPoint(view->oldColumnX() + 2, view->lineRect(row).center().y());
+    };
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, onOldName(2));
     ASSERT_NE(view->editor(), nullptr);
     EXPECT_EQ(view->caretLine(), 2);
     EXPECT_EQ(view->editor()->text(), u"new2"_s);
@@ -387,6 +389,18 @@ TEST_F(PreviewViewTest, NewNamesAreEditedWithF2TypingOrADoubleClick)
     QTest::keyClick(view->editor(), Qt::Key_Enter);
     ASSERT_EQ(edits.count(), 2);
     EXPECT_EQ(edits[1][0].value<qsizetype>(), 2);
+
+    // Moving the caret commits an edit too, whichever name the row was clicked on.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onOldName(0));
+    QTest::keyClick(view.get(), Qt::Key_F2);
+    ASSERT_NE(view->editor(), nullptr);
+    view->editor()->setText(u"zero"_s);
+    QTest::keyClick(view->editor(), Qt::Key_Down);
+    EXPECT_EQ(view->editor(), nullptr);
+    EXPECT_EQ(view->caretLine(), 1);
+    ASSERT_EQ(edits.count(), 3);
+    EXPECT_EQ(edits[2][0].value<qsizetype>(), 0);
+    EXPECT_EQ(edits[2][1].toString(), u"zero"_s);
 }
 
 TEST_F(PreviewViewTest, PastedLinesFillTheRowsFromTheCaretDown)
