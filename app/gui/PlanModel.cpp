@@ -55,7 +55,7 @@ void PlanModel::setPlan(std::shared_ptr<const Plan> plan)
         plan = nullptr;
     const int before = rowCount();
     const int after = plan ? int(plan->pairs.size()) : 0;
-    if (before > 0 && before == after) {
+    if (before > 0 && before == after && plan_->folderPath == plan->folderPath) {
         // The same rows with other names: views keep their current row, selection and scroll.
         plan_ = std::move(plan);
         emit dataChanged(index(0, OldName), index(after - 1, NewName));

@@ -39,9 +39,9 @@ public:
 
     explicit PlanModel(QObject* parent = nullptr);
 
-    // Shows the pairs of `plan` (null: none). A plan of as many pairs as the one shown (the
-    // same folder with an edit) changes the rows' data and keeps the current row and the
-    // selection; any other resets the rows.
+    // Shows the pairs of `plan` (null: none). A plan of the same folder with as many pairs as
+    // the one shown (after an edit) changes the rows' data, so that views keep their current
+    // row, selection and editor; any other resets the rows.
     void setPlan(std::shared_ptr<const Plan> plan);
     const Plan* plan() const { return plan_.get(); }
     const std::shared_ptr<const Plan>& sharedPlan() const { return plan_; }

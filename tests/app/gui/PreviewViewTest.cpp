@@ -26,9 +26,11 @@ struct Row {
     QString reason;
 };
 
-std::shared_ptr<const vuvavir::Plan> planOf(const std::vector<Row>& rows)
+std::shared_ptr<const vuvavir::Plan> planOf(
+    const std::vector<Row>& rows, const QByteArray& folder = "/photos")
 {
     auto plan = std::make_shared<vuvavir::Plan>();
+    plan->folderPath = folder;
     plan->pairNames.reserve(rows.size() * 2); // the pairs view these
     for (const Row& row : rows) {
         plan->pairNames.push_back(row.oldName);
@@ -231,15 +233,18 @@ TEST_F(PreviewViewTest, TheModelGivesEachRowItsNamesMarkReasonAndEdit)
     EXPECT_EQ(b.data().toString(), u"x.jpg"_s); // until the plan made with it comes
     EXPECT_FALSE(model.setData(a, u"z"_s));
 
-    // A plan of as many pairs changes the rows' data; another number of pairs resets them.
+    // A plan of the same folder with as many pairs changes the rows' data; another number of
+    // pairs, or another folder, resets them.
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     model.setPlan(planOf({ { "a.jpg", "x.jpg", {} }, { "b.jpg", "y.jpg", {} } }));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(b.data().toString(), u"y.jpg"_s);
-    model.setPlan(planOf({ { "a.jpg", "x.jpg", {} } }));
+    model.setPlan(planOf({ { "a.jpg", "x.jpg", {} }, { "b.jpg", "y.jpg", {} } }, "/other"));
     EXPECT_EQ(resets.count(), 1);
+    model.setPlan(planOf({ { "a.jpg", "x.jpg", {} } }, "/other"));
+    EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(model.rowCount(), 1);
     model.setPlan(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
