@@ -44,7 +44,6 @@ public:
     // row, selection and editor; any other resets the rows.
     void setPlan(std::shared_ptr<const Plan> plan);
     const Plan* plan() const { return plan_.get(); }
-    const std::shared_ptr<const Plan>& sharedPlan() const { return plan_; }
     // The pair of a row; null out of range.
     const PlannedPair* pairAt(int row) const;
 

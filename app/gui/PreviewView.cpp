@@ -286,11 +286,6 @@ bool PreviewView::isEdited(qsizetype row) const
     return model_->index(int(row), PlanModel::NewName).data(PlanModel::EditedRole).toBool();
 }
 
-QString PreviewView::newNameOf(qsizetype row) const
-{
-    return model_->index(int(row), PlanModel::NewName).data(Qt::EditRole).toString();
-}
-
 QString PreviewView::oldNameShown(qsizetype row) const
 {
     const QString name = model_->index(int(row), PlanModel::OldName).data().toString();

@@ -38,11 +38,9 @@ public:
     void showPlan(std::shared_ptr<const Plan> plan);
     // Shows a text that is not pairs (why there is no plan) in place of the rows.
     void showText(const QString& text);
-    QString message() const { return message_; }
     // What is shown as text: the rows' lines as the engine writes them, or the message. Made
     // when asked; showing needs none.
     QString toPlainText() const;
-    bool showsPairs() const { return lineCount() > 0; }
 
     // The number of rows, the line of one ("old => new", as the engine writes it), why its pair
     // will not be applied (absent when it will), and whether its new name is edited and not saved.
@@ -50,8 +48,6 @@ public:
     QString line(qsizetype row) const { return model_->lineOf(int(row)); }
     std::optional<QString> markOf(qsizetype row) const;
     bool isEdited(qsizetype row) const;
-    // The new name of a row, as the plan has it.
-    QString newNameOf(qsizetype row) const;
     // The old name as drawn: elided in the middle when it is wider than its column.
     QString oldNameShown(qsizetype row) const;
     // What the row's tooltip says, wrapped to the screen: the full line when the old name is
@@ -143,7 +139,6 @@ private:
     int newWidth_ = 0; // the widest new name
     bool editable_ = false;
     QPointer<QLineEdit> editor_; // the last editor made
-    qsizetype notifiedCaret_ = -2;
 };
 
 } // namespace vuvavir
