@@ -282,6 +282,11 @@ TEST_F(PreviewViewTest, ScreenReadersReadTheRowsAndTheReasonUnderTheCaret)
     QTest::keyClick(view.get(), Qt::Key_Up);
     EXPECT_TRUE(view->caretReason().isEmpty());
 
+    // A reader selects whole rows; copying gives their lines.
+    EXPECT_TRUE(table->selectRow(1));
+    EXPECT_EQ(table->selectedRowCount(), 1);
+    EXPECT_EQ(view->selectedText(), u"IMG_10.jpg => second.jpg\n"_s);
+
     // A name without an entry (a count mismatch) is "not used".
     view->showPlan(planOf({ { "", "c", u"no entry is left for this name"_s } }));
     view->setCaretLine(0);
