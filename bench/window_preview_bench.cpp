@@ -2,8 +2,8 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/window_preview_bench
 //
-// - how long it takes to show the preview: the engine's plan and the view's work, as one
-//   `updatePreview`;
+// - how long it takes to show the preview: the engine's plan and the view's work (the model's
+//   rows replaced, the columns measured, the rows in sight drawn), as one `updatePreview`;
 // - how long the main thread stalls at most while Continue renames the 100,000 entries: a timer
 //   that ticks every millisecond records the largest gap between its ticks, from the click to the
 //   outcome in the status line (`longest_stall_ms`). The folder is made in the working folder, so
@@ -81,7 +81,7 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
     delegate.dirPathControl()->setURL(QUrl::fromLocalFile(fixture.folder));
     delegate.txtPathControl()->setURL(QUrl::fromLocalFile(fixture.names));
     for (auto _ : state) {
-        delegate.textView()->setPlainText(QString());
+        delegate.textView()->showText(QString());
         delegate.updatePreview();
         QCoreApplication::processEvents(); // let the view lay out and paint what it shows
         benchmark::DoNotOptimize(delegate.textView()->lineCount());

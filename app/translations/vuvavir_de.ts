@@ -716,6 +716,25 @@
     </message>
 </context>
 <context>
+    <name>vuvavir::PlanModel</name>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Nicht umbenannt: %1</translation>
+    </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Bearbeitet, nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
+    </message>
+</context>
+<context>
     <name>vuvavir::Planning</name>
     <message>
         <source>the new name is held by an entry that this batch renames later (a chain or a swap)</source>
@@ -769,10 +788,6 @@
         <translation>Vorschau</translation>
     </message>
     <message>
-        <source>Not renamed: %1</source>
-        <translation>Nicht umbenannt: %1</translation>
-    </message>
-    <message>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>
@@ -795,10 +810,6 @@
     <message>
         <source>New name of %1</source>
         <translation>Neuer Name von %1</translation>
-    </message>
-    <message>
-        <source>Edited, not saved</source>
-        <translation>Bearbeitet, nicht gespeichert</translation>
     </message>
 </context>
 <context>

@@ -716,6 +716,25 @@
     </message>
 </context>
 <context>
+    <name>vuvavir::PlanModel</name>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Non renommée : %1</translation>
+    </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Modifié, non enregistré</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Nouveau nom</translation>
+    </message>
+</context>
+<context>
     <name>vuvavir::Planning</name>
     <message>
         <source>the new name is held by an entry that this batch renames later (a chain or a swap)</source>
@@ -769,10 +788,6 @@
         <translation>Aperçu</translation>
     </message>
     <message>
-        <source>Not renamed: %1</source>
-        <translation>Non renommée&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>&amp;Copy</source>
         <translation>&amp;Copier</translation>
     </message>
@@ -795,10 +810,6 @@
     <message>
         <source>New name of %1</source>
         <translation>Nouveau nom de %1</translation>
-    </message>
-    <message>
-        <source>Edited, not saved</source>
-        <translation>Modifié, non enregistré</translation>
     </message>
 </context>
 <context>
