@@ -86,11 +86,11 @@ bool PlanModel::isEdited(int row) const
 
 QString PlanModel::pairLines(const std::vector<int>& rows) const
 {
-    QString text;
+    QByteArray text;
     for (const int row : rows)
         if (const PlannedPair* p = pairAt(row))
-            (void)appendPairLine(text, p->oldName, p->newName);
-    return text;
+            appendPairLine(text, p->oldName, p->newName, appendNameText);
+    return QString::fromUtf8(text);
 }
 
 QString PlanModel::lineOf(int row) const
