@@ -5,6 +5,7 @@
 #include "core/Planning.h"
 #include "core/RenameEngine.h"
 
+#include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
@@ -365,6 +366,25 @@ bool tries(const PlannedPair& p)
 
 constexpr size_t kMostNamesRechecked = 64; // beyond, an edit is planned in full
 
+// Whether a names file gives back `name` on line `line` of `count` as it is: one without a line
+// break, and on the first or the last line neither empty nor with white space (or, first, a
+// byte-order mark) at that end, since the file is trimmed of those as a whole.
+bool keptByNamesFile(QByteArrayView name, size_t line, size_t count)
+{
+    const QString text = QString::fromUtf8(name);
+    const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
+    const vexmor::CharacterSet& space = vexmor::CharacterSet::whitespaceAndNewlineCharacterSet();
+    for (const QChar c : text)
+        if (breaks.characterIsMember(c.unicode()))
+            return false;
+    const bool first = line == 0, last = line + 1 == count;
+    if ((first || last) && text.isEmpty())
+        return false;
+    return !(first
+               && (space.characterIsMember(text.front().unicode()) || text.front() == u'\uFEFF'))
+        && !(last && space.characterIsMember(text.back().unicode()));
+}
+
 } // namespace
 
 std::shared_ptr<const Plan> WindowPresenter::planOfEdit(
@@ -372,7 +392,8 @@ std::shared_ptr<const Plan> WindowPresenter::planOfEdit(
 {
     const Plan* shown = shown_.get();
     if (!shown || shown->refused() || shown->options.reorder || shown->options.pairs
-        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size())
+        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size()
+        || !keptByNamesFile(given, line, nameCount()))
         return nullptr;
     const PlannedPair& before = shown->pairs[line];
     // The name the plan gives the pair: with the extensions kept, the given one with the

@@ -315,6 +315,31 @@ TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
     EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "b", "d", "f", "z"));
 }
 
+// A names file is trimmed as a whole and split at every line break: an edit that it cannot hold
+// as typed is shown as the file gives it back, which is what Continue reads.
+TEST_F(WindowPresenterTest, AnEditTheNamesFileCannotHoldIsShownAsItReadsBack)
+{
+    const std::pair<size_t, const char*> edits[] = {
+        { 1, "" }, // the last name, trimmed away
+        { 0, " first.jpg" }, // the white space before the first name, trimmed away
+        { 0, "a\u2028b" }, // a line break, which makes two names
+    };
+    for (const auto& [line, name] : edits) {
+        SCOPED_TRACE(line);
+        WindowPresenter fresh;
+        fresh.setLocations(root.path("photos"), root.path("names.txt"));
+        fresh.updatePreview();
+        fresh.editName(line, QString::fromUtf8(name));
+        ASSERT_TRUE(testsupport::writeFile(
+            root.path("expected.txt"), testsupport::readFile(fresh.namesInUse().value())));
+        const Plan expected
+            = vuvavir::planBatch(root.path("photos"), root.path("expected.txt"), {});
+        EXPECT_EQ(fresh.shownPlan()->refusal, expected.refusal);
+        EXPECT_EQ(fresh.shownPlan()->nameCount, expected.nameCount);
+        EXPECT_EQ(fresh.shownPlan()->pairs[0].newText(), expected.pairs[0].newText());
+    }
+}
+
 TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
 {
     ASSERT_TRUE(root.mkdir("mixed"));
