@@ -134,7 +134,8 @@ public slots:
 signals:
     // The preview is the pairs of this plan (at least one pair).
     void pairsShown(std::shared_ptr<const vuvavir::Plan> plan);
-    // The preview is a text that is not pairs: the count mismatch, or why there is no plan.
+    // The preview is a text that is not pairs: why there is no plan (an input cannot be read, an
+    // unfinished batch without a journal to show), as the status says it.
     void textShown(const QString& text);
     void statusChanged(const QString& text, const QString& details);
     void offersChanged(vuvavir::Offers offers);
@@ -171,8 +172,9 @@ private:
     QByteArray editedNamesPath() const;
     // The plan of an edit that gives the pair on `line` the name `given`, made from the plan shown
     // by checking again only the names the edit touches; `made` receives the new name as the plan
-    // has it. Null when the plan shown is not one of pairs in order, or when the edit touches many
-    // names: it is then planned in full.
+    // has it. Null when the plan shown is not one of pairs in order, when the names file would not
+    // give the name back as it is, or when the edit touches many names: it is then planned in
+    // full.
     std::shared_ptr<const Plan> planOfEdit(
         size_t line, const QByteArray& given, QByteArray& made) const;
     // For a plan refused because the folder's last batch did not finish: that batch's moves from
@@ -183,6 +185,7 @@ private:
     std::shared_ptr<const Plan> planOfMismatch(const Plan& refused) const;
     // The names the plan shown pairs: the edited ones, or those of its names file.
     std::vector<QByteArray> currentNames() const;
+    // How many names there are: the edited ones, or those of the plan shown.
     size_t nameCount() const;
     // The name given for `line` (without what the plan adds), or none.
     QByteArrayView givenName(size_t line) const;
