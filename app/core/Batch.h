@@ -22,10 +22,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vuvavir {
+
+namespace journal {
+struct Journal;
+}
 
 struct BatchOptions {
     int literal = 0; // 0 numeric order, any other value literal order
@@ -159,6 +164,8 @@ struct Plan {
     QByteArray listing;
     QByteArray madeNames; // new names made by the plan (with extensions), each ending with NUL
     std::vector<QByteArray> pairNames; // a pairs file's old and new names, after each other
+    // For a plan refused because the last batch did not finish: its journal, as planning read it.
+    std::shared_ptr<const journal::Journal> unfinishedJournal;
 
     bool refused() const { return refusal != Refusal::None; }
     // True when both plans pair the same entries with the same names, in the same order.

@@ -119,6 +119,10 @@ private:
     size_t mask_ = 0;
 };
 
+} // namespace
+
+namespace planning {
+
 QString reasonText(SkipReason reason)
 {
     switch (reason) {
@@ -144,8 +148,6 @@ QString reasonText(SkipReason reason)
     return {};
 }
 
-// The extension of a name: from its last dot, for a name that does not begin with it and does
-// not end with it; empty otherwise.
 QByteArrayView extensionOfName(QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
@@ -160,6 +162,10 @@ bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
     return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode);
 }
+
+} // namespace planning
+
+namespace {
 
 // The rows of a pairs file, old name and new name after each other: delimited values, with the
 // comma for a .csv file and the tab for any other; a first row "old", "new" is a header. A row of
@@ -436,6 +442,9 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
                     break;
                 }
         refuse(Plan::Refusal::Unfinished, std::move(why));
+        if (last->journal)
+            plan.unfinishedJournal
+                = std::make_shared<const journal::Journal>(std::move(*last->journal));
     }
     if (!in.names.ok()) {
         refuse(Plan::Refusal::NamesUnreadable, namesProblemOf(in.names, namesPath));

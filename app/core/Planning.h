@@ -36,6 +36,16 @@ void readInto(Inputs& in, const QByteArray& namesPath);
 // counts as interrupted).
 [[nodiscard]] LastBatch lastBatchFrom(const std::optional<journal::LastState>& last);
 
+// Why a pair would not be applied, in the user's language; empty for None and Unusable, whose
+// reason is the name's own.
+[[nodiscard]] QString reasonText(SkipReason reason);
+// The extension that the extensions kept add: from a name's last dot, for a name that does not
+// begin with it and does not end with it; empty otherwise.
+[[nodiscard]] QByteArrayView extensionOfName(QByteArrayView name);
+// Whether the entry is a folder (which has no extension): as the listing gives its type, looked
+// up only where it does not.
+[[nodiscard]] bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry);
+
 // How far planning goes: the whole plan, or only the pairs (for a preview: no journal is read, no
 // pair's fate is found).
 enum class Depth { Full, PairsOnly };

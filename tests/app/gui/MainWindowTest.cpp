@@ -562,7 +562,8 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         choose(c.folder, c.names);
-        EXPECT_EQ(previewShown(), enginePreview(c.folder, c.names));
+        // The preview says why there is no plan, as the status line does.
+        EXPECT_EQ(previewShown(), QString::fromUtf8(c.said));
         EXPECT_EQ(status(), QString::fromUtf8(c.said));
         EXPECT_THAT(window->statusLine()->label()->toolTip().toStdString(),
             HasSubstr(c.names.endsWith("names.txt") ? c.folder.constData() : c.names.constData()));
