@@ -167,6 +167,8 @@ void AppDelegate::setTextView(PreviewView* view)
     view->planModel()->setIsEdited([this](size_t line) {
         return presenter_.hasUnsavedEdits() && presenter_.isLineEdited(line);
     });
+    view->planModel()->setIsEditable(
+        [this](size_t line) { return presenter_.isLineEditable(line); });
 }
 
 void AppDelegate::showPairs(const std::shared_ptr<const Plan>& plan)

@@ -171,7 +171,8 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags PlanModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == NewName)
+    if (index.isValid() && index.column() == NewName
+        && (!isEditable_ || isEditable_(size_t(index.row()))))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -49,6 +49,11 @@ public:
 
     // Asked whether a row's new name is edited and not saved; without it none is.
     void setIsEdited(std::function<bool(size_t row)> isEdited) { isEdited_ = std::move(isEdited); }
+    // Asked whether a row's new name can be edited; without it every row's can.
+    void setIsEditable(std::function<bool(size_t row)> isEditable)
+    {
+        isEditable_ = std::move(isEditable);
+    }
     // The answers of that function changed (the names were saved).
     void editedChanged();
     // How wide a tooltip may be, in pixels of the tooltip's font: the screen's width, about.
@@ -81,6 +86,7 @@ private:
 
     std::shared_ptr<const Plan> plan_;
     std::function<bool(size_t)> isEdited_;
+    std::function<bool(size_t)> isEditable_;
     int toolTipWidth_ = 0;
 };
 

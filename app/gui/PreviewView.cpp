@@ -483,6 +483,13 @@ bool PreviewView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     if (!editable_ || !index.isValid())
         return false;
     const QModelIndex name = index.siblingAtColumn(PlanModel::NewName);
+    // An edit the user asks for on a row that cannot take one is told, so that the window can
+    // say why; the edits Qt tries by itself are not.
+    if (!(name.flags() & Qt::ItemIsEditable)) {
+        if (trigger != CurrentChanged && trigger != SelectedClicked)
+            emit editRefused(name.row());
+        return false;
+    }
     // The caret is on the name edited, so that moving it ends the edit.
     if (trigger != EditTrigger::CurrentChanged && currentIndex() != name && state() != EditingState)
         selectionModel()->setCurrentIndex(name, QItemSelectionModel::NoUpdate);

@@ -95,6 +95,8 @@ public slots:
     void copy() const;
 
 signals:
+    // The user asked to edit the new name of a row that cannot be edited.
+    void editRefused(qsizetype row);
     // Other rows or another text are shown.
     void contentsChanged();
     // The caret moved to another row, or what is under it changed; -1 without a caret.

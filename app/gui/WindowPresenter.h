@@ -101,6 +101,8 @@ public:
     // count mismatch, not on a map of old to new names, not on the rows of an unfinished batch
     // (which show what Resume and Undo would do), not while a batch runs.
     bool isLineEditable(size_t line) const;
+    // True, after saying why where that helps (and beeping), when `line` cannot be edited.
+    bool refuseEdit(size_t line);
     // Gives the pair on `line` the new name `name`. On a line that cannot be edited it does
     // nothing, and on the rows of an unfinished batch it says why (and beeps).
     void editName(size_t line, const QString& name);
@@ -193,8 +195,6 @@ private:
     bool readsNamesFile() const;
     // A name as the user gave it for `line`, without the extension the plan adds back.
     QByteArray nameOfShown(size_t line, const QString& shown) const;
-    // True, after saying why where that helps, when `line` cannot be edited.
-    bool refuseEdit(size_t line);
     // Takes the names with those of `with` from line `first` on, `count` names in all (empty
     // ones where none is given), once they are written: then records the step for undoEdit when
     // `record` is set, and shows `plan` or plans them (with the folder of `in`, when given).

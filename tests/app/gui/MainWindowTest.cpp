@@ -738,6 +738,12 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_EQ(status(),
             u"The last batch in this folder did not finish: 1 of 2 entries will be renamed by "
             "Resume. Resume it, or undo it to put the old names back."_s);
+        // Those rows are the journal's moves: F2 opens no editor, and the status says why.
+        view->setFocus();
+        view->setCaretLine(1);
+        QTest::keyClick(view, Qt::Key_F2);
+        EXPECT_EQ(view->editor(), nullptr);
+        EXPECT_THAT(status().toStdString(), HasSubstr("before editing names"));
         QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
         window->continueButton()->click();
         finishBatch();
