@@ -2,7 +2,8 @@
 """Times vuvavir's commands against peers on the same folders, in the same run.
 
     bench/rename_bench.py [--build BUILD] [--counts 10000,100000] [--rounds R] [--disk DIR]
-                          [--tmpfs DIR] [--no-tmpfs] [--state DIR]
+                          [--tmpfs DIR] [--no-tmpfs] [--no-disk] [--state DIR]
+                          [--workloads W,...] [--floor]
 
 For each file system (the disk of DIR, by default the build folder, and a tmpfs) and each count N,
 the folders hold N empty files IMG_1.jpg ... IMG_N.jpg, created in shuffled order, and the names
@@ -22,6 +23,13 @@ side goes first. The ratios are those of the medians. A command that the program
 (its usage error, status 2) is skipped with a note. The journals go to a state folder on the disk,
 as a user's would (or under --state DIR), fresh for each file system and count.
 
+--floor adds, for apply and undo, a third side: the loop with a statx of each new name for its
+type, inode and birth time (renameat2_loop --look), the least that a renamer finding its entries
+again by identity does per entry; its ratio to the plain loop is the floor of ours.
+
+--workloads limits the run to some of them: preview, list, check, apply, reorder, undo, resume
+(all by default).
+
 The tmpfs is mounted for the run where the script may mount (as root), else /dev/shm is used where
 it is a writable tmpfs; otherwise the tmpfs figures are skipped with a note.
 """
@@ -35,6 +43,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+WORKLOADS = ("preview", "list", "check", "apply", "reorder", "undo", "resume")
 
 # (workload, file system or None for both, entries) -> the largest ratio the goals allow.
 GOALS = {
@@ -134,7 +144,7 @@ class Section:
         # The pairs the engine makes: IMG_k.jpg, in numeric order, takes line k.
         self.pairs = self.pairs_file("pairs", list(zip(self.old, self.new)))
         self.serial = 0
-        self.peak = 0
+        self.peak = None
         self.apply_median = 0.0
 
     def fresh_state(self):
@@ -180,50 +190,74 @@ class Section:
     def note(self, text):
         self.notes.append(f"{self.fs}, {self.count} entries: {text}")
 
-    def same(self, a, b):
-        if sorted(os.listdir(a)) != sorted(os.listdir(b)):
-            sys.exit(f"{self.fs} {self.count}: the two sides left different folders")
-        shutil.rmtree(a)
-        shutil.rmtree(b)
+    def same(self, a, *others):
+        for b in others:
+            if sorted(os.listdir(a)) != sorted(os.listdir(b)):
+                sys.exit(f"{self.fs} {self.count}: the sides left different folders")
+        for folder in (a,) + others:
+            shutil.rmtree(folder)
 
     def pair_of_folders(self, r):
         a, b = self.folder(self.old, r + 1), self.folder(self.old, r + 1)
         settle()
         return a, b
 
+    def folders_of_sides(self, r):
+        """A folder for each side: ours, the loop's and, with --floor, the looking loop's."""
+        folders = tuple(self.folder(self.old, r + 1) for _ in range(3 if self.args.floor else 2))
+        settle()
+        return folders
+
     def run(self):
         rounds = self.args.rounds
+        wanted = self.args.workloads
         v = self.vuvavir
         folder = self.folder(self.old, 0)
         preview = [v, "preview", folder, self.names]
         self.runner.timed(preview)  # warms the caches
         ls = ["ls", "-1v", folder]
-        times = alternate(self.runner, rounds, {"preview": preview, "ls -1v": ls})
-        self.record("preview", "preview", "ls -1v", times, "vuvavir preview FOLDER NAMES")
-        self.peak = self.peak_of(preview)
+        if "preview" in wanted:
+            times = alternate(self.runner, rounds, {"preview": preview, "ls -1v": ls})
+            self.record("preview", "preview", "ls -1v", times, "vuvavir preview FOLDER NAMES")
+            self.peak = self.peak_of(preview)
 
         listing = [v, "list", folder]
-        if self.supported(listing):
+        if "list" not in wanted:
+            pass
+        elif self.supported(listing):
             times = alternate(self.runner, rounds, {"list": listing, "ls -1v": ls})
             self.record("list", "list", "ls -1v", times, "vuvavir list FOLDER")
         else:
             self.note("list is not a command of this build (usage error); skipped")
 
-        check = [v, "check", folder, self.names]
-        times = alternate(self.runner, rounds, {"check": check, "preview": preview})
-        self.record("check", "check", "preview", times, "vuvavir check FOLDER NAMES")
+        if "check" in wanted:
+            check = [v, "check", folder, self.names]
+            times = alternate(self.runner, rounds, {"check": check, "preview": preview})
+            self.record("check", "check", "preview", times, "vuvavir check FOLDER NAMES")
 
-        self.run_apply(rounds)
-        self.run_rotation(rounds)
-        self.run_undo(rounds)
-        self.run_resume(rounds)
+        # A resume needs the apply's time to aim its kill.
+        if "apply" in wanted or "resume" in wanted:
+            self.run_apply(rounds)
+        if "reorder" in wanted:
+            self.run_rotation(rounds)
+        if "undo" in wanted:
+            self.run_undo(rounds)
+        if "resume" in wanted:
+            self.run_resume(rounds)
 
     def run_apply(self, rounds):
-        times = alternate(self.runner, rounds, {
+        sides = {
             "apply": lambda s: [self.vuvavir, "apply", s[0], self.names],
             "loop": lambda s: [self.loop, s[1], self.pairs],
-        }, self.pair_of_folders, lambda s: self.same(*s))
+        }
+        if self.args.floor:
+            sides["loop --look"] = lambda s: [self.loop, "--look", s[2], self.pairs]
+        times = alternate(self.runner, rounds, sides, self.folders_of_sides,
+                          lambda s: self.same(*s))
         self.record("apply", "apply", "loop", times, "vuvavir apply FOLDER NAMES")
+        if self.args.floor:
+            self.record("floor of apply (loop --look)", "loop --look", "loop", times,
+                        "renameat2_loop --look FOLDER PAIRS")
         self.apply_median = statistics.median(times["apply"])
 
     def run_rotation(self, rounds):
@@ -247,16 +281,24 @@ class Section:
         back = self.pairs_file("back-pairs", list(zip(reversed(self.new), reversed(self.old))))
 
         def prepare(r):
-            a, b = self.folder(self.old, r + 1), self.folder(self.old, r + 1)
-            self.runner.timed([self.vuvavir, "apply", a, self.names])
-            self.runner.timed([self.loop, b, self.pairs])
+            folders = tuple(self.folder(self.old, r + 1)
+                            for _ in range(3 if self.args.floor else 2))
+            self.runner.timed([self.vuvavir, "apply", folders[0], self.names])
+            for other in folders[1:]:
+                self.runner.timed([self.loop, other, self.pairs])
             settle()
-            return a, b
-        times = alternate(self.runner, rounds, {
+            return folders
+        sides = {
             "undo": lambda s: [self.vuvavir, "undo", s[0]],
             "loop": lambda s: [self.loop, s[1], back],
-        }, prepare, lambda s: self.same(*s))
+        }
+        if self.args.floor:
+            sides["loop --look"] = lambda s: [self.loop, "--look", s[2], back]
+        times = alternate(self.runner, rounds, sides, prepare, lambda s: self.same(*s))
         self.record("undo", "undo", "loop", times, "vuvavir undo FOLDER")
+        if self.args.floor:
+            self.record("floor of undo (loop --look)", "loop --look", "loop", times,
+                        "renameat2_loop --look FOLDER BACK-PAIRS")
 
     def killed_apply(self, seed):
         """A folder whose apply was killed part-way, and its state folder; None when no kill
@@ -345,8 +387,17 @@ def main():
     parser.add_argument("--disk", help="a folder on the disk to measure (default: the build folder)")
     parser.add_argument("--tmpfs", help="a folder on a tmpfs to use instead of mounting one")
     parser.add_argument("--no-tmpfs", action="store_true")
+    parser.add_argument("--no-disk", action="store_true", help="the tmpfs alone")
+    parser.add_argument("--floor", action="store_true",
+                        help="also time the loop with a look at each entry (apply, undo)")
     parser.add_argument("--state", help="where the state folders go (default: the disk folder)")
+    parser.add_argument("--workloads", default=",".join(WORKLOADS),
+                        help="the workloads to run, of " + ", ".join(WORKLOADS))
     args = parser.parse_args()
+    args.workloads = args.workloads.split(",")
+    for workload in args.workloads:
+        if workload not in WORKLOADS:
+            sys.exit(f"no workload {workload!r}; there are {', '.join(WORKLOADS)}")
     build = os.path.abspath(args.build)
     programs = (os.path.join(build, "app", "vuvavir"),
                 os.path.join(build, "bench", "renameat2_loop"))
@@ -358,7 +409,7 @@ def main():
     state = os.path.abspath(args.state or disk)
 
     results, notes, peaks = [], [], []
-    systems = [("disk", disk, None)]
+    systems = [] if args.no_disk else [("disk", disk, None)]
     if args.tmpfs:
         systems.append(("tmpfs", os.path.abspath(args.tmpfs), None))
     elif not args.no_tmpfs:

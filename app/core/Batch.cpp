@@ -222,7 +222,8 @@ enum class Seen { Here, Absent, Other, Stranger };
 // journal recorded it, their birth time and type. Stat gives the listing's device and inode,
 // except at a name that something is mounted on: stat sees the root of the mount there, and only
 // the listing knows the entry underneath. Such an entry cannot be renamed while it is mounted on,
-// so the folder is listed for it once, when the first one is met, and stays true for it.
+// so the folder is listed for it once, when the first one is met, and stays true for it. Names
+// end with a NUL byte, as the journal's and the batch's temporary names do.
 class Places {
 public:
     explicit Places(const Folder& folder)
@@ -232,8 +233,8 @@ public:
 
     int fd() const { return folder_.fd(); }
 
-    Seen at(const JournalEntry& e, const QByteArray& name) { return at(e, name, look(name)); }
-    Seen at(const JournalEntry& e, const QByteArray& name, const Found& f)
+    Seen at(const JournalEntry& e, QByteArrayView name) { return at(e, name, look(name)); }
+    Seen at(const JournalEntry& e, QByteArrayView name, const Found& f)
     {
         if (!f.present)
             return Seen::Absent;
@@ -244,7 +245,7 @@ public:
                     for (const Listing::Entry& l : listing->all)
                         covered_->insert(listing->nameOf(l).toByteArray(), { l.device, l.inode });
             }
-            const auto it = covered_->constFind(name);
+            const auto it = covered_->constFind(name.toByteArray());
             return it != covered_->cend() && it->first == e.device && it->second == e.inode
                 ? Seen::Here
                 : Seen::Other;
@@ -253,11 +254,8 @@ public:
             return Seen::Other;
         return e.identity.matches(f.identity) ? Seen::Here : Seen::Stranger;
     }
-    bool isAt(const JournalEntry& e, const QByteArray& name) { return at(e, name) == Seen::Here; }
-    Found look(const QByteArray& name) const
-    {
-        return vuvavir::look(folder_.fd(), name.constData());
-    }
+    bool isAt(const JournalEntry& e, QByteArrayView name) { return at(e, name) == Seen::Here; }
+    Found look(QByteArrayView name) const { return vuvavir::look(folder_.fd(), name.data()); }
 
 private:
     const Folder& folder_;
@@ -266,34 +264,55 @@ private:
 };
 
 // The entries of a journal in the order of their first move, and the entry of each move.
-struct Entries {
+class Entries {
+public:
+    explicit Entries(const journal::Journal& j);
+
     std::vector<JournalEntry> list;
     std::vector<std::uint32_t> ofMove;
+
+private:
+    static constexpr std::uint32_t kFree = ~std::uint32_t(0);
+    // The slot of `device` and `inode` in a table open-addressed and at most half full (most
+    // entries have one move, and a cycle's have two): the one that holds its entry, or a free one.
+    size_t slotOf(std::uint64_t device, std::uint64_t inode) const
+    {
+        const std::uint64_t hash = (inode ^ (device << 32 | device >> 32)) * 0x9E3779B97F4A7C15ULL;
+        const size_t mask = table_.size() - 1;
+        size_t at = size_t(hash >> (64 - bits_));
+        while (table_[at] != kFree
+            && (list[table_[at]].inode != inode || list[table_[at]].device != device))
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    int bits_ = 4;
+    std::vector<std::uint32_t> table_;
 };
 
-Entries entriesOf(const journal::Journal& j)
+Entries::Entries(const journal::Journal& j)
 {
-    Entries entries;
-    entries.ofMove.resize(j.moves.size());
-    QHash<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> index;
-    index.reserve(qsizetype(j.moves.size()));
-    for (size_t k = 0; k < j.moves.size(); ++k) {
+    const size_t count = j.moves.size();
+    ofMove.resize(count);
+    list.reserve(count);
+    while ((size_t(1) << bits_) < 2 * count)
+        ++bits_;
+    table_.assign(size_t(1) << bits_, kFree);
+    for (size_t k = 0; k < count; ++k) {
         const journal::Move& m = j.moves[k];
-        const auto key = std::pair { m.device, m.inode };
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.insert(key, std::uint32_t(entries.list.size()));
-            entries.list.push_back({ m.device, m.inode, k, k, m.identity });
+        std::uint32_t& slot = table_[slotOf(m.device, m.inode)];
+        if (slot == kFree) {
+            slot = std::uint32_t(list.size());
+            list.push_back({ m.device, m.inode, k, k, m.identity });
         }
-        JournalEntry& e = entries.list[*it];
+        JournalEntry& e = list[slot];
         e.last = k;
         if (!e.identity.hasBirth && m.identity.hasBirth)
             e.identity = m.identity;
         else if (!e.identity.type)
             e.identity.type = m.identity.type;
-        entries.ofMove[k] = *it;
+        ofMove[k] = slot;
     }
-    return entries;
 }
 
 bool isTemporaryOf(const journal::Journal& j, QByteArrayView name)
@@ -305,7 +324,7 @@ bool isTemporaryOf(const journal::Journal& j, QByteArrayView name)
 // Why an entry is not where it should be, from what is at the names of its moves; `hidden`
 // receives a temporary name of the batch that it is left under.
 QString whereabouts(Places& places, const journal::Journal& j, const Entries& entries,
-    const JournalEntry& e, const QByteArray& wanted, const QByteArray& stayed, int error,
+    const JournalEntry& e, QByteArrayView wanted, QByteArrayView stayed, int error,
     QByteArray& hidden)
 {
     const Seen there = places.at(e, stayed);
@@ -320,7 +339,8 @@ QString whereabouts(Places& places, const journal::Journal& j, const Entries& en
         if (&entries.list[entries.ofMove[k]] != &e)
             continue;
         const journal::Move& m = j.moves[k];
-        for (const QByteArray& name : { m.from, m.to, j.caseTemporary(k) }) {
+        const QByteArray temporary = j.caseTemporary(k);
+        for (const QByteArrayView name : { m.from, m.to, QByteArrayView(temporary) }) {
             if (name == wanted || name == stayed)
                 continue;
             const Seen seen = places.at(e, name);
@@ -328,7 +348,7 @@ QString whereabouts(Places& places, const journal::Journal& j, const Entries& en
             if (seen != Seen::Here)
                 continue;
             if (isTemporaryOf(j, name)) {
-                hidden = name;
+                hidden = name.toByteArray();
                 return Text::tr("the entry is left under the hidden name %1 until its name is free")
                     .arg(detail::NameRef(name).text());
             }
@@ -356,8 +376,8 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
     BatchReport report;
     const bool forward = direction == Direction::Forward;
     for (const JournalEntry& e : entries.list) {
-        const QByteArray& wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
-        const QByteArray& left = forward ? j.moves[e.first].from : j.moves[e.last].to;
+        const QByteArrayView wanted = forward ? j.moves[e.last].to : j.moves[e.first].from;
+        const QByteArrayView left = forward ? j.moves[e.first].from : j.moves[e.last].to;
         const auto mine = [&](size_t k) { return &entries.list[entries.ofMove[k]] == &e; };
         if (arrived[forward ? e.last : e.first] || places.isAt(e, wanted)) {
             bool movedNow = forward;
@@ -386,7 +406,7 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
 
 // True when the two names may be one entry on a file system that ignores case, where both
 // spellings lead to the same entry: never a second link to remove.
-bool sameButForCase(const QByteArray& a, const QByteArray& b)
+bool sameButForCase(QByteArrayView a, QByteArrayView b)
 {
     return detail::NameRef(a).text().compare(detail::NameRef(b).text(), Qt::CaseInsensitive) == 0;
 }
@@ -405,14 +425,14 @@ void recordClaim(journal::Writer& writer, int dirfd, size_t k, const char* to)
 // kill left it there: the same inode, empty, made after the journal, while the entry is known to
 // be elsewhere; never another item.
 void clearClaim(Places& places, const journal::Journal& j, const journal::Move& m,
-    const JournalEntry& e, const QByteArray& name, const Found& found)
+    const JournalEntry& e, QByteArrayView name, const Found& found)
 {
     const journal::Identity& id = found.identity;
     if (m.claim && found.present && found.inode == m.claim
         && places.at(e, name, found) == Seen::Other && found.size == 0
         && (id.type == S_IFREG || id.type == S_IFDIR) && found.links <= 2
         && (!id.hasBirth || id.birthSeconds >= j.created))
-        ::unlinkat(places.fd(), name.constData(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
+        ::unlinkat(places.fd(), name.data(), id.type == S_IFDIR ? AT_REMOVEDIR : 0);
 }
 
 // An undo gives its old name back to an entry that was renamed since the batch, under a name
@@ -427,11 +447,11 @@ void bringBack(const Folder& folder, Places& places, detail::Mover& mover,
     QHash<std::pair<std::uint64_t, std::uint64_t>, QByteArray> names;
     for (const JournalEntry& e : entries.list) {
         // An entry that this undo just moved to its old name is known to be there.
-        const QByteArray& wanted = j.moves[e.first].from;
+        const QByteArrayView wanted = j.moves[e.first].from;
         if (moved[e.first] || places.at(e, wanted) == Seen::Here)
             continue;
         bool atBatchName = false;
-        const auto mineThere = [&](const QByteArray& name) {
+        const auto mineThere = [&](QByteArrayView name) {
             const Seen seen = places.at(e, name);
             return seen == Seen::Here || seen == Seen::Stranger;
         };
@@ -450,11 +470,16 @@ void bringBack(const Folder& folder, Places& places, detail::Mover& mover,
         const auto it = names.constFind({ e.device, e.inode });
         if (it == names.cend() || places.at(e, *it) != Seen::Here)
             continue;
-        if (mover.moveNoReplace(it->constData(), wanted.constData()) == 0)
+        if (mover.moveNoReplace(it->constData(), wanted.data()) == 0)
             moved[e.first] = true;
         else
             elsewhere[size_t(&e - entries.list.data())] = *it;
     }
+}
+
+bool isRecorded(const journal::Move& m)
+{
+    return m.identity.type || m.identity.hasBirth;
 }
 
 // Carries the journal's moves in `direction`: forward, each move whose entry is still where the
@@ -467,7 +492,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     const BatchObserver& observer, Direction direction, std::vector<QByteArray>& hidden)
 {
     const bool forward = direction == Direction::Forward;
-    const Entries entries = entriesOf(j);
+    const Entries entries(j);
     detail::Mover mover(folder.fd(), observer.way);
     size_t current = 0;
     mover.setAfterClaim([&](const char* to) { recordClaim(writer, folder.fd(), current, to); });
@@ -494,8 +519,8 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             if (pass > 0 && !retry[which])
                 continue;
             const JournalEntry& e = entries.list[which];
-            const QByteArray& start = forward ? m.from : m.to;
-            const QByteArray& end = forward ? m.to : m.from;
+            const QByteArrayView start = forward ? m.from : m.to;
+            const QByteArrayView end = forward ? m.to : m.from;
             // Where the move starts and where it ends, each looked at once; a kill between the
             // two steps of a fallback move leaves the entry under both names (link, then
             // unlink: the name it leaves goes; a file system that ignores case gives one entry
@@ -507,7 +532,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             // under its only link, and under a name that is not the end's in another case, is
             // not at the end too: it is moved at once, and the end is looked at only if its
             // name is taken.
-            const bool noted = m.identity.type || m.identity.hasBirth;
+            const bool noted = isRecorded(m);
             const bool startFirst = forward && !noted && !m.claim;
             Found atStart = startFirst ? places.look(start) : Found {};
             const bool onlyAtStart = startFirst && places.at(e, start, atStart) == Seen::Here
@@ -515,7 +540,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             const Found atEnd = forward && !onlyAtStart ? places.look(end) : Found {};
             if (forward && !onlyAtStart && places.at(e, end, atEnd) == Seen::Here) {
                 if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
-                    ::unlinkat(folder.fd(), start.constData(), 0);
+                    ::unlinkat(folder.fd(), start.data(), 0);
                 // Moved by the interrupted run after its last record: noted now.
                 if (!noted)
                     writer.noteIdentity(k, atEnd.identity);
@@ -525,13 +550,13 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
                 const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
                 if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
-                    ::unlinkat(folder.fd(), start.constData(), 0);
+                    ::unlinkat(folder.fd(), start.data(), 0);
                     error = 0;
                 } else {
                     clearClaim(places, j, m, e, end, atOther);
                     identity = atStart.identity;
-                    error = mover.move(
-                        start.constData(), end.constData(), [&] { return j.caseTemporary(k); });
+                    error
+                        = mover.move(start.data(), end.data(), [&] { return j.caseTemporary(k); });
                     if (error == EEXIST && onlyAtStart && places.isAt(e, end)) {
                         error = -1; // one entry under both spellings: it has its name
                         arrived[k] = true;
@@ -539,10 +564,10 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                     }
                 }
             } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
-                error = mover.moveNoReplace(temporary.constData(), end.constData());
+                error = mover.moveNoReplace(temporary.constData(), end.data());
                 // A resume that cannot complete a case-only rename puts the old name back.
                 if (forward && error != 0)
-                    mover.moveNoReplace(temporary.constData(), m.from.constData());
+                    mover.moveNoReplace(temporary.constData(), m.from.data());
             } else if (m.claim && !forward && places.isAt(e, end)) {
                 // An undo of a move that was cut short after its claim: the entry never left.
                 clearClaim(places, j, m, e, start, atStart);
@@ -581,7 +606,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
         if (skippedAt.isEmpty())
             for (size_t n = 0; n < report.skipped.size(); ++n)
                 skippedAt.insert(report.skipped[n].newBytes, n);
-        const auto it = skippedAt.constFind(j.moves[entries.list[i].first].from);
+        const auto it = skippedAt.constFind(j.moves[entries.list[i].first].from.toByteArray());
         if (it != skippedAt.cend())
             report.skipped[*it].reason
                 = Text::tr("the entry is now named %1, and its old name is taken by another entry")
@@ -832,7 +857,9 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     bool otherFolder = false;
     std::optional<journal::Journal> j;
     if (wanted == Direction::Forward) {
-        j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
+        // A batch that ended is refused below, from the journal's head and end alone.
+        j = journal::latest(
+            folder.device(), folder.inode(), &unreadable, &problem, journal::Reading::HeadIfEnded);
     } else {
         // The newest batch that is not undone yet: repeated undos walk back through the kept
         // journals. A journal whose state cannot be read stops the walk, as it may be that one.

@@ -63,18 +63,36 @@ std::uint32_t checksum(QByteArrayView bytes)
     return h;
 }
 
+// Writes a space and the eight hexadecimal digits of `sum` at `out`; gives the end.
+char* checksumTo(char* out, std::uint32_t sum)
+{
+    *out++ = ' ';
+    for (int i = 0; i < 8; ++i)
+        *out++ = "0123456789abcdef"[(sum >> (28 - 4 * i)) & 0xF];
+    return out;
+}
+
 // Appends `line` and its checksum (for journals of the second format) and a line feed.
 void appendLine(QByteArray& out, QByteArrayView line, int version)
 {
     out += line;
     if (version >= 2) {
-        char digits[9] = { ' ' };
-        const std::uint32_t sum = checksum(line);
-        for (int i = 0; i < 8; ++i)
-            digits[1 + i] = "0123456789abcdef"[(sum >> (28 - 4 * i)) & 0xF];
+        char digits[9];
+        checksumTo(digits, checksum(line));
         out.append(digits, 9);
     }
     out += '\n';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 // The line without its checksum; absent when the checksum does not match.
@@ -82,12 +100,18 @@ std::optional<QByteArrayView> checked(QByteArrayView line, int version)
 {
     if (version < 2)
         return line;
-    if (line.size() < 9 || line[line.size() - 9] != ' ')
+    const qsizetype size = line.size();
+    if (size < 9 || line[size - 9] != ' ')
         return std::nullopt;
-    bool ok = false;
-    const auto sum = std::uint32_t(line.last(8).toUInt(&ok, 16));
-    const QByteArrayView content = line.first(line.size() - 9);
-    if (!ok || sum != checksum(content))
+    std::uint32_t sum = 0;
+    for (qsizetype i = size - 8; i < size; ++i) {
+        const int digit = hexDigit(line[i]);
+        if (digit < 0)
+            return std::nullopt;
+        sum = sum << 4 | std::uint32_t(digit);
+    }
+    const QByteArrayView content = line.first(size - 9);
+    if (sum != checksum(content))
         return std::nullopt;
     return content;
 }
@@ -96,9 +120,10 @@ std::optional<QByteArrayView> checked(QByteArrayView line, int version)
 char* escapeTo(char* out, QByteArrayView bytes)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7F && c != '%') {
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* at = bytes.data(); at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (unsigned(c) - 0x21U < 0x5EU && c != '%') { // "!" to "~"
             *out++ = char(c);
         } else {
             *out++ = '%';
@@ -114,17 +139,6 @@ void escapeInto(QByteArray& out, QByteArrayView bytes)
     const qsizetype start = out.size();
     out.resize(start + 3 * bytes.size());
     out.truncate(escapeTo(out.data() + start, bytes) - out.constData());
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::optional<QByteArray> unescape(QByteArrayView text)
@@ -149,11 +163,41 @@ std::optional<QByteArray> unescape(QByteArrayView text)
     return out;
 }
 
-// A name that the journal may make the system use: one entry of the folder.
-bool isEntryName(const QByteArray& name)
+// Decodes the escaped name of `size` bytes at `at` in place (a name never grows as it is
+// decoded) and puts a NUL byte after it, where at most the separator that follows it was. Absent
+// when it is not a name that the journal may make the system use: one entry of the folder.
+std::optional<QByteArrayView> decodeNameAt(char* at, qsizetype size)
 {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/')
-        && !name.contains('\0');
+    const char* from = at;
+    const char* const end = at + size;
+    char* to = at;
+    // Most names need no decoding: they are checked as they are.
+    if (!std::memchr(at, '%', size_t(size))) {
+        if (std::memchr(at, '/', size_t(size)) || std::memchr(at, '\0', size_t(size)))
+            return std::nullopt;
+        from = to = at + size;
+    }
+    while (from != end) {
+        char c = *from++;
+        if (c == '%') {
+            if (end - from < 2)
+                return std::nullopt;
+            const int high = hexDigit(from[0]);
+            const int low = hexDigit(from[1]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            c = char(high << 4 | low);
+            from += 2;
+        }
+        if (c == '/' || c == '\0')
+            return std::nullopt;
+        *to++ = c;
+    }
+    const qsizetype length = to - at;
+    if (length == 0 || (at[0] == '.' && (length == 1 || (length == 2 && at[1] == '.'))))
+        return std::nullopt;
+    *to = '\0';
+    return QByteArrayView(at, length);
 }
 
 template <class T>
@@ -167,18 +211,17 @@ bool number(QByteArrayView text, T& value, int base = 10)
 template <size_t N>
 bool fields(QByteArrayView line, std::array<QByteArrayView, N>& out)
 {
-    constexpr size_t count = N;
-    size_t n = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] != ' ')
-            continue;
-        if (n == count)
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (size_t n = 0; n + 1 < N; ++n) {
+        const auto* space = static_cast<const char*>(std::memchr(at, ' ', size_t(end - at)));
+        if (!space)
             return false;
-        out[n++] = line.sliced(start, i - start);
-        start = i + 1;
+        out[n] = QByteArrayView(at, space - at);
+        at = space + 1;
     }
-    return n == count;
+    out[N - 1] = QByteArrayView(at, end - at);
+    return !std::memchr(at, ' ', size_t(end - at));
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -231,14 +274,13 @@ bool makeFolders(const QByteArray& path, QByteArray* problem)
     return true;
 }
 
-// Why the state folder cannot be trusted, or nothing.
-QByteArray distrustOf(const QByteArray& folder)
+// Why the state folder cannot be trusted, or nothing, from what lstat gave for it: `st`, or the
+// errno value `error` of its failure.
+QByteArray distrustOf(const QByteArray& folder, const struct stat& st, int error)
 {
-    struct stat st { };
-    if (::lstat(folder.constData(), &st) != 0) {
-        const QByteArray error = errorText(errno);
-        return withBytes(Text::tr("the state folder %1 cannot be used: %2"), { folder, error });
-    }
+    if (error != 0)
+        return withBytes(
+            Text::tr("the state folder %1 cannot be used: %2"), { folder, errorText(error) });
     const auto unusable = [&](const QString& why) {
         return withBytes(
             Text::tr("the state folder %1 cannot be used: %2"), { folder, why.toUtf8() });
@@ -336,6 +378,26 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
     return bytes;
 }
 
+// The first bytes of the journal at `path`: enough for the lines before its moves.
+std::optional<QByteArray> readHead(const QByteArray& path, QByteArray* problem)
+{
+    off_t size = 0;
+    const int fd = openRegular(path, O_RDONLY, problem, &size);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::min<off_t>(size, 4 * kMaxLine)), Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    const int error = n < 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0) {
+        if (problem)
+            *problem = errorText(error);
+        return std::nullopt;
+    }
+    bytes.truncate(n);
+    return bytes;
+}
+
 // The lines of a journal in order, each without its line feed; the piece after the last line
 // feed (empty, or a line cut short) is left out.
 class Lines {
@@ -407,10 +469,15 @@ bool parseIdentity(QByteArrayView line, Journal& j)
     return true;
 }
 
-std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByteArray* problem)
+// The journal of `bytes`, read in one pass; the names of its moves are decoded in place and
+// viewed where they are, and the journal keeps the bytes. With `headOnly`, only the lines before
+// the moves are read (`bytes` may end anywhere after them), and the moves are left out.
+std::optional<Journal> parse(
+    const QByteArray& file, QByteArray bytes, QByteArray* problem, bool headOnly = false)
 {
     Journal j;
     j.file = file;
+    char* const base = bytes.data();
     Lines lines(bytes);
     QByteArrayView raw;
     auto damaged = [&](const char* what) -> std::optional<Journal> {
@@ -453,8 +520,11 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
     j.literal = options[1] == "literal=1";
     j.reorder = options[2] == "reorder=1";
     size_t count = 0;
-    if (!head("steps", steps) || !number(steps[1], count) || count > size_t(bytes.size()) / 8)
+    if (!head("steps", steps) || !number(steps[1], count)
+        || (!headOnly && count > size_t(bytes.size()) / 8))
         return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the steps line"));
+    if (headOnly)
+        return j;
     j.moves.resize(count);
     for (Move& m : j.moves) {
         std::array<QByteArrayView, 4> s;
@@ -471,13 +541,14 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
         if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
             || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
             return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the inode of a move"));
-        auto from = unescape(s[2]);
-        auto to = unescape(s[3]);
-        if (!from || !to || !isEntryName(*from) || !isEntryName(*to))
+        // Each name is followed by a separator within the line: the NUL byte takes its place.
+        const auto from = decodeNameAt(base + (s[2].data() - base), s[2].size());
+        const auto to = decodeNameAt(base + (s[3].data() - base), s[3].size());
+        if (!from || !to)
             return damaged(QT_TRANSLATE_NOOP(
                 "vuvavir::Journal", "a name that is not one entry of the folder"));
-        m.from = std::move(*from);
-        m.to = std::move(*to);
+        m.from = *from;
+        m.to = *to;
     }
     if (!lines.next(raw) || checked(raw, j.version) != "begin")
         return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "no begin line after the moves"));
@@ -488,6 +559,12 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
             if (raw.endsWith('~'))
                 continue; // a line cut short, closed by a later writer
             return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "its checksum does not match"));
+        }
+        // Most lines are identities: one per moved entry.
+        if (j.version >= 2 && line->startsWith("i ")) {
+            if (!parseIdentity(*line, j))
+                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "an identity line"));
+            continue;
         }
         switch (markerOf(*line)) {
         case Marker::Finished:
@@ -509,10 +586,7 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
         case Marker::Other:
             if (j.version < 2 || line->startsWith("done "))
                 break;
-            if (line->startsWith("i ")) {
-                if (!parseIdentity(*line, j))
-                    return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "an identity line"));
-            } else if (line->startsWith("claim ")) {
+            if (line->startsWith("claim ")) {
                 // claim K INODE
                 std::array<QByteArrayView, 3> f;
                 size_t k = 0;
@@ -527,6 +601,7 @@ std::optional<Journal> parse(const QByteArray& file, QByteArrayView bytes, QByte
             break;
         }
     }
+    j.text = std::move(bytes); // moved, not copied: the names stay where they are
     return j;
 }
 
@@ -680,12 +755,16 @@ std::optional<QByteArray> stateFolder(bool create, QByteArray* problem)
         base = home + "/.local/state";
     }
     QByteArray folder = base + "/vuvavir";
-    if (create && !makeFolders(folder, problem))
+    // Made at the first batch: later ones find it in one try, and only a missing parent makes
+    // the whole path be walked.
+    if (create && ::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST
+        && !makeFolders(folder, problem))
         return std::nullopt;
     struct stat st { };
-    if (!create && ::lstat(folder.constData(), &st) != 0 && errno == ENOENT)
+    const int error = ::lstat(folder.constData(), &st) == 0 ? 0 : errno;
+    if (!create && error == ENOENT)
         return folder; // nothing there yet: no journals
-    if (const QByteArray why = distrustOf(folder); !why.isEmpty()) {
+    if (const QByteArray why = distrustOf(folder, st, error); !why.isEmpty()) {
         if (problem)
             *problem = why;
         return std::nullopt;
@@ -798,17 +877,28 @@ size_t Journal::movedEntries() const
 
 std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
 {
-    const auto bytes = readFile(path, problem);
-    return bytes ? parse(path, *bytes, problem) : std::nullopt;
+    auto bytes = readFile(path, problem);
+    return bytes ? parse(path, std::move(*bytes), problem) : std::nullopt;
 }
 
-std::optional<Journal> latest(
-    std::uint64_t device, std::uint64_t inode, QByteArray* unreadable, QByteArray* problem)
+std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteArray* unreadable,
+    QByteArray* problem, Reading reading)
 {
     const auto last = lastJournalOf(device, inode);
     if (!last)
         return std::nullopt;
-    auto journal = read(*last, problem);
+    const std::optional<State> ended
+        = reading == Reading::HeadIfEnded ? stateOfFile(*last, nullptr) : std::nullopt;
+    std::optional<Journal> journal;
+    if (ended == State::Finished || ended == State::Undone) {
+        // The head is written whole, in the write that the state's markers follow.
+        auto head = readHead(*last, problem);
+        journal = head ? parse(*last, std::move(*head), problem, true) : std::nullopt;
+        if (journal)
+            journal->state = *ended;
+    } else {
+        journal = read(*last, problem);
+    }
     if (journal && (journal->folderDevice != device || journal->folderInode != inode)) {
         journal.reset();
         if (problem)
@@ -876,10 +966,7 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
         out = escapeTo(out, m.from);
         *out++ = ' ';
         out = escapeTo(out, m.to);
-        const std::uint32_t sum = checksum(QByteArrayView(lineStart, out - lineStart));
-        *out++ = ' ';
-        for (int i = 0; i < 8; ++i)
-            *out++ = "0123456789abcdef"[(sum >> (28 - 4 * i)) & 0xF];
+        out = checksumTo(out, checksum(QByteArrayView(lineStart, out - lineStart)));
         *out++ = '\n';
     }
     text.truncate(out - text.constData());
@@ -969,8 +1056,10 @@ void Writer::discard(const Journal& j)
 
 void Writer::noteIdentity(size_t k, const Identity& id)
 {
-    // Formatted in place: a batch notes one per move.
-    char line[96] = "i ";
+    if (version_ < 2)
+        return; // journals of the first format hold no identities
+    // Formatted in place with its checksum, and appended whole: a batch notes one per move.
+    char line[112] = "i ";
     char* out = std::to_chars(line + 2, line + 24, k).ptr;
     *out++ = ' ';
     if (id.hasBirth) {
@@ -987,25 +1076,29 @@ void Writer::noteIdentity(size_t k, const Identity& id)
     }
     *out++ = ' ';
     out = std::to_chars(out, out + 12, id.type, 8).ptr;
-    appendLine(pending_, QByteArrayView(line, out - line), version_);
+    out = checksumTo(out, checksum(QByteArrayView(line, out - line)));
+    *out++ = '\n';
+    pending_.append(line, size_t(out - line));
 }
 
 bool Writer::mark(QByteArrayView marker, bool sync)
 {
     if (fd_ < 0)
         return false;
-    // One write per marker, so that a marker is never interleaved with another.
-    QByteArray out;
-    if (version_ >= 2)
-        out = std::exchange(pending_, {});
-    else
-        pending_.clear(); // journals of the first format hold no identities
-    appendLine(out, marker, version_);
-    if (!writeAll(fd_, out) || (sync && ::fdatasync(fd_) != 0)) {
-        error_ = errno;
-        return false;
+    // One write per marker, so that a marker is never interleaved with another: the identities
+    // noted since the last one, then the marker.
+    pending_.append(marker.data(), size_t(marker.size()));
+    if (version_ >= 2) {
+        char digits[9];
+        pending_.append(digits, size_t(checksumTo(digits, checksum(marker)) - digits));
     }
-    return true;
+    pending_ += '\n';
+    const bool written = writeAll(fd_, QByteArrayView(pending_.data(), qsizetype(pending_.size())))
+        && (!sync || ::fdatasync(fd_) == 0);
+    if (!written)
+        error_ = errno;
+    pending_.clear();
+    return written;
 }
 
 void prune(std::uint64_t device, std::uint64_t inode)

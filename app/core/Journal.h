@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vuvavir::journal {
@@ -64,12 +65,14 @@ struct Identity {
 
 // The entry of a move is known by its device and inode; the device is the folder's, except on
 // file systems whose entries may have devices of their own (an overlay's layers, btrfs
-// subvolumes), where the line gives it after the inode: "s 256:44 from to".
+// subvolumes), where the line gives it after the inode: "s 256:44 from to". The names view the
+// bytes of the journal that holds the move (Journal::text), each followed by a NUL byte, so that
+// they can be given to the system as they are; a move lives no longer than its journal.
 struct Move {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    QByteArray from;
-    QByteArray to;
+    QByteArrayView from;
+    QByteArrayView to;
     Identity identity; // as recorded after the move
     // The inode of the empty placeholder that a move without RENAME_NOREPLACE made at its
     // destination (or, for an undo, at its source) before renaming over it; 0 when none.
@@ -100,6 +103,9 @@ struct Journal {
     bool reorder = false;
     std::vector<Move> moves;
     State state = State::Applying;
+    // The bytes the journal was read from, with the names of its moves decoded in place; shared,
+    // never changed, so that copies of the journal view the same bytes.
+    QByteArray text;
 
     // The temporary name that a case-only rename of move `k` passes through.
     QByteArray caseTemporary(size_t k) const;
@@ -145,10 +151,15 @@ struct LastState {
 };
 [[nodiscard]] std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode);
 
-// The folder's last journal, read whole; absent when it has none. `unreadable` receives the file's
-// path when the last journal cannot be read, and `problem` what is wrong with it.
+// How much of a journal `latest` reads: all of it, or only its head (its moves left out) when
+// its end says that the batch ended (finished or undone), for a caller that has nothing to do then.
+enum class Reading { Whole, HeadIfEnded };
+
+// The folder's last journal; absent when it has none. `unreadable` receives the file's path when
+// the last journal cannot be read, and `problem` what is wrong with it.
 [[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
-    QByteArray* unreadable = nullptr, QByteArray* problem = nullptr);
+    QByteArray* unreadable = nullptr, QByteArray* problem = nullptr,
+    Reading reading = Reading::Whole);
 
 // The paths of the folder's journals, newest first.
 [[nodiscard]] std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode);
@@ -186,12 +197,10 @@ public:
     void discard(const Journal& journal);
 
 private:
-    bool writeLine(QByteArray& out, QByteArrayView line) const;
-
     int fd_ = -1;
     int version_ = 2;
     int error_ = 0;
-    QByteArray pending_; // identity lines not yet written
+    std::string pending_; // identity lines not yet written, then the marker that writes them
 };
 
 // Removes the journals that are no longer needed: of the folder's ended batches all but the last

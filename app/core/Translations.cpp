@@ -5,8 +5,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QRegularExpression>
 #include <QTranslator>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +18,22 @@ namespace {
 // "de_DE.UTF-8@euro" as a catalogue's language: "de_DE".
 QString withoutCodesetAndModifier(QString locale)
 {
-    const qsizetype end = locale.indexOf(QRegularExpression(u"[.@]"_s));
-    if (end >= 0)
-        locale.truncate(end);
+    qsizetype end = locale.size();
+    for (const char16_t mark : { u'.', u'@' })
+        if (const qsizetype at = locale.indexOf(mark); at >= 0 && at < end)
+            end = at;
+    locale.truncate(end);
     return locale;
+}
+
+// The variables that choose the messages' language, alone: the whole environment is not needed.
+QProcessEnvironment localeEnvironment()
+{
+    QProcessEnvironment environment;
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE" })
+        if (const char* value = std::getenv(name))
+            environment.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
+    return environment;
 }
 
 bool isEnglish(const QString& language)
@@ -111,7 +124,7 @@ Translations::Translations()
     argv_[0] = program;
     if (!QCoreApplication::instance())
         application_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    const QStringList languages = messageLanguages();
+    const QStringList languages = messageLanguages(localeEnvironment());
     install(languages, languages.isEmpty() ? QString() : translationsPath());
 }
 

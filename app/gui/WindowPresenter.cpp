@@ -660,15 +660,16 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
     plan.unfinishedJournal = batch;
     plan.pairs.reserve(batch->moves.size());
     // Where each entry is now, by its inode: at its new name, at its old one, or at neither.
-    const auto isAt = [dirfd](const QByteArray& name, std::uint64_t inode) {
+    // (The journal's names end with a NUL byte.)
+    const auto isAt = [dirfd](QByteArrayView name, std::uint64_t inode) {
         struct stat st { };
-        return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        return ::fstatat(dirfd, name.data(), &st, AT_SYMLINK_NOFOLLOW) == 0
             && std::uint64_t(st.st_ino) == inode;
     };
     for (const journal::Move& move : batch->moves) {
         PlannedPair p;
-        p.oldName = QByteArrayView(move.from);
-        p.newName = QByteArrayView(move.to);
+        p.oldName = move.from;
+        p.newName = move.to;
         p.device = move.device;
         p.inode = move.inode;
         const bool atNew = isAt(move.to, move.inode);

@@ -196,6 +196,43 @@ TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
     EXPECT_THAT(state(), ElementsAre("a:a", "y:newcomer"));
 }
 
+// A resume of a batch whose run recorded its moves before it was cut short finds each recorded
+// entry by its identity where its move ended: one put back by hand is moved again; one renamed by
+// hand, and a newcomer in the place of another (which on ext4 often gets the freed inode number,
+// so that only the birth time tells it apart), are reported and left alone.
+TEST_F(RecoveryTest, AResumeChecksTheRecordedEntriesByTheirIdentity)
+{
+    QByteArray list;
+    for (int n = 0; n < 300; ++n) {
+        const QByteArray number = QByteArray::number(n).rightJustified(3, '0');
+        entries({ "e" + number });
+        list += "n" + number + '\n';
+    }
+    names(list);
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    // As if the run had been killed just before its end: its last marker is gone.
+    const QByteArray journal = testsupport::readFile(journalPath());
+    const qsizetype end = journal.lastIndexOf("\nfinished ");
+    ASSERT_GT(end, 0);
+    ASSERT_TRUE(testsupport::writeFile(journalPath(), journal.left(end + 1)));
+    const QByteArray f = folder() + '/';
+    ASSERT_EQ(::rename((f + "n005").constData(), (f + "e005").constData()), 0);
+    ASSERT_EQ(::rename((f + "n010").constData(), (f + "elsewhere").constData()), 0);
+    ASSERT_EQ(::unlink((f + "n020").constData()), 0);
+    ASSERT_TRUE(testsupport::writeFile(f + "n020", "newcomer"));
+
+    const BatchReport r = vuvavir::resumeBatch(folder());
+    EXPECT_EQ(r.status, Status::Skipped);
+    EXPECT_EQ(r.done, 298u);
+    ASSERT_EQ(r.skipped.size(), 2u);
+    EXPECT_EQ(r.skipped[0].oldBytes, "e010");
+    EXPECT_EQ(r.skipped[1].oldBytes, "e020");
+    EXPECT_EQ(testsupport::readFile(f + "n005"), "e005");
+    EXPECT_EQ(testsupport::readFile(f + "elsewhere"), "e010");
+    EXPECT_EQ(testsupport::readFile(f + "n020"), "newcomer");
+    EXPECT_EQ(listNames(folder()).size(), 300u);
+}
+
 // Another program moves a listed entry away and puts a file of its own at its name while the
 // batch runs: the move that renamed the newcomer is taken back at once and reported.
 TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
@@ -304,7 +341,8 @@ TEST_F(RecoveryTest, AJournalOfTheFirstFormatIsStillResumedAndUndone)
         + " /x\ncreated 1\n"
           "options literal=0 reorder=0\nsteps 2\n";
     for (const auto& m : journal->moves)
-        old += "s " + QByteArray::number(qulonglong(m.inode)) + ' ' + m.from + ' ' + m.to + '\n';
+        old += "s " + QByteArray::number(qulonglong(m.inode)) + ' ' + m.from.toByteArray() + ' '
+            + m.to.toByteArray() + '\n';
     old += "begin\nfini"; // a marker cut short
     ASSERT_TRUE(testsupport::writeFile(journalPath(), old));
 
