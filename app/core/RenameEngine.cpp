@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -183,41 +185,66 @@ int NameRef::compareText(const NameRef& other) const
 
 std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
 {
-    // Each name's key is computed once, into one buffer. The sort compares the first sixteen
-    // bytes of two keys as two numbers and reads the rest only when those are equal.
+    // Each name's key is computed once, into one buffer. The sort compares sixteen bytes of two
+    // keys as two numbers and reads the rest only when those are equal; the sixteen start after
+    // the bytes that every key shares ("IMG_" and the like), which settle nothing.
     struct Keyed {
         quint64 prefix[2];
         quint32 offset;
         quint32 length;
         quint32 index;
     };
-    // Names that are not ASCII are decomposed once, here, for their numeric keys.
-    std::vector<QString> decomposedTexts(literal ? 0 : names.size());
+    // Names that are not ASCII are decomposed once, here, for their numeric keys; an ASCII name
+    // (the common case) has no decomposition and takes no room.
+    std::vector<std::pair<size_t, QString>> decomposedTexts;
     qsizetype capacity = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!literal && !names[i].isAscii())
-            decomposedTexts[i] = numericText(names[i]);
-        capacity += keyCapacity(names[i], literal ? QString() : decomposedTexts[i], literal);
+        if (!literal && !names[i].isAscii()) {
+            decomposedTexts.emplace_back(i, numericText(names[i]));
+            capacity += keyCapacity(names[i], decomposedTexts.back().second, literal);
+        } else {
+            capacity += keyCapacity(names[i], QString(), literal);
+        }
     }
     QByteArray keys(capacity, Qt::Uninitialized);
     char* const base = keys.data();
     char* end = base;
     std::vector<Keyed> keyed;
     keyed.reserve(names.size());
+    auto nextDecomposed = decomposedTexts.cbegin();
     for (size_t i = 0; i < names.size(); ++i) {
         char* const start = end;
         const NameRef& name = names[i];
         if (name.isAscii()) {
             const QLatin1StringView text(name.bytes());
             end = literal ? writeLiteralKeyOf(start, text) : writeNumericKeyOf(start, text);
+        } else if (literal) {
+            end = writeLiteralKeyOf(start, name.text());
         } else {
-            const QStringView text = literal ? QStringView() : QStringView(decomposedTexts[i]);
-            end = literal ? writeLiteralKeyOf(start, name.text()) : writeNumericKeyOf(start, text);
+            end = writeNumericKeyOf(start, QStringView(nextDecomposed->second));
+            ++nextDecomposed;
         }
-        Keyed k { { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) };
-        for (quint32 b = 0; b < 16; ++b)
-            k.prefix[b / 8] = (k.prefix[b / 8] << 8) | (b < k.length ? quint8(start[b]) : 0);
-        keyed.push_back(k);
+        keyed.push_back({ { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) });
+    }
+    // The bytes that every key begins with.
+    quint32 shared = keyed.empty() ? 0 : keyed.front().length;
+    for (const Keyed& k : keyed) {
+        const char* const first = base + keyed.front().offset;
+        const char* const key = base + k.offset;
+        shared = std::min(shared, k.length);
+        quint32 b = 0;
+        while (b < shared && key[b] == first[b])
+            ++b;
+        shared = b;
+    }
+    for (Keyed& k : keyed) {
+        k.offset += shared;
+        k.length -= shared;
+        // Big-endian, so that the numbers compare as the bytes do; a short key ends in zeros.
+        unsigned char first[16] = {};
+        std::memcpy(first, base + k.offset, std::min<size_t>(k.length, sizeof first));
+        k.prefix[0] = qFromBigEndian<quint64>(first);
+        k.prefix[1] = qFromBigEndian<quint64>(first + 8);
     }
 
     // Names that the rule finds equal are ordered by their UTF-16 code units, then by their
