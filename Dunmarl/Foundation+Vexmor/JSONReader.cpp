@@ -3,6 +3,7 @@
 #include "JSON.h"
 
 #include "Dunmarl/Foundation+Vexmor/internal/JSONFailure.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/makeString.h"
 
 #include <QMetaType>
@@ -11,7 +12,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,9 +26,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include <locale.h>
-#include <stdlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -661,23 +658,12 @@ private:
             if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1)
                 return QVariant(qlonglong(0 - magnitude));
         }
-        // A fraction, an exponent, or an integer beyond 64 bits: the nearest double.
-        double value = 0;
-        const auto [end, ec] = std::from_chars(start, p_, value);
-        if (end != p_)
-            return noValue(fail(
-                makeString("the number at offset %lld does not read", qint64(start - begin_))));
-        if (ec == std::errc::result_out_of_range) {
-            // Too small rounds to zero, as strtod gives it (in the C locale, whatever the
-            // process uses); too large has no value.
-            static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-            const double rounded = ::strtod_l(std::string(start, p_).c_str(), nullptr, cLocale);
-            if (std::isinf(rounded))
-                return noValue(
-                    fail(makeString("the number at offset %lld is too large for a double",
-                        qint64(start - begin_))));
-            value = rounded;
-        }
+        // A fraction, an exponent, or an integer beyond 64 bits: the nearest double; too small
+        // rounds to zero, too large has no value.
+        const double value = detail::decimalValue(std::string_view(start, std::size_t(p_ - start)));
+        if (std::isinf(value))
+            return noValue(fail(makeString(
+                "the number at offset %lld is too large for a double", qint64(start - begin_))));
         return QVariant(value);
     }
 
