@@ -115,9 +115,12 @@ private:
             makeString("unexpected %@ at offset %lld, expected %s", here(), offset(), expected));
     }
 
+    // Every byte of JSON's whitespace is at most a space, which most bytes after a token are
+    // not: one comparison settles the common case of none.
     void skipWhitespace()
     {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+        while (p_ != end_ && static_cast<unsigned char>(*p_) <= ' '
+            && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
             ++p_;
     }
 
@@ -434,7 +437,24 @@ private:
     bool readString(QString& out)
     {
         const char* const start = ++p_;
-        // Plain ASCII needs no decoding.
+        // Plain ASCII needs no decoding. Sixteen bytes are looked at at a time where there are
+        // so many: whether one is a quote, a backslash, a control character or beyond ASCII.
+#if defined(__SSE2__)
+        while (end_ - p_ >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                    _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+            // The bytes beyond ASCII are those with their high bit set, which movemask takes.
+            const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+            if (mask) {
+                p_ += __builtin_ctz(unsigned(mask));
+                break;
+            }
+            p_ += 16;
+        }
+#endif
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -615,7 +635,7 @@ private:
         const char* const start = p_;
         auto digits = [&] {
             const char* from = p_;
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9')
+            while (p_ != end_ && static_cast<unsigned char>(*p_ - '0') < 10)
                 ++p_;
             return p_ != from;
         };
@@ -644,12 +664,17 @@ private:
             integral = false;
         }
         if (integral && integerEnd - integerStart <= 20) {
-            // Exact as a 64-bit integer when it fits; overflow is caught digit by digit.
+            // Exact as a 64-bit integer when it fits: nineteen digits always do, and only a
+            // twentieth can overflow.
             quint64 magnitude = 0;
             bool fits = true;
-            for (const char* d = integerStart; d != integerEnd && fits; ++d)
+            const char* const safeEnd
+                = integerStart + std::min<std::ptrdiff_t>(integerEnd - integerStart, 19);
+            for (const char* d = integerStart; d != safeEnd; ++d)
+                magnitude = magnitude * 10 + quint64(*d - '0');
+            if (safeEnd != integerEnd)
                 fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
-                    && !__builtin_add_overflow(magnitude, quint64(*d - '0'), &magnitude);
+                    && !__builtin_add_overflow(magnitude, quint64(*safeEnd - '0'), &magnitude);
             if (fits && !negative) {
                 return magnitude <= quint64(std::numeric_limits<qlonglong>::max())
                     ? QVariant(qlonglong(magnitude))
