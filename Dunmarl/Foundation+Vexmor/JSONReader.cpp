@@ -633,8 +633,20 @@ private:
     QVariant readNumber()
     {
         const char* const start = p_;
+        // Eight digits at a time while there are: a byte is one when its high half is 3 and
+        // adding 6 leaves it so.
         auto digits = [&] {
             const char* from = p_;
+            constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0ull;
+            constexpr std::uint64_t threes = 0x3030303030303030ull;
+            while (end_ - p_ >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p_, 8);
+                if ((word & highHalves) != threes
+                    || ((word + 0x0606060606060606ull) & highHalves) != threes)
+                    break;
+                p_ += 8;
+            }
             while (p_ != end_ && static_cast<unsigned char>(*p_ - '0') < 10)
                 ++p_;
             return p_ != from;
