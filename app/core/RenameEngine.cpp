@@ -65,7 +65,7 @@ bool isAsciiDigit(char16_t c)
 } // namespace
 
 // Writes the numeric key of a text (QStringView or, for ASCII, QLatin1StringView) at `out`, which
-// has room for 3 bytes per code unit and 6 more; gives the end of what it wrote. The text is in
+// has room for what keyCapacity gives; gives the end of what it wrote. The text is in
 // its canonical decomposition already.
 template <class Text>
 char* writeNumericKeyOf(char* out, Text text)
@@ -135,7 +135,12 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     const qsizetype units = name.isAscii() ? name.bytes().size()
         : literal                          ? name.text().size()
                                            : decomposedText.size();
-    return literal ? 2 * units : 3 * units + 6;
+    if (literal)
+        return 2 * units;
+    // In the numeric key an ASCII character takes a byte, and a run of digits two more (six for a
+    // run of 255 digits or more); runs are kept apart by other characters, so an ASCII name takes
+    // at most twice its length and one more. Beyond ASCII a code unit may take 3 bytes.
+    return name.isAscii() ? 2 * units + 6 : 3 * units + 6;
 }
 
 QString textOfName(QByteArrayView bytes)

@@ -302,6 +302,12 @@ TEST_F(RenameEngineTest, OrderingRules)
             // both sort before "f" numerically, while literally U+00E9 sorts after "f".
             { u"\u00E9"_s, u"f"_s, u"e\u0301"_s }, { u"e\u0301"_s, u"\u00E9"_s, u"f"_s },
             { u"e\u0301"_s, u"f"_s, u"\u00E9"_s } },
+        // The keys at their longest for their length: a run of one digit at every other place,
+        // and a run of more than 255 digits.
+        { "runs of one digit, and of 300",
+            { u"1a1a2"_s, u"9"_s.repeated(300), u"1a1a1"_s, u"9"_s.repeated(299) },
+            { u"1a1a1"_s, u"1a1a2"_s, u"9"_s.repeated(299), u"9"_s.repeated(300) },
+            { u"1a1a1"_s, u"1a1a2"_s, u"9"_s.repeated(299), u"9"_s.repeated(300) } },
         // The sort compares keys after the bytes that all of them share; one name is just those.
         { "a long shared beginning",
             { u"photo-2023-summer-beach-10"_s, u"photo-2023-summer-beach-9"_s,
