@@ -2,21 +2,23 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/window_preview_bench
 //
-// - how long it takes to show the preview: the engine's plan and the view's work, as one
-//   `updatePreview`;
+// - how long it takes to show the preview: the engine's plan and the view's work (the model's
+//   rows replaced, the columns measured, the rows in sight drawn), as one `updatePreview`;
 // - how long the main thread stalls at most while Continue renames the 100,000 entries: a timer
 //   that ticks every millisecond records the largest gap between its ticks, from the click to the
 //   outcome in the status line (`longest_stall_ms`). The folder is made in the working folder, so
 //   that the renames and the journal's syncs go to a real disk rather than to memory; run it from
 //   a folder on the disk to measure (the build folder will do);
 // - the same for Undo after such a Continue, the preview's refresh at its end included;
-// - how long an edit of one new name takes until the marks and the status follow it.
+// - how long an edit of one new name takes until the marks and the status follow it, and the
+//   presenter's share of it.
 #include "gui/AppDelegate.h"
 #include "gui/MainWindow.h"
 #include "gui/PathControl.h"
 
 #include "gui/PreviewView.h"
 #include "gui/StatusLine.h"
+#include "gui/WindowPresenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +83,7 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
     delegate.dirPathControl()->setURL(QUrl::fromLocalFile(fixture.folder));
     delegate.txtPathControl()->setURL(QUrl::fromLocalFile(fixture.names));
     for (auto _ : state) {
-        delegate.textView()->setPlainText(QString());
+        delegate.textView()->showText(QString());
         delegate.updatePreview();
         QCoreApplication::processEvents(); // let the view lay out and paint what it shows
         benchmark::DoNotOptimize(delegate.textView()->lineCount());
@@ -107,14 +109,46 @@ void editNames(benchmark::State& state, bool clash)
     QCoreApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
-        const QString name = clash && ++n % 2 ? QStringLiteral("photo-050002.jpg")
-                                              : QStringLiteral("edited-%1.jpg").arg(++n);
+        ++n;
+        const QString name = clash && n % 2 ? QStringLiteral("photo-050002.jpg")
+                                            : QStringLiteral("edited-%1.jpg").arg(n);
         delegate.presenter()->editName(50000, name);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.statusLine()->message());
     }
     state.counters["skipped"] = double(delegate.shownPlan()->skipped);
 }
+
+// The same edits in the presenter alone, without a view: its share of the time above.
+void editNamesInPresenter(benchmark::State& state, bool clash)
+{
+    static const Fixture fixture;
+    vuvavir::WindowPresenter presenter;
+    presenter.setLocations(QFile::encodeName(fixture.folder), QFile::encodeName(fixture.names));
+    presenter.updatePreview();
+    presenter.editName(0, QStringLiteral("first-edit.jpg")); // the first edit takes the names
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const QString name = clash && n % 2 ? QStringLiteral("photo-050002.jpg")
+                                            : QStringLiteral("edited-%1.jpg").arg(n);
+        presenter.editName(50000, name);
+        benchmark::DoNotOptimize(presenter.status());
+    }
+    state.counters["skipped"] = double(presenter.shownPlan()->skipped);
+}
+
+void BM_PresenterEditOfOneNameIn100000Entries(benchmark::State& state)
+{
+    editNamesInPresenter(state, false);
+}
+BENCHMARK(BM_PresenterEditOfOneNameIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PresenterEditsThatClashIn100000Entries(benchmark::State& state)
+{
+    editNamesInPresenter(state, true);
+}
+BENCHMARK(BM_PresenterEditsThatClashIn100000Entries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_EditOfOneNameIn100000Entries(benchmark::State& state)
 {

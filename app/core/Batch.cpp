@@ -34,19 +34,39 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(vuvavir::Batch)
 };
 
-BatchReport refusedReport(
-    const QByteArray& message, Plan::Refusal refusal = Plan::Refusal::JournalUnusable)
+BatchReport refusedReport(RefusalFacts why, Plan::Refusal refusal = Plan::Refusal::JournalUnusable)
 {
     BatchReport r;
     r.status = BatchReport::Status::Refused;
-    r.message = message;
+    r.why = std::move(why);
     r.refusal = refusal;
     return r;
 }
 
+// The facts of a refusal about `path` (a journal, or the state folder) of the batch in
+// `folderPath`.
+RefusalFacts journalFacts(RefusalFacts::Cause cause, const QByteArray& folderPath,
+    const QByteArray& path, int error = 0, RefusalFacts::Task task = RefusalFacts::Task::Apply)
+{
+    RefusalFacts why = folderFacts(cause, folderPath);
+    why.path = path;
+    why.error = error;
+    why.task = task;
+    return why;
+}
+
+// The facts of a state folder, or its lock file, that cannot be used, as the journal tells why.
+RefusalFacts stateUnusable(const QByteArray& folderPath, const QByteArray& problem)
+{
+    RefusalFacts why = folderFacts(RefusalFacts::Cause::StateUnusable, folderPath);
+    why.path.clear();
+    why.journalProblem = problem;
+    return why;
+}
+
 BatchReport refusedReport(const Plan& plan)
 {
-    BatchReport r = refusedReport(plan.message, plan.refusal);
+    BatchReport r = refusedReport(plan.why, plan.refusal);
     r.entryCount = plan.entryCount;
     r.nameCount = plan.nameCount;
     for (QByteArrayView name : plan.entriesWithoutName)
@@ -570,25 +590,12 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     return report;
 }
 
-// The way out of an entry left under a hidden name.
-QByteArray hiddenNote(const std::vector<QByteArray>& hidden, const QByteArray& folderPath)
-{
-    if (hidden.empty())
-        return {};
-    //: %1 is the first hidden name (with ", …" after it when there are more), %2 the folder.
-    return withBytes(Text::tr("the batch stays open: %n entries are under a hidden name (%1); free "
-                              "the name it should have and run \"vuvavir resume %2\", or run "
-                              "\"vuvavir undo %2\"",
-                         nullptr, int(hidden.size())),
-        { hidden[0] + (hidden.size() > 1 ? ", …" : ""), folderPath });
-}
-
-BatchReport unrecordedReport(BatchReport report, const QByteArray& message)
+BatchReport unrecordedReport(BatchReport report, RefusalFacts why)
 {
     report.status = BatchReport::Status::Refused;
     report.refusal = Plan::Refusal::JournalUnusable;
     report.unrecorded = true;
-    report.message = message;
+    report.why = std::move(why);
     return report;
 }
 
@@ -605,9 +612,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     }
     const journal::FolderLock lock(in.folder.device(), in.folder.inode());
     if (lock.busy())
-        return refusedReport(busyMessage(in.folder.path()), Plan::Refusal::Busy);
+        return refusedReport(
+            folderFacts(RefusalFacts::Cause::Busy, in.folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
-        return refusedReport(lock.problem());
+        return refusedReport(stateUnusable(in.folder.path(), lock.problem()));
     readInto(in, namesPath);
     Plan plan = planFrom(in, options, namesPath);
     if (plan.refused())
@@ -615,8 +623,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
 
     if (shown && !plan.samePairing(*shown))
         return refusedReport(
-            Text::tr("the folder or the names file changed since the preview").toUtf8(),
-            Plan::Refusal::Changed);
+            folderFacts(RefusalFacts::Cause::Changed, plan.folderPath), Plan::Refusal::Changed);
 
     journal::Journal j;
     j.batch = journal::newBatchId();
@@ -649,6 +656,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         PairOutcome::Result result = PairOutcome::Result::Moved;
         int error = 0;
         QString reason;
+        SkipReason skip = SkipReason::None; // while the reason is planning's
     };
     std::vector<Result> results(plan.pairs.size());
     for (size_t i = 0; i < plan.pairs.size(); ++i) {
@@ -659,6 +667,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         } else if (p.skip == SkipReason::Unusable) {
             r.result = PairOutcome::Result::NotApplied;
             r.reason = p.reason;
+            r.skip = p.skip;
         } else if (p.fate == PlannedPair::Fate::Skip) {
             r.result = PairOutcome::Result::Failed; // tried below, unless reordering left it out
             // A pair whose old name no entry has, or has twice, has no entry to try.
@@ -666,21 +675,20 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                 : p.skip == SkipReason::TakesNoPart || p.skip == SkipReason::NamedTwice ? 0
                                                                                         : EEXIST;
             r.reason = p.reason;
+            r.skip = p.skip;
         }
     }
 
     std::vector<QByteArray> hidden;
-    QByteArray unrecorded;
+    std::optional<RefusalFacts> unrecorded;
     if (!moves.empty()) {
         journal::Writer writer;
         if (!writer.create(j, moves)) {
             QByteArray problem;
             const auto folder = journal::stateFolder(true, &problem);
-            return refusedReport(folder
-                    ? withBytes(Text::tr("cannot write the journal of the batch in the state "
-                                         "folder %1: %2"),
-                        { *folder, errorText(writer.error()) })
-                    : problem);
+            return refusedReport(folder ? journalFacts(RefusalFacts::Cause::StateFolderUnwritable,
+                                     plan.folderPath, *folder, writer.error())
+                                        : stateUnusable(plan.folderPath, problem));
         }
         detail::Mover mover(in.folder.fd(), observer.way);
         size_t current = 0;
@@ -715,6 +723,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                     const bool back = mover.moveNoReplace(to, from) == 0;
                     r.result = PairOutcome::Result::Failed;
                     r.error = EEXIST;
+                    r.skip = SkipReason::None;
                     r.reason = back
                         ? Text::tr("another entry had taken the place of the listed one; it was "
                                    "moved back")
@@ -738,8 +747,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             } else {
                 r.result = PairOutcome::Result::Failed;
                 r.error = error;
-                if (error != EEXIST || r.reason.isEmpty())
+                if (error != EEXIST || r.reason.isEmpty()) {
                     r.reason = QString::fromLocal8Bit(std::strerror(error));
+                    r.skip = SkipReason::None;
+                }
                 if (s.fromTemporary >= 0
                     && mover.moveNoReplace(from, plan.pairs[s.pair].oldName.data()) != 0) {
                     // The new name was taken meanwhile, and so was the old one: the batch stays
@@ -747,6 +758,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                     r.reason = Text::tr("left under the hidden name %1; free the new name and run "
                                         "resume, or run undo")
                                    .arg(QString::fromUtf8(from));
+                    r.skip = SkipReason::None;
                     hidden.emplace_back(from);
                 }
             }
@@ -763,12 +775,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             || writer.mark(hidden.empty() ? QByteArray("finished")
                                           : "done " + QByteArray::number(qulonglong(moves.size())));
         if (!recorded)
-            unrecorded = withBytes(
-                Text::tr("the batch was carried out, but the journal %1 could not record its end "
-                         "(%2): the batch counts as interrupted; once the journal can be written, "
-                         "run \"vuvavir resume %3\" to finish it or \"vuvavir undo %3\" to put "
-                         "the old names back"),
-                { j.file, errorText(writer.error()), plan.folderPath });
+            unrecorded = journalFacts(
+                RefusalFacts::Cause::EndUnrecorded, plan.folderPath, j.file, writer.error());
         journal::prune(plan.folderDevice, plan.folderInode);
     }
 
@@ -789,6 +797,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         o.result = r.result;
         o.error = r.error;
         o.reason = r.reason;
+        o.skip = r.skip;
         if (skipped)
             report.skipped.push_back(o);
         if (options.everyOutcome)
@@ -796,8 +805,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     }
     report.status
         = report.skipped.empty() ? BatchReport::Status::Done : BatchReport::Status::Skipped;
-    if (!unrecorded.isEmpty())
-        return unrecordedReport(std::move(report), unrecorded);
+    if (unrecorded)
+        return unrecordedReport(std::move(report), std::move(*unrecorded));
     return report;
 }
 
@@ -805,18 +814,22 @@ namespace {
 
 BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchObserver& observer)
 {
+    using Cause = RefusalFacts::Cause;
     const Folder folder(folderPathOf(folderPath));
-    if (!folder.isOpen())
-        return refusedReport(withBytes(Text::tr("cannot open the folder %1: %2"),
-            { folder.path(), errorText(folder.openError()) }));
+    if (!folder.isOpen()) {
+        RefusalFacts why = folderFacts(Cause::FolderUnopened, folder.path());
+        why.error = folder.openError();
+        return refusedReport(std::move(why));
+    }
     const journal::FolderLock lock(folder.device(), folder.inode());
     if (lock.busy())
-        return refusedReport(busyMessage(folder.path()), Plan::Refusal::Busy);
+        return refusedReport(folderFacts(Cause::Busy, folder.path()), Plan::Refusal::Busy);
     if (!lock.held())
-        return refusedReport(lock.problem());
+        return refusedReport(stateUnusable(folder.path(), lock.problem()));
     const bool resuming = wanted == Direction::Forward;
     QByteArray unreadable;
     QByteArray problem;
+    bool otherFolder = false;
     std::optional<journal::Journal> j;
     if (wanted == Direction::Forward) {
         j = journal::latest(folder.device(), folder.inode(), &unreadable, &problem);
@@ -830,37 +843,32 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
             j = journal::read(path, &problem);
             if (j && (j->folderDevice != folder.device() || j->folderInode != folder.inode())) {
                 j.reset();
-                problem = Text::tr("it belongs to another folder").toUtf8();
+                otherFolder = true;
             }
             if (!j)
                 unreadable = path;
             break;
         }
         if (!j && unreadable.isEmpty() && !kept.empty())
-            return refusedReport(withBytes(
-                Text::tr("every kept batch of %1 was undone already; there is nothing to undo"),
-                { folder.path() }));
+            return refusedReport(folderFacts(Cause::EverythingUndone, folder.path()));
     }
     if (!j && unreadable.isEmpty())
-        return refusedReport(withBytes(resuming ? Text::tr("there is no batch of %1 to resume")
-                                                : Text::tr("there is no batch of %1 to undo"),
-            { folder.path() }));
-    if (!j)
         return refusedReport(
-            withBytes(Text::tr("cannot use the journal %1 of the last batch in %2: %3; move it out "
-                               "of the state folder (apply works again after that, but that batch "
-                               "can no longer be resumed or undone)"),
-                { unreadable, folder.path(), problem }));
+            folderFacts(resuming ? Cause::NothingToResume : Cause::NothingToUndo, folder.path()));
+    if (!j) {
+        RefusalFacts why
+            = journalFacts(otherFolder ? Cause::JournalOfAnotherFolder : Cause::JournalUnusable,
+                folder.path(), unreadable);
+        why.journalProblem = problem;
+        return refusedReport(std::move(why));
+    }
     journal::Writer writer;
     if (!writer.open(*j))
         return refusedReport(
-            withBytes(Text::tr("cannot write to the journal %1 (%2); nothing was moved"),
-                { j->file, errorText(writer.error()) }));
+            journalFacts(Cause::JournalUnwritable, folder.path(), j->file, writer.error()));
     if (wanted == Direction::Forward) {
         if (j->state == journal::State::Finished || j->state == journal::State::Undone)
-            return refusedReport(withBytes(
-                Text::tr("the last batch in %1 is not interrupted; there is nothing to resume"),
-                { folder.path() }));
+            return refusedReport(folderFacts(Cause::NotInterrupted, folder.path()));
         if (j->state == journal::State::Undoing)
             wanted = Direction::Backward; // what was cut short was an undo: it is finished
     }
@@ -868,26 +876,18 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     // remount names nothing, or another entry.
     const std::uint64_t mountId = mountOf(folder.fd()).first;
     if (j->mountId && mountId && j->mountId != mountId && !numbersFollowEntries(folder.fd()))
-        return refusedReport(
-            withBytes(Text::tr("the entries of the last batch in %1 cannot be recognised: its file "
-                               "system was mounted again since the batch, and it numbers its "
-                               "entries anew at each mount; nothing was moved (rename them by "
-                               "hand, and move the journal %2 away)"),
-                { folder.path(), j->file }));
+        return refusedReport(journalFacts(Cause::Remounted, folder.path(), j->file));
     const bool forward = wanted == Direction::Forward;
     if (!writer.mark(forward ? "resume" : "undo", true))
-        return refusedReport(
-            withBytes(forward ? Text::tr("cannot record the resume in the journal %1 (%2); nothing "
-                                         "was moved")
-                              : Text::tr("cannot record the undo in the journal %1 (%2); nothing "
-                                         "was moved"),
-                { j->file, errorText(writer.error()) }));
+        return refusedReport(journalFacts(Cause::StartUnrecorded, folder.path(), j->file,
+            writer.error(), forward ? RefusalFacts::Task::Resume : RefusalFacts::Task::Undo));
     std::vector<QByteArray> hidden;
     BatchReport report = carry(folder, *j, writer, observer, wanted, hidden);
     // An entry left under a hidden name keeps the batch open, and the report says how to go on.
     if (!hidden.empty()) {
         writer.mark("done " + QByteArray::number(qulonglong(j->moves.size())), true);
-        report.message = hiddenNote(hidden, folder.path());
+        report.hidden = std::move(hidden);
+        report.why.folderPath = folder.path();
         return report;
     }
     // Not synced, as the end of an apply is not: a marker lost in a power cut leaves the batch
@@ -896,13 +896,8 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     // forward an undo that was cut short.
     if (!writer.mark(forward ? "finished" : "undone"))
         return unrecordedReport(std::move(report),
-            withBytes(forward ? Text::tr("the resume was carried out, but the journal %1 could not "
-                                         "record its end (%2); run \"vuvavir resume %3\" again "
-                                         "once it can be written")
-                              : Text::tr("the undo was carried out, but the journal %1 could not "
-                                         "record its end (%2); run \"vuvavir undo %3\" again once "
-                                         "it can be written"),
-                { j->file, errorText(writer.error()), folder.path() }));
+            journalFacts(Cause::EndUnrecorded, folder.path(), j->file, writer.error(),
+                forward ? RefusalFacts::Task::Resume : RefusalFacts::Task::Undo));
     return report;
 }
 
@@ -918,14 +913,15 @@ BatchReport undoBatch(const QByteArray& folderPath, const BatchObserver& observe
     return recover(folderPath, Direction::Backward, observer);
 }
 
-std::vector<BatchSummary> historyOf(const QByteArray& folderPath, QByteArray* problem)
+std::vector<BatchSummary> historyOf(const QByteArray& folderPath, RefusalFacts* problem)
 {
     std::vector<BatchSummary> history;
     const Folder folder(folderPathOf(folderPath));
     if (!folder.isOpen()) {
-        if (problem)
-            *problem = withBytes(Text::tr("cannot open the folder %1: %2"),
-                { folder.path(), errorText(folder.openError()) });
+        if (problem) {
+            *problem = folderFacts(RefusalFacts::Cause::FolderUnopened, folder.path());
+            problem->error = folder.openError();
+        }
         return history;
     }
     for (const QByteArray& path : journal::journalsOf(folder.device(), folder.inode())) {

@@ -18,13 +18,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vuvavir {
+
+namespace journal {
+struct Journal;
+}
 
 struct BatchOptions {
     int literal = 0; // 0 numeric order, any other value literal order
@@ -54,19 +60,6 @@ struct BatchOptions {
     }
 };
 
-// Why a pair would not be applied.
-enum class SkipReason {
-    None,
-    Unusable, // empty, "." or "..", a slash, NUL, too long
-    TakenOutside, // an entry that takes no part in the batch (a hidden one) has the name
-    TakenByEarlierPair, // an earlier pair of this batch gets the name first
-    HeldByLaterPair, // an entry that this batch renames later still has it (chain, swap)
-    HeldByStayingEntry, // an entry of this batch that keeps its name has it
-    NotInFolder, // a pairs file names an old name that no entry of the folder has
-    TakesNoPart, // a pairs file names an entry that is hidden or not chosen
-    NamedTwice, // a pairs file names the old name more than once
-};
-
 struct PlannedPair {
     enum class Fate { Rename, Unchanged, Skip };
     QByteArrayView oldName; // bytes on disk (views into the plan's buffers)
@@ -92,6 +85,48 @@ struct Step {
 // The state of a folder's last batch, for the window.
 enum class LastBatch { None, Finished, Interrupted, Undone, Running };
 
+// The facts of a refusal, which the command line and the window word each in their own way:
+// planning and batches make no text of a refusal. `cause` says which refusal it is (finer than
+// the kind that Plan::Refusal gives) and which of the other members it sets.
+struct RefusalFacts {
+    enum class Cause {
+        None,
+        FolderUnopened, // path: the folder; error
+        FolderUnlisted, // path: the folder; error
+        NamesUnreadable, // path: the names file ("-": standard input); namesProblem, error, badLine
+        CountMismatch, // the counts of the plan or the report
+        Unfinished, // path: the folder; hiddenName, an entry left under a hidden name (if any)
+        Busy, // path: the folder
+        StateUnusable, // journalProblem: why the state folder or its lock file cannot be used
+        StateFolderUnwritable, // path: the state folder; error: why the journal cannot be written
+        LastJournalUnreadable, // path: the journal, journalProblem (planning, before a batch)
+        JournalUnusable, // path: the journal, journalProblem (resume and undo)
+        JournalOfAnotherFolder, // path: the journal (undo)
+        JournalUnwritable, // path: the journal; error
+        StartUnrecorded, // path: the journal; error; task: Resume or Undo
+        EndUnrecorded, // path: the journal; error; task (the moves were made)
+        Changed, // the pairing on disk is no longer the one shown
+        NothingToResume, // the folder has no batch
+        NothingToUndo, // the folder has no batch
+        EverythingUndone, // every kept batch of the folder is undone
+        NotInterrupted, // the folder's last batch ended
+        Remounted, // path: the journal; the folder's entries cannot be recognised after a remount
+    };
+    enum class Task { Apply, Resume, Undo };
+    Cause cause = Cause::None;
+    QByteArray path; // what the refusal is about, as the cause says
+    QByteArray folderPath; // the folder of the batch, cleaned, whenever it is known
+    int error = 0; // the errno value behind it, 0 when none
+    NamesFile::Problem namesProblem = NamesFile::Problem::None;
+    size_t badLine = 0; // for a names file that is not UTF-8, the line of its first bad byte
+    // What is wrong with the journal or the state folder, in the words of the journal's reader.
+    QByteArray journalProblem;
+    QByteArray hiddenName;
+    Task task = Task::Apply;
+
+    bool operator==(const RefusalFacts&) const = default;
+};
+
 struct Plan {
     enum class Refusal {
         None,
@@ -105,15 +140,7 @@ struct Plan {
         Changed, // the pairing on disk is no longer the one shown
     };
     Refusal refusal = Refusal::None;
-    QByteArray message; // one line saying why, for a refusal, as the command line words it
-    // The facts of a refusal, for its wording: the path it is about (the folder, the names file or
-    // the journal), the errno value behind it (0 when none), and for a names file that cannot
-    // serve, why and the line of its first byte that is not UTF-8.
-    QByteArray refusalPath;
-    int refusalError = 0;
-    NamesFile::Problem namesProblem = NamesFile::Problem::None;
-    size_t badLine = 0;
-    bool folderOpened = false; // for FolderUnreadable: it opened, but could not be listed
+    RefusalFacts why; // for a refusal, what its wording needs
 
     QByteArray folderPath;
     std::uint64_t folderDevice = 0;
@@ -137,6 +164,8 @@ struct Plan {
     QByteArray listing;
     QByteArray madeNames; // new names made by the plan (with extensions), each ending with NUL
     std::vector<QByteArray> pairNames; // a pairs file's old and new names, after each other
+    // For a plan refused because the last batch did not finish: its journal, as planning read it.
+    std::shared_ptr<const journal::Journal> unfinishedJournal;
 
     bool refused() const { return refusal != Refusal::None; }
     // True when both plans pair the same entries with the same names, in the same order.
@@ -152,8 +181,8 @@ struct Plan {
 struct BatchReport {
     enum class Status { Done = 0, Refused = 1, Skipped = 3 };
     Status status = Status::Done;
-    QByteArray message; // one line, for a refusal
     Plan::Refusal refusal = Plan::Refusal::None;
+    RefusalFacts why; // for a refusal (and for `unrecorded`), what its wording needs
     size_t entryCount = 0; // of the plan, for an apply
     size_t nameCount = 0;
     // After a count mismatch, the entries without a name and the names without an entry of the
@@ -164,9 +193,12 @@ struct BatchReport {
     size_t unchanged = 0;
     std::vector<PairOutcome> skipped; // the pairs left as they were, with why
     std::vector<PairOutcome> outcomes; // every pair, in pair order (apply, with everyOutcome)
-    // Refused after moves were made: the journal could not record the batch's end, and `message`
-    // says in what state the batch is left.
+    // Refused after moves were made: the journal could not record the batch's end (`why` says
+    // where), and the batch counts as interrupted.
     bool unrecorded = false;
+    // Resume or undo left these entries under hidden names of the batch, which stays open until
+    // they have names of their own again (`why.folderPath` is the folder).
+    std::vector<QByteArray> hidden;
 };
 
 // Seams for the window and for tests: progress as moves are made, a pause or a stop after a move.
@@ -192,31 +224,36 @@ struct BatchObserver {
 [[nodiscard]] BatchReport undoBatch(
     const QByteArray& folderPath, const BatchObserver& observer = {});
 
-// The preview of the command line, from inputs read once: the text of previewText as UTF-8 (pair
-// lines, or the count-mismatch message without a line feed), and why an input could not serve.
-struct Preview {
-    bool paired = false;
-    QByteArray text;
-    QByteArray folderProblem;
-    QByteArray namesProblem;
-};
-[[nodiscard]] Preview previewOf(
-    const QByteArray& folderPath, const QByteArray& namesPath, int literal);
-[[nodiscard]] Preview previewOf(
-    const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options);
+// A way to show a name in a line of text: appends it to `out`. Null shows the name's bytes, as
+// they are.
+using NameShown = void (*)(QByteArray& out, QByteArrayView name);
+// Shows a name as its text does: its bytes when they are UTF-8, U+FFFD for what is not.
+void appendNameText(QByteArray& out, QByteArrayView name);
 
-// The one writer of a pair's line, "old => new\n", from the names as bytes: the old name as its
-// text shows (U+FFFD for what is not UTF-8), the new name as it is. As UTF-8, or as text for a
-// view, where it gives the length of the old name's text.
-void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName);
-qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName);
-// The one writer of a skipped pair's line, "old => new: reason\n", as UTF-8 or as text.
-[[nodiscard]] QByteArray reasonLine(
-    QByteArrayView oldName, QByteArrayView newName, const QString& reason);
-[[nodiscard]] QString reasonLineText(
-    const QString& oldName, const QString& newName, const QString& reason);
+// The one writer of a pair's line, "old => new\n", with each name as `shown` shows it.
+void appendPairLine(
+    QByteArray& out, QByteArrayView oldName, QByteArrayView newName, NameShown shown = nullptr);
+// The one writer of a skipped pair's line, "old => new: reason\n", with each name as `shown`
+// shows it.
+void appendReasonLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName,
+    QStringView reason, NameShown shown = nullptr);
 // The count-mismatch text, "Directory has N files but file lists M names.", without a line feed.
 [[nodiscard]] QByteArray countMismatchText(size_t entries, size_t names);
+
+// The preview, from inputs read once: the plan of the pairs alone (no journal read, no fate
+// found), which pairs the entries as far as they go, and why an input cannot serve (cause None
+// when it can). Not `paired` after a count mismatch (a pairs file has no counts to agree).
+struct Preview {
+    Plan plan;
+    RefusalFacts folderProblem;
+    RefusalFacts namesProblem;
+    bool paired = false;
+
+    // One "old => new" line per pair, or the count-mismatch text without a line feed.
+    [[nodiscard]] QByteArray text(NameShown shown = appendNameText) const;
+};
+[[nodiscard]] Preview previewOf(
+    const QByteArray& folderPath, const QByteArray& namesPath, const BatchOptions& options);
 
 [[nodiscard]] LastBatch lastBatchOf(const QByteArray& folderPath);
 
@@ -230,9 +267,9 @@ struct BatchSummary {
     QByteArray problem; // why the journal cannot be read; nothing else is known then
 };
 
-// The folder's kept batches, newest first; empty with `problem` set when the folder cannot be
-// opened.
+// The folder's kept batches, newest first; empty with `problem` set (FolderUnopened) when the
+// folder cannot be opened.
 [[nodiscard]] std::vector<BatchSummary> historyOf(
-    const QByteArray& folderPath, QByteArray* problem = nullptr);
+    const QByteArray& folderPath, RefusalFacts* problem = nullptr);
 
 } // namespace vuvavir

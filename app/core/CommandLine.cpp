@@ -61,10 +61,17 @@ public:
         return !failed_;
     }
 
-    // Appends a name as this output shows it: on a terminal quoted when it holds a control
-    // character or bytes that are not UTF-8, so that it cannot forge a line or drive the
-    // terminal; anywhere else its bytes, as they are.
-    void appendName(QByteArray& text, QByteArrayView name) const;
+    // How this output shows a name: on a terminal quoted when it holds a control character or
+    // bytes that are not UTF-8, so that it cannot forge a line or drive the terminal; anywhere
+    // else (null) its bytes, as they are.
+    NameShown shown() const;
+    void appendName(QByteArray& text, QByteArrayView name) const
+    {
+        if (const NameShown show = shown())
+            show(text, name);
+        else
+            text += name;
+    }
 
 private:
     std::FILE* stream_;
@@ -177,12 +184,18 @@ QByteArray quotedName(QByteArrayView name)
     return "$'" + escaped(name, true) + '\'';
 }
 
-void Output::appendName(QByteArray& text, QByteArrayView name) const
+// A name as a terminal shows it: quoted when it needs to be.
+void appendForTerminal(QByteArray& text, QByteArrayView name)
 {
-    if (terminal_ && needsQuoting(name))
+    if (needsQuoting(name))
         text += quotedName(name);
     else
         text += name;
+}
+
+NameShown Output::shown() const
+{
+    return terminal_ ? appendForTerminal : nullptr;
 }
 
 // One line on standard error. The paths in it are shown on a terminal with their control
@@ -200,51 +213,15 @@ int usageError(Output& err, const QByteArray& message)
     return 2;
 }
 
-// The command line's one writer of "old => new" lines, appending to `text` as `out` shows
-// names. Unlike the engine's text, which shows a name that is not UTF-8 with U+FFFD, a pipe gets
-// the name's bytes, so that a script can find the entry by them.
-void appendShownPairLine(
-    QByteArray& text, const Output& out, QByteArrayView oldName, QByteArrayView newName)
+// A skipped pair's line. The reason for a pair whose new name a later pair still holds says that
+// reordering carries it out.
+void appendSkipLine(QByteArray& text, const Output& out, QByteArrayView oldName,
+    QByteArrayView newName, const QString& reason, SkipReason skip)
 {
-    if (!out.terminal()) {
-        // The bytes as they are, copied into room made once: a preview writes 100,000 lines.
-        const qsizetype at = text.size();
-        text.resize(at + oldName.size() + newName.size() + 5);
-        char* p = text.data() + at;
-        p = std::copy(oldName.begin(), oldName.end(), p);
-        p = std::copy_n(" => ", 4, p);
-        p = std::copy(newName.begin(), newName.end(), p);
-        *p = '\n';
-        return;
-    }
-    out.appendName(text, oldName);
-    text += " => ";
-    out.appendName(text, newName);
-    text += '\n';
-}
-
-// The one writer of "old => new: reason" lines. The reason for a pair whose new name a later pair
-// still holds says that reordering carries it out.
-QByteArray skipLine(const Output& out, QByteArrayView oldName, QByteArrayView newName,
-    const QString& reason, bool heldByLaterPair)
-{
-    QByteArray line;
-    out.appendName(line, oldName);
-    line += " => ";
-    out.appendName(line, newName);
-    line += ": "
-        + (heldByLaterPair ? Text::tr("%1; --reorder carries it out").arg(reason) : reason)
-              .toUtf8();
-    return line + '\n';
-}
-
-// Whether an outcome of apply is a pair whose new name a later pair still held; the outcome
-// carries the reason's words only.
-bool heldByLaterPair(const PairOutcome& o)
-{
-    return o.reason
-        == QCoreApplication::translate("vuvavir::Planning",
-            "the new name is held by an entry that this batch renames later (a chain or a swap)");
+    appendReasonLine(text, oldName, newName,
+        skip == SkipReason::HeldByLaterPair ? Text::tr("%1; --reorder carries it out").arg(reason)
+                                            : reason,
+        out.shown());
 }
 
 // What a count mismatch leaves out, after its message: the two inputs with their counts, and the
@@ -312,14 +289,18 @@ QByteArray refusalLine(const QByteArray& message, Consequence consequence)
 int report(const BatchReport& r, Output& err)
 {
     if (r.status == BatchReport::Status::Refused && !r.unrecorded) {
-        complain(err, r.message);
+        complain(err, refusalText(r.why, r.entryCount, r.nameCount));
         return 1;
     }
+    QByteArray text;
     for (const PairOutcome& o : r.skipped)
-        err.write(skipLine(err, o.oldBytes, o.newBytes, o.reason, heldByLaterPair(o)));
-    // Moves were made: the message says in what state they left the batch.
-    if (!r.message.isEmpty())
-        complain(err, r.message);
+        appendSkipLine(text, err, o.oldBytes, o.newBytes, o.reason, o.skip);
+    err.write(text);
+    // Moves were made: a last line says in what state they left the batch.
+    if (r.unrecorded)
+        complain(err, refusalText(r.why, r.entryCount, r.nameCount));
+    else if (!r.hidden.empty())
+        complain(err, hiddenNoteText(r.hidden, r.why.folderPath));
     return int(r.status);
 }
 
@@ -394,16 +375,14 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
     const Folder folder(folderPathOf(folderPath));
     errno = 0;
     std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
-    if (!folder.isOpen()) {
-        complain(err,
-            withBytes(Text::tr("cannot open the folder %1: %2"),
-                { folder.path(), planning::errorText(folder.openError()) }));
-        return 1;
-    }
-    if (!listing) {
-        complain(err,
-            withBytes(Text::tr("cannot list the folder %1: %2"),
-                { folder.path(), planning::errorText(errno ? errno : EIO) }));
+    if (!folder.isOpen() || !listing) {
+        const int listError = errno ? errno : EIO;
+        RefusalFacts why
+            = planning::folderFacts(folder.isOpen() ? RefusalFacts::Cause::FolderUnlisted
+                                                    : RefusalFacts::Cause::FolderUnopened,
+                folder.path());
+        why.error = folder.isOpen() ? listError : folder.openError();
+        complain(err, refusalText(why, 0, 0));
         return 1;
     }
     listing->keepOnly(options.only);
@@ -469,38 +448,27 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
 int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
     const QByteArray& namesPath, const BatchOptions& options, Output& out, Output& err)
 {
-    planning::Inputs in(folderOperand);
-    planning::readInto(in, namesPath);
-    const QByteArray folderProblem = planning::folderProblemOf(in);
-    const QByteArray namesProblem = in.names.problemText(namesPath);
     // The plan makes the new names (with --keep-extension, the entries' extensions), and after a
     // count mismatch holds what was left out.
-    const Plan plan = planning::planFrom(in, options, namesPath, planning::Depth::PairsOnly);
-    const size_t entries = plan.entryCount;
-    const size_t names = plan.nameCount;
-    // A pairs file pairs by name: there are no counts to agree.
-    const bool mismatch = !options.pairs && entries != names;
-    if (mismatch)
-        out.write(planning::mismatchMessage(entries, names) + '\n');
-    if (!folderProblem.isEmpty())
-        complain(err, folderProblem);
-    if (!namesProblem.isEmpty())
-        complain(err, namesProblem);
-    if (!folderProblem.isEmpty() || !namesProblem.isEmpty())
+    const Preview preview = previewOf(folderOperand, namesPath, options);
+    const Plan& plan = preview.plan;
+    if (!preview.paired)
+        out.write(preview.text() + '\n');
+    bool refused = false;
+    for (const RefusalFacts* why : { &preview.folderProblem, &preview.namesProblem })
+        if (why->cause != RefusalFacts::Cause::None) {
+            complain(err, refusalText(*why, plan.entryCount, plan.nameCount));
+            refused = true;
+        }
+    if (refused)
         return 1;
-    if (mismatch) {
-        listUnpaired(err, plan.folderPath, namesLabelOf(namesOperand, namesPath), entries, names,
-            entries > names ? plan.entriesWithoutName : plan.namesWithoutEntry);
+    if (!preview.paired) {
+        listUnpaired(err, plan.folderPath, namesLabelOf(namesOperand, namesPath), plan.entryCount,
+            plan.nameCount,
+            plan.entryCount > plan.nameCount ? plan.entriesWithoutName : plan.namesWithoutEntry);
         return 1;
     }
-    qsizetype size = 0;
-    for (const PlannedPair& p : plan.pairs)
-        size += p.oldName.size() + p.newName.size() + 5;
-    QByteArray text;
-    text.reserve(size);
-    for (const PlannedPair& p : plan.pairs)
-        appendShownPairLine(text, out, p.oldName, p.newName);
-    out.write(text);
+    out.write(preview.text(out.shown()));
     return 0;
 }
 
@@ -508,11 +476,11 @@ int preview(const QByteArray& folderOperand, const QByteArray& namesOperand,
 // mismatch what was left out: `without` holds the entries without a name and the names without an
 // entry, one of them empty.
 template <typename Names>
-int refuse(Output& err, const QByteArray& message, Consequence consequence, Plan::Refusal refusal,
+int refuse(Output& err, const RefusalFacts& why, Consequence consequence, Plan::Refusal refusal,
     size_t entryCount, size_t nameCount, const QByteArray& folderPath, const QByteArray& namesLabel,
     const Names& entriesWithoutName, const Names& namesWithoutEntry)
 {
-    complain(err, refusalLine(message, consequence));
+    complain(err, refusalLine(refusalText(why, entryCount, nameCount), consequence));
     if (refusal == Plan::Refusal::CountMismatch)
         listUnpaired(err, folderPath, namesLabel, entryCount, nameCount,
             entryCount > nameCount ? entriesWithoutName : namesWithoutEntry);
@@ -522,10 +490,10 @@ int refuse(Output& err, const QByteArray& message, Consequence consequence, Plan
 // One line per kept batch, newest first: when (local time), how many entries it moved, its state.
 int history(const QByteArray& folder, Output& out, Output& err)
 {
-    QByteArray problem;
+    RefusalFacts problem;
     const std::vector<BatchSummary> batches = historyOf(folder, &problem);
-    if (!problem.isEmpty()) {
-        complain(err, problem);
+    if (problem.cause != RefusalFacts::Cause::None) {
+        complain(err, refusalText(problem, 0, 0));
         return 1;
     }
     QByteArray text;
@@ -572,15 +540,14 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     if (command == "check") {
         const Plan plan = planBatch(folder, namesPath, options);
         if (plan.refused())
-            return refuse(err, plan.message, Consequence::NothingWouldBeRenamed, plan.refusal,
+            return refuse(err, plan.why, Consequence::NothingWouldBeRenamed, plan.refusal,
                 plan.entryCount, plan.nameCount, plan.folderPath,
                 namesLabelOf(operands[2], namesPath), plan.entriesWithoutName,
                 plan.namesWithoutEntry);
         QByteArray text;
         for (const PlannedPair& p : plan.pairs)
             if (p.fate == PlannedPair::Fate::Skip)
-                text += skipLine(
-                    out, p.oldName, p.newName, p.reason, p.skip == SkipReason::HeldByLaterPair);
+                appendSkipLine(text, out, p.oldName, p.newName, p.reason, p.skip);
         //: %n counts the entries of the batch, %1 those that would be renamed, %2 those that would
         //: be skipped. In English the text stays "1 of 1 entries".
         text += Text::tr("%1 of %n entries would be renamed; %2 would be skipped.", nullptr,
@@ -597,7 +564,7 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
         // A batch carried out whose end the journal could not record is no refusal: its message
         // says in what state it is.
         if (r.status == BatchReport::Status::Refused && !r.unrecorded)
-            return refuse(err, r.message, Consequence::NothingRenamed, r.refusal, r.entryCount,
+            return refuse(err, r.why, Consequence::NothingRenamed, r.refusal, r.entryCount,
                 r.nameCount, folderPathOf(folder), namesLabelOf(operands[2], namesPath),
                 r.entriesWithoutName, r.namesWithoutEntry);
         return report(r, err);
@@ -614,7 +581,136 @@ int run(const std::vector<const char*>& operands, BatchOptions options, Output& 
     return report(undone, err);
 }
 
+// The system's text for an errno value.
+QByteArray errorText(int error)
+{
+    return QByteArray(std::strerror(error));
+}
+
 } // namespace
+
+QByteArray refusalText(
+    const RefusalFacts& why, size_t entries, size_t names, const PathShown& shown)
+{
+    using Cause = RefusalFacts::Cause;
+    const auto show = [&shown](const QByteArray& path) { return shown ? shown(path) : path; };
+    const QByteArray path = show(why.path);
+    const QByteArray folder = show(why.folderPath);
+    const QByteArray error = errorText(why.error);
+    const bool resume = why.task == RefusalFacts::Task::Resume;
+    switch (why.cause) {
+    case Cause::None:
+        return {};
+    case Cause::FolderUnopened:
+        return withBytes(Text::tr("cannot open the folder %1: %2"), { path, error });
+    case Cause::FolderUnlisted:
+        return withBytes(Text::tr("cannot list the folder %1: %2"), { path, error });
+    case Cause::NamesUnreadable: {
+        //: Stands for the path of the names file in "the names file %1".
+        const QByteArray file = why.path == "-" ? Text::tr("on standard input").toUtf8() : path;
+        switch (why.namesProblem) {
+        case NamesFile::Problem::None:
+        case NamesFile::Problem::CannotRead:
+            return withBytes(Text::tr("cannot read the names file %1: %2"), { file, error });
+        case NamesFile::Problem::NotUtf8:
+            return withBytes(Text::tr("the names file %1 is not UTF-8 text (line %2)"),
+                { file, QByteArray::number(qulonglong(why.badLine)) });
+        case NamesFile::Problem::TooLarge:
+            return withBytes(Text::tr("the names file %1 is larger than %2 MiB"),
+                { file, QByteArray::number(NamesFile::maximumSize >> 20) });
+        }
+        return {};
+    }
+    case Cause::CountMismatch:
+        return countMismatchText(entries, names);
+    case Cause::Unfinished: {
+        QByteArray text = withBytes(Text::tr("the last batch in %1 did not finish; run \"vuvavir "
+                                             "resume %1\" to finish it or \"vuvavir undo %1\" to "
+                                             "put the old names back"),
+            { path });
+        if (!why.hiddenName.isEmpty())
+            text += withBytes(
+                Text::tr(" (an entry of it is under the hidden name %1)"), { why.hiddenName });
+        return text;
+    }
+    case Cause::Busy:
+        return withBytes(Text::tr("another batch is renaming entries in %1 right now"), { path });
+    case Cause::StateUnusable:
+        return why.journalProblem;
+    case Cause::StateFolderUnwritable:
+        return withBytes(
+            Text::tr("cannot write the journal of the batch in the state folder %1: %2"),
+            { path, error });
+    case Cause::LastJournalUnreadable:
+        return withBytes(Text::tr("cannot read the journal %1 of the last batch in %2 (%3; move it "
+                                  "away to go on)"),
+            { path, folder, why.journalProblem });
+    case Cause::JournalUnusable:
+    case Cause::JournalOfAnotherFolder:
+        return withBytes(Text::tr("cannot use the journal %1 of the last batch in %2: %3; move it "
+                                  "out of the state folder (apply works again after that, but "
+                                  "that batch can no longer be resumed or undone)"),
+            { path, folder,
+                why.cause == Cause::JournalOfAnotherFolder
+                    ? Text::tr("it belongs to another folder").toUtf8()
+                    : why.journalProblem });
+    case Cause::JournalUnwritable:
+        return withBytes(
+            Text::tr("cannot write to the journal %1 (%2); nothing was moved"), { path, error });
+    case Cause::StartUnrecorded:
+        return withBytes(resume ? Text::tr("cannot record the resume in the journal %1 (%2); "
+                                           "nothing was moved")
+                                : Text::tr("cannot record the undo in the journal %1 (%2); "
+                                           "nothing was moved"),
+            { path, error });
+    case Cause::EndUnrecorded:
+        return withBytes(why.task == RefusalFacts::Task::Apply
+                ? Text::tr("the batch was carried out, but the journal %1 could not record its "
+                           "end (%2): the batch counts as interrupted; once the journal can be "
+                           "written, run \"vuvavir resume %3\" to finish it or \"vuvavir undo "
+                           "%3\" to put the old names back")
+                : resume ? Text::tr("the resume was carried out, but the journal %1 could not "
+                                    "record its end (%2); run \"vuvavir resume %3\" again once it "
+                                    "can be written")
+                         : Text::tr("the undo was carried out, but the journal %1 could not "
+                                    "record its end (%2); run \"vuvavir undo %3\" again once it "
+                                    "can be written"),
+            { path, error, folder });
+    case Cause::Changed:
+        return Text::tr("the folder or the names file changed since the preview").toUtf8();
+    case Cause::NothingToResume:
+        return withBytes(Text::tr("there is no batch of %1 to resume"), { path });
+    case Cause::NothingToUndo:
+        return withBytes(Text::tr("there is no batch of %1 to undo"), { path });
+    case Cause::EverythingUndone:
+        return withBytes(
+            Text::tr("every kept batch of %1 was undone already; there is nothing to undo"),
+            { path });
+    case Cause::NotInterrupted:
+        return withBytes(
+            Text::tr("the last batch in %1 is not interrupted; there is nothing to resume"),
+            { path });
+    case Cause::Remounted:
+        return withBytes(Text::tr("the entries of the last batch in %1 cannot be recognised: its "
+                                  "file system was mounted again since the batch, and it numbers "
+                                  "its entries anew at each mount; nothing was moved (rename them "
+                                  "by hand, and move the journal %2 away)"),
+            { folder, path });
+    }
+    return {};
+}
+
+QByteArray hiddenNoteText(const std::vector<QByteArray>& hidden, const QByteArray& folderPath)
+{
+    if (hidden.empty())
+        return {};
+    //: %1 is the first hidden name (with ", …" after it when there are more), %2 the folder.
+    return withBytes(Text::tr("the batch stays open: %n entries are under a hidden name (%1); free "
+                              "the name it should have and run \"vuvavir resume %2\", or run "
+                              "\"vuvavir undo %2\"",
+                         nullptr, int(hidden.size())),
+        { hidden[0] + (hidden.size() > 1 ? ", …" : ""), folderPath });
+}
 
 const char* usageText()
 {

@@ -15,9 +15,13 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vuvavir {
+
+struct RefusalFacts;
 
 // What the window starts with: absolute paths, as bytes.
 struct WindowRequest {
@@ -32,5 +36,18 @@ struct WindowRequest {
 
 // The usage text, ending with a line feed.
 [[nodiscard]] const char* usageText();
+
+// A way to show a path in the text of a refusal.
+using PathShown = std::function<QByteArray(const QByteArray& path)>;
+// The line that says why a batch was refused, from its facts, as the command line prints it
+// (without the program's name and the line feed), with each path as `shown` shows it (without it,
+// as it is): the window shows the same text with names of its own. `entries` and `names` are the
+// counts, for a count mismatch. Empty for cause None.
+[[nodiscard]] QByteArray refusalText(
+    const RefusalFacts& why, size_t entries, size_t names, const PathShown& shown = {});
+// The note of a resume or an undo that left entries under the hidden names `hidden` of its batch
+// in `folderPath`: the batch stays open, and how to close it. Empty for none.
+[[nodiscard]] QByteArray hiddenNoteText(
+    const std::vector<QByteArray>& hidden, const QByteArray& folderPath);
 
 } // namespace vuvavir

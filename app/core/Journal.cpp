@@ -751,13 +751,15 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
     const auto path = lastJournalOf(device, inode);
     if (!path)
         return std::nullopt;
-    LastState last { *path, {}, {} };
+    LastState last { *path, {}, {}, {} };
     last.state = stateOfFile(*path, &last.problem);
     QByteArray problem;
-    if (last.state && (*last.state == State::Applying || *last.state == State::Undoing)
-        && !read(*path, &problem)) {
-        last.state.reset();
-        last.problem = problem;
+    if (last.state && (*last.state == State::Applying || *last.state == State::Undoing)) {
+        last.journal = read(*path, &problem);
+        if (!last.journal) {
+            last.state.reset();
+            last.problem = problem;
+        }
     }
     return last;
 }

@@ -140,6 +140,8 @@ struct LastState {
     QByteArray file;
     std::optional<State> state;
     QByteArray problem;
+    // The journal as it was checked, for an unfinished batch.
+    std::optional<Journal> journal;
 };
 [[nodiscard]] std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode);
 

@@ -3,11 +3,9 @@
 #include "Files.h"
 
 #include "RenameEngine.h"
-#include "Translations.h"
 
 #include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 
-#include <QCoreApplication>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -21,11 +19,6 @@
 namespace vuvavir {
 
 namespace {
-
-// The texts of the names file, in the user's language (Translations.h).
-struct Text {
-    Q_DECLARE_TR_FUNCTIONS(vuvavir::NamesFile)
-};
 
 // The code point that starts at `at` in valid UTF-8, and where the next one starts.
 char32_t decodeAt(const unsigned char* s, qsizetype& at)
@@ -257,26 +250,6 @@ void NamesFile::terminateNames()
     char* data = bytes_.data(); // a QByteArray always has a NUL byte after its end
     for (const Span& span : spans_)
         data[span.start + span.length] = '\0';
-}
-
-QByteArray NamesFile::problemText(const QByteArray& path) const
-{
-    //: Stands for the path of the names file in "the names file %1".
-    const QByteArray shown = path == "-" ? Text::tr("on standard input").toUtf8() : path;
-    switch (problem_) {
-    case Problem::None:
-        return {};
-    case Problem::CannotRead:
-        return withBytes(
-            Text::tr("cannot read the names file %1: %2"), { shown, std::strerror(error_) });
-    case Problem::NotUtf8:
-        return withBytes(Text::tr("the names file %1 is not UTF-8 text (line %2)"),
-            { shown, QByteArray::number(qulonglong(badLine_)) });
-    case Problem::TooLarge:
-        return withBytes(Text::tr("the names file %1 is larger than %2 MiB"),
-            { shown, QByteArray::number(maximumSize >> 20) });
-    }
-    return {};
 }
 
 } // namespace vuvavir

@@ -57,8 +57,6 @@ public:
     // Writes a NUL byte after every name, in place of the break (or the first byte of it, or of
     // the trimmed end) that follows it, so that each name can be handed to the system as it is.
     void terminateNames();
-    // One line saying why the file could not serve, naming `path`; empty when it can.
-    QByteArray problemText(const QByteArray& path) const;
 
 private:
     struct Span {

@@ -119,6 +119,10 @@ private:
     size_t mask_ = 0;
 };
 
+} // namespace
+
+namespace planning {
+
 QString reasonText(SkipReason reason)
 {
     switch (reason) {
@@ -144,8 +148,6 @@ QString reasonText(SkipReason reason)
     return {};
 }
 
-// The extension of a name: from its last dot, for a name that does not begin with it and does
-// not end with it; empty otherwise.
 QByteArrayView extensionOfName(QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
@@ -160,6 +162,10 @@ bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry)
     return ::fstatat(dirfd, listing.nameOf(entry).data(), &st, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISDIR(st.st_mode);
 }
+
+} // namespace planning
+
+namespace {
 
 // The rows of a pairs file, old name and new name after each other: delimited values, with the
 // comma for a .csv file and the tab for any other; a first row "old", "new" is a header. A row of
@@ -179,13 +185,6 @@ std::vector<QByteArray> pairRows(const QByteArray& bytes, const QByteArray& path
         names.push_back(row.value(1).toUtf8());
     }
     return names;
-}
-
-QByteArray unfinishedMessage(const QByteArray& path)
-{
-    return withBytes(Text::tr("the last batch in %1 did not finish; run \"vuvavir resume %1\" to "
-                              "finish it or \"vuvavir undo %1\" to put the old names back"),
-        { path });
 }
 
 // The in-order rule: every pair is tried in turn against the folder as the earlier pairs left it.
@@ -332,22 +331,13 @@ void simulateReordered(Plan& plan, NameTable& holders)
 
 namespace planning {
 
-QByteArray errorText(int error)
+RefusalFacts folderFacts(RefusalFacts::Cause cause, const QByteArray& folderPath)
 {
-    return QByteArray(std::strerror(error));
-}
-
-QByteArray busyMessage(const QByteArray& folderPath)
-{
-    return withBytes(Text::tr("another batch is renaming entries in %1 right now"), { folderPath });
-}
-
-QByteArray mismatchMessage(size_t entries, size_t names)
-{
-    //: The English text is fixed as it stands, "1 files" and "1 names" too; %1 is "%n names".
-    return Text::tr("Directory has %n files but file lists %1.", nullptr, int(entries))
-        .arg(Text::tr("%n names", "in the fixed count-mismatch text", int(names)))
-        .toUtf8();
+    RefusalFacts why;
+    why.cause = cause;
+    why.path = folderPath;
+    why.folderPath = folderPath;
+    return why;
 }
 
 LastBatch lastBatchFrom(const std::optional<journal::LastState>& last)
@@ -379,15 +369,32 @@ void readInto(Inputs& in, const QByteArray& namesPath)
     }
 }
 
-QByteArray folderProblemOf(const Inputs& in)
+RefusalFacts folderProblemOf(const Inputs& in)
 {
-    if (!in.folder.isOpen())
-        return withBytes(Text::tr("cannot open the folder %1: %2"),
-            { in.folder.path(), errorText(in.folder.openError()) });
-    if (!in.listing)
-        return withBytes(Text::tr("cannot list the folder %1: %2"),
-            { in.folder.path(), errorText(in.listError) });
+    if (!in.folder.isOpen()) {
+        RefusalFacts why = folderFacts(RefusalFacts::Cause::FolderUnopened, in.folder.path());
+        why.error = in.folder.openError();
+        return why;
+    }
+    if (!in.listing) {
+        RefusalFacts why = folderFacts(RefusalFacts::Cause::FolderUnlisted, in.folder.path());
+        why.error = in.listError;
+        return why;
+    }
     return {};
+}
+
+RefusalFacts namesProblemOf(const NamesFile& names, const QByteArray& namesPath)
+{
+    RefusalFacts why;
+    if (names.ok())
+        return why;
+    why.cause = RefusalFacts::Cause::NamesUnreadable;
+    why.path = namesPath;
+    why.error = names.error();
+    why.namesProblem = names.problem();
+    why.badLine = names.badLine();
+    return why;
 }
 
 Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Depth depth)
@@ -401,51 +408,46 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         in.listing->keepOnly(options.only);
     plan.entryCount = in.listing ? in.listing->visible.size() : 0;
     plan.nameCount = in.names.count();
-    const auto refuse
-        = [&plan](Plan::Refusal kind, QByteArray message, QByteArray path = {}, int error = 0) {
-              plan.refusal = kind;
-              plan.message = std::move(message);
-              plan.refusalPath = std::move(path);
-              plan.refusalError = error;
-          };
+    const auto refuse = [&plan](Plan::Refusal kind, RefusalFacts why) {
+        plan.refusal = kind;
+        why.folderPath = plan.folderPath;
+        plan.why = std::move(why);
+    };
 
     std::optional<journal::LastState> last;
     if (in.folder.isOpen() && depth == Depth::Full) {
         last = journal::lastState(plan.folderDevice, plan.folderInode);
         plan.lastBatch = lastBatchFrom(last);
     }
-    if (const QByteArray problem = folderProblemOf(in); !problem.isEmpty()) {
-        refuse(Plan::Refusal::FolderUnreadable, problem, plan.folderPath,
-            in.folder.isOpen() ? in.listError : in.folder.openError());
-        plan.folderOpened = in.folder.isOpen();
+    if (RefusalFacts problem = folderProblemOf(in); problem.cause != RefusalFacts::Cause::None) {
+        refuse(Plan::Refusal::FolderUnreadable, std::move(problem));
         return plan;
     }
     // A refusal over the last batch still pairs the entries, so that they can be shown.
     if (last && !last->state) {
-        refuse(Plan::Refusal::JournalUnusable,
-            withBytes(Text::tr("cannot read the journal %1 of the last batch in %2 (%3; move it "
-                               "away to go on)"),
-                { last->file, plan.folderPath, last->problem }),
-            last->file);
+        RefusalFacts why;
+        why.cause = RefusalFacts::Cause::LastJournalUnreadable;
+        why.path = last->file;
+        why.journalProblem = last->problem;
+        refuse(Plan::Refusal::JournalUnusable, std::move(why));
     } else if (last
         && (*last->state == journal::State::Applying || *last->state == journal::State::Undoing)) {
-        QByteArray message = unfinishedMessage(plan.folderPath);
+        RefusalFacts why = folderFacts(RefusalFacts::Cause::Unfinished, plan.folderPath);
         // An entry that the batch left under one of its hidden names is named.
         if (in.listing)
             for (const Listing::Entry& e : in.listing->all)
                 if (const QByteArrayView name = in.listing->nameOf(e);
                     name.startsWith(".vuvavir-")) {
-                    message += withBytes(Text::tr(" (an entry of it is under the hidden name %1)"),
-                        { name.toByteArray() });
+                    why.hiddenName = name.toByteArray();
                     break;
                 }
-        refuse(Plan::Refusal::Unfinished, std::move(message), plan.folderPath);
+        refuse(Plan::Refusal::Unfinished, std::move(why));
+        if (last->journal)
+            plan.unfinishedJournal
+                = std::make_shared<const journal::Journal>(std::move(*last->journal));
     }
     if (!in.names.ok()) {
-        refuse(Plan::Refusal::NamesUnreadable, in.names.problemText(namesPath), namesPath,
-            in.names.error());
-        plan.namesProblem = in.names.problem();
-        plan.badLine = in.names.badLine();
+        refuse(Plan::Refusal::NamesUnreadable, namesProblemOf(in.names, namesPath));
         return plan;
     }
 
@@ -504,7 +506,8 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
         for (size_t i = paired; i < in.names.count(); ++i)
             plan.namesWithoutEntry.push_back(in.names.name(i));
         if (plan.entryCount != plan.nameCount && !plan.refused())
-            refuse(Plan::Refusal::CountMismatch, mismatchMessage(plan.entryCount, plan.nameCount));
+            refuse(Plan::Refusal::CountMismatch,
+                folderFacts(RefusalFacts::Cause::CountMismatch, plan.folderPath));
     }
 
     const auto entryOf = [&](const Member& m) -> const Listing::Entry& {
@@ -642,9 +645,7 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             Plan plan = planFrom(in, options, namesPath);
             plan.lastBatch = LastBatch::Running;
             plan.refusal = Plan::Refusal::Busy;
-            plan.message = busyMessage(in.folder.path());
-            plan.refusalPath = in.folder.path();
-            plan.refusalError = 0;
+            plan.why = folderFacts(RefusalFacts::Cause::Busy, in.folder.path());
             plan.steps.clear();
             return plan;
         }
@@ -652,18 +653,13 @@ Plan planBatch(const QByteArray& folderPath, const QByteArray& namesPath, BatchO
             // What apply would refuse: a state folder that takes no journal.
             Plan plan = planFrom(in, options, namesPath);
             plan.refusal = Plan::Refusal::JournalUnusable;
-            plan.message = lock.problem();
+            plan.why = folderFacts(RefusalFacts::Cause::StateUnusable, in.folder.path());
+            plan.why.path.clear();
+            plan.why.journalProblem = lock.problem();
             return plan;
         }
     }
     return planFrom(in, options, namesPath);
-}
-
-Preview previewOf(const QByteArray& folderPath, const QByteArray& namesPath, int literal)
-{
-    BatchOptions options;
-    options.literal = literal;
-    return previewOf(folderPath, namesPath, options);
 }
 
 Preview previewOf(
@@ -673,58 +669,77 @@ Preview previewOf(
     readInto(in, namesPath);
     Preview preview;
     preview.folderProblem = folderProblemOf(in);
-    preview.namesProblem = in.names.problemText(namesPath);
-    const Plan plan = planFrom(in, options, namesPath, Depth::PairsOnly);
+    preview.namesProblem = namesProblemOf(in.names, namesPath);
+    preview.plan = planFrom(in, options, namesPath, Depth::PairsOnly);
     // Lists that cannot be had count 0, as the mismatch says; pairs have no counts to compare.
-    if (!options.pairs && plan.entryCount != plan.nameCount) {
-        preview.text = mismatchMessage(plan.entryCount, plan.nameCount);
-        return preview;
-    }
-    preview.paired = true;
-    qsizetype size = 0;
-    for (const PlannedPair& p : plan.pairs)
-        size += p.oldName.size() + p.newName.size() + 5;
-    preview.text.reserve(size);
-    for (const PlannedPair& p : plan.pairs)
-        appendPairLine(preview.text, p.oldName, p.newName);
+    preview.paired = options.pairs || preview.plan.entryCount == preview.plan.nameCount;
     return preview;
 }
 
-qsizetype appendPairLine(QString& out, QByteArrayView oldName, QByteArrayView newName)
+QByteArray Preview::text(NameShown shown) const
 {
-    const qsizetype start = out.size();
-    detail::NameRef(oldName).appendTextTo(out);
-    const qsizetype length = out.size() - start;
-    out += u" => ";
-    detail::NameRef(newName).appendTextTo(out);
-    out += u'\n';
-    return length;
-}
-
-QByteArray reasonLine(QByteArrayView oldName, QByteArrayView newName, const QString& reason)
-{
-    return oldName.toByteArray() + " => " + newName.toByteArray() + ": " + reason.toUtf8() + '\n';
-}
-
-QString reasonLineText(const QString& oldName, const QString& newName, const QString& reason)
-{
-    return oldName + u" => "_s + newName + u": "_s + reason + u'\n';
+    if (!paired)
+        return countMismatchText(plan.entryCount, plan.nameCount);
+    qsizetype size = 0;
+    for (const PlannedPair& p : plan.pairs)
+        size += p.oldName.size() + p.newName.size() + 5;
+    QByteArray text;
+    text.reserve(size);
+    for (const PlannedPair& p : plan.pairs)
+        appendPairLine(text, p.oldName, p.newName, shown);
+    return text;
 }
 
 QByteArray countMismatchText(size_t entries, size_t names)
 {
-    return mismatchMessage(entries, names);
+    //: The English text is fixed as it stands, "1 files" and "1 names" too; %1 is "%n names".
+    return Text::tr("Directory has %n files but file lists %1.", nullptr, int(entries))
+        .arg(Text::tr("%n names", "in the fixed count-mismatch text", int(names)))
+        .toUtf8();
 }
 
-void appendPairLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName)
+void appendNameText(QByteArray& out, QByteArrayView name)
 {
-    // A name that is not UTF-8 shows as its text does, with U+FFFD.
-    if (oldName.isValidUtf8())
-        out += oldName;
+    if (name.isValidUtf8())
+        out += name;
     else
-        out += detail::NameRef(oldName).text().toUtf8();
+        out += detail::NameRef(name).text().toUtf8();
+}
+
+void appendPairLine(
+    QByteArray& out, QByteArrayView oldName, QByteArrayView newName, NameShown shown)
+{
+    if (!shown) {
+        // The bytes as they are, copied into room made once: a preview writes 100,000 lines.
+        const qsizetype at = out.size();
+        out.resize(at + oldName.size() + newName.size() + 5);
+        char* p = out.data() + at;
+        p = std::copy(oldName.begin(), oldName.end(), p);
+        p = std::copy_n(" => ", 4, p);
+        p = std::copy(newName.begin(), newName.end(), p);
+        *p = '\n';
+        return;
+    }
+    shown(out, oldName);
     out += " => ";
-    out += newName;
+    shown(out, newName);
+    out += '\n';
+}
+
+void appendReasonLine(QByteArray& out, QByteArrayView oldName, QByteArrayView newName,
+    QStringView reason, NameShown shown)
+{
+    if (shown) {
+        shown(out, oldName);
+        out += " => ";
+        shown(out, newName);
+    } else {
+        out += oldName;
+        out += " => ";
+        out += newName;
+    }
+    out += ": ";
+    out += reason.toUtf8();
     out += '\n';
 }
 

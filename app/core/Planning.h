@@ -26,16 +26,25 @@ struct Inputs {
 
 // Reads the names file and lists the folder (when it is open).
 void readInto(Inputs& in, const QByteArray& namesPath);
-// Why the folder cannot serve, or nothing.
-[[nodiscard]] QByteArray folderProblemOf(const Inputs& in);
-// The system's text for an errno value.
-[[nodiscard]] QByteArray errorText(int error);
-// The one-line refusals that several calls give.
-[[nodiscard]] QByteArray busyMessage(const QByteArray& folderPath);
-[[nodiscard]] QByteArray mismatchMessage(size_t entries, size_t names);
+// Why the folder cannot serve (FolderUnopened, FolderUnlisted), or cause None.
+[[nodiscard]] RefusalFacts folderProblemOf(const Inputs& in);
+// Why the names file read from `namesPath` cannot serve (NamesUnreadable), or cause None.
+[[nodiscard]] RefusalFacts namesProblemOf(const NamesFile& names, const QByteArray& namesPath);
+// The facts of a refusal about the folder alone (Busy, NothingToUndo ...).
+[[nodiscard]] RefusalFacts folderFacts(RefusalFacts::Cause cause, const QByteArray& folderPath);
 // The state of a last batch from its journal's markers (none without a journal; an unreadable one
 // counts as interrupted).
 [[nodiscard]] LastBatch lastBatchFrom(const std::optional<journal::LastState>& last);
+
+// Why a pair would not be applied, in the user's language; empty for None and Unusable, whose
+// reason is the name's own.
+[[nodiscard]] QString reasonText(SkipReason reason);
+// The extension that the extensions kept add: from a name's last dot, for a name that does not
+// begin with it and does not end with it; empty otherwise.
+[[nodiscard]] QByteArrayView extensionOfName(QByteArrayView name);
+// Whether the entry is a folder (which has no extension): as the listing gives its type, looked
+// up only where it does not.
+[[nodiscard]] bool isFolder(int dirfd, const Listing& listing, const Listing::Entry& entry);
 
 // How far planning goes: the whole plan, or only the pairs (for a preview: no journal is read, no
 // pair's fate is found).

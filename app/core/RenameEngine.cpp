@@ -608,7 +608,7 @@ std::optional<QString> previewText(
     // per pair, or the count-mismatch message; a list that cannot be had counts 0.
     BatchOptions options;
     options.literal = literal;
-    return detail::textOfName(previewOf(pathOf(folder), pathOf(namesFile), options).text);
+    return detail::textOfName(previewOf(pathOf(folder), pathOf(namesFile), options).text());
 }
 
 std::optional<QList<PairOutcome>> performRenames(

@@ -53,6 +53,19 @@ enum class Order { Numeric, Literal, Locale, Modified, Size };
 [[nodiscard]] std::optional<QString> previewText(
     const std::optional<QUrl>& folder, const std::optional<QUrl>& namesFile, int literal);
 
+// Why a pair would not be applied.
+enum class SkipReason {
+    None,
+    Unusable, // empty, "." or "..", a slash, NUL, too long
+    TakenOutside, // an entry that takes no part in the batch (a hidden one) has the name
+    TakenByEarlierPair, // an earlier pair of this batch gets the name first
+    HeldByLaterPair, // an entry that this batch renames later still has it (chain, swap)
+    HeldByStayingEntry, // an entry of this batch that keeps its name has it
+    NotInFolder, // a pairs file names an old name that no entry of the folder has
+    TakesNoPart, // a pairs file names an entry that is hidden or not chosen
+    NamedTwice, // a pairs file names the old name more than once
+};
+
 // What became of one pair.
 struct PairOutcome {
     enum class Result {
@@ -68,6 +81,9 @@ struct PairOutcome {
     Result result = Result::Failed;
     int error = 0; // the errno value behind a failure, 0 otherwise
     QString reason; // why the pair was not moved ("File exists", "name contains a slash")
+    // What planning found, for a pair skipped as planned; None for one that the system refused
+    // otherwise, and for the pairs of a resume or an undo.
+    SkipReason skip = SkipReason::None;
 };
 
 // Renames every entry to its paired name, in order, against the folder as it is now. Absent

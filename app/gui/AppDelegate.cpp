@@ -23,34 +23,6 @@ std::optional<QByteArray> pathOf(const PathControl* control)
     return vexmor::nativePath(*control->url());
 }
 
-// The preview of a plan: exactly the engine's text ("old => new\n" per pair), where each line and
-// each old name ends, and the pairs that would be skipped.
-std::pair<QString, PreviewView::Pairs> previewOfPlan(const Plan& plan)
-{
-    const size_t n = plan.pairs.size();
-    qsizetype size = 0;
-    for (const PlannedPair& p : plan.pairs)
-        size += p.oldName.size() + p.newName.size() + 5;
-    QString text;
-    text.reserve(size);
-    PreviewView::Pairs pairs;
-    pairs.starts.reserve(n);
-    pairs.oldLengths.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const PlannedPair& p = plan.pairs[i];
-        const qsizetype start = text.size();
-        pairs.starts.push_back(start);
-        detail::NameRef(p.oldName).appendTextTo(text);
-        pairs.oldLengths.push_back(text.size() - start);
-        text += u" => ";
-        detail::NameRef(p.newName).appendTextTo(text);
-        text += u'\n';
-        if (p.fate == PlannedPair::Fate::Skip)
-            pairs.marks.push_back({ qsizetype(i), p.reason });
-    }
-    return { std::move(text), std::move(pairs) };
-}
-
 } // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -85,6 +57,11 @@ AppDelegate::AppDelegate(QObject* parent)
     connect(p, &WindowPresenter::namesSaved, this, [this](const QByteArray& path) {
         if (txtPathControl_)
             txtPathControl_->setURL(vexmor::fileURLFromNativePath(path));
+    });
+    // Saved names are no longer marked as edited.
+    connect(p, &WindowPresenter::editedChanged, this, [this] {
+        if (textView_)
+            textView_->planModel()->editedChanged();
     });
     connect(p, &WindowPresenter::runningChanged, this, &AppDelegate::runningChanged);
     connect(p, &WindowPresenter::batchFinished, this, &AppDelegate::batchFinished);
@@ -181,22 +158,29 @@ void AppDelegate::startFromEntries()
         QApplication::beep();
 }
 
+void AppDelegate::setTextView(PreviewView* view)
+{
+    textView_ = view;
+    if (!view)
+        return;
+    // Edited lines are marked until saved.
+    view->planModel()->setIsEdited([this](size_t line) {
+        return presenter_.hasUnsavedEdits() && presenter_.isLineEdited(line);
+    });
+    view->planModel()->setIsEditable(
+        [this](size_t line) { return presenter_.isLineEditable(line); });
+}
+
 void AppDelegate::showPairs(const std::shared_ptr<const Plan>& plan)
 {
-    if (!textView_)
-        return;
-    auto [text, pairs] = previewOfPlan(*plan);
-    if (presenter_.hasUnsavedEdits())
-        for (size_t i = 0; i < plan->pairs.size(); ++i)
-            if (presenter_.isLineEdited(i))
-                pairs.edited.push_back(qsizetype(i));
-    textView_->setPairs(text, std::move(pairs));
+    if (textView_)
+        textView_->showPlan(plan);
 }
 
 void AppDelegate::showText(const QString& text)
 {
     if (textView_)
-        textView_->setPlainText(text);
+        textView_->showText(text);
 }
 
 void AppDelegate::showDetails()

@@ -2,9 +2,9 @@
 // holds what the window shows. It takes the folder and the names file from the two path controls,
 // and puts what the presenter says into the preview, the status line and the progress sheet.
 //
-// The preview is the plan's pairs ("old => new", the ones that would be skipped marked) or the
-// engine's text; "continue" carries out exactly the plan shown, off the main thread (see
-// WindowPresenter and BatchJob).
+// The preview is the plan's pairs (a row each, "old => new", the ones that would be skipped
+// marked) or the engine's text; "continue" carries out exactly the plan shown, off the main thread
+// (see WindowPresenter and BatchJob).
 #pragma once
 
 #include "DragDestinationView.h"
@@ -35,7 +35,8 @@ public:
     QWidget* window() const { return window_; }
     void setWindow(QWidget* window) { window_ = window; }
     PreviewView* textView() const { return textView_; }
-    void setTextView(PreviewView* view) { textView_ = view; }
+    // The preview, which shows the plan's pairs as rows and marks the lines edited.
+    void setTextView(PreviewView* view);
     PathControl* dirPathControl() const { return dirPathControl_; }
     void setDirPathControl(PathControl* control) { dirPathControl_ = control; }
     PathControl* txtPathControl() const { return txtPathControl_; }

@@ -1,11 +1,11 @@
 #include "DetailsDialog.h"
 
-#include "PreviewView.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +16,7 @@ namespace vuvavir {
 DetailsDialog::DetailsDialog(
     const QString& title, const QString& intro, const QString& list, QWidget* parent)
     : QDialog(parent)
-    , list_(new PreviewView(this))
+    , list_(new QPlainTextEdit(this))
 {
     setObjectName(u"detailsDialog"_s);
     setWindowTitle(title);
@@ -24,6 +24,11 @@ DetailsDialog::DetailsDialog(
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(intro, this);
     list_->setAccessibleName(title);
+    list_->setReadOnly(true);
+    list_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    list_->setTabChangesFocus(true);
+    list_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setPlainText(list);
     label->setBuddy(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

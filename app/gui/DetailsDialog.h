@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
-namespace vuvavir {
+class QPlainTextEdit;
 
-class PreviewView;
+namespace vuvavir {
 
 class DetailsDialog : public QDialog {
     Q_OBJECT
@@ -14,10 +14,10 @@ public:
     DetailsDialog(
         const QString& title, const QString& intro, const QString& list, QWidget* parent = nullptr);
 
-    PreviewView* list() const { return list_; }
+    QPlainTextEdit* list() const { return list_; }
 
 private:
-    PreviewView* list_;
+    QPlainTextEdit* list_;
 };
 
 } // namespace vuvavir

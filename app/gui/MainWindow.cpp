@@ -298,10 +298,12 @@ MainWindow::MainWindow(AppDelegate* delegate, QWidget* parent)
     // Names edited in the preview.
     WindowPresenter* presenter = delegate->presenter();
     preview->setEditable(true);
-    connect(preview, &PreviewView::newNameEdited, presenter,
+    connect(preview->planModel(), &PlanModel::newNameEdited, presenter,
         [presenter](
             qsizetype line, const QString& name) { presenter->editName(size_t(line), name); });
-    connect(preview, &PreviewView::namesPasted, presenter,
+    connect(preview, &PreviewView::editRefused, presenter,
+        [presenter](qsizetype line) { presenter->refuseEdit(size_t(line)); });
+    connect(preview->planModel(), &PlanModel::namesPasted, presenter,
         [presenter](qsizetype line, const QStringList& names) {
             presenter->pasteNames(size_t(line), names);
         });

@@ -3,23 +3,24 @@
 #include "Colors.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
-#include <mutex>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -29,384 +30,285 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr QStringView kArrow = u" \u2192 ";
-constexpr qsizetype kSeparatorLength = 4; // " => "
-
-// Control characters (a line feed inside a file name) drawn as their pictures, so that a line
-// stays one line; the text itself keeps them.
-QString displayed(QString text)
-{
-    for (QChar& c : text)
-        if (c.unicode() < 0x20)
-            c = QChar(char16_t(0x2400 + c.unicode()));
-    return text;
-}
 
 // The longest few texts by length are the widest, nearly always with a fixed-pitch font;
 // measuring those exactly covers wide characters without measuring every one.
-template <class TextOf>
-int widestOf(qsizetype count, const QFontMetrics& metrics, const std::vector<qsizetype>& lengths,
-    TextOf textOf)
+template <class LengthOf, class TextOf>
+int widestOf(size_t count, const QFontMetrics& metrics, LengthOf lengthOf, TextOf textOf)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> byLength; // (length, index)
-    byLength.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        byLength.emplace_back(lengths[size_t(i)], i);
+    std::vector<std::pair<qsizetype, size_t>> byLength; // (length, index)
+    byLength.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        byLength.emplace_back(lengthOf(i), i);
     const size_t measured = std::min<size_t>(byLength.size(), 64);
     std::partial_sort(byLength.begin(), byLength.begin() + qsizetype(measured), byLength.end(),
         [](const auto& a, const auto& b) { return a.first > b.first; });
     int widest = 0;
     for (size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(displayed(textOf(byLength[i].second))));
+        widest = std::max(
+            widest, metrics.horizontalAdvance(withControlPictures(textOf(byLength[i].second))));
     return widest;
 }
 
-// The preview as screen readers see it: a read-only text object of many lines with a caret, whose
-// text is the view's text itself.
-class PreviewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit PreviewAccessible(PreviewView* view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
-    {
-    }
-
-    PreviewView* view() const { return static_cast<PreviewView*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.editable = false;
-        s.multiLine = true;
-        s.selectableText = true;
-        s.focusable = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return view()->toPlainText();
-        // The description follows the caret: why its pair will not be applied.
-        if (kind == QAccessible::Description) {
-            const QString reason = view()->caretReason();
-            return reason.isEmpty() ? QAccessibleWidget::text(kind) : reason;
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    // Selection: whole lines, at most one range.
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && view()->hasSelection()) {
-            const auto [from, to] = view()->selectionRange();
-            *start = int(from);
-            *end = int(to);
-        }
-    }
-    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            view()->clearSelection();
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index != 0)
-            return;
-        if (end <= start)
-            return view()->clearSelection();
-        view()->selectLines(view()->lineOfPosition(start), view()->lineOfPosition(end - 1));
-    }
-
-    // The caret is at the start of the caret line.
-    int cursorPosition() const override
-    {
-        return view()->caretLine() < 0 ? 0 : int(view()->lineStart(view()->caretLine()));
-    }
-    void setCursorPosition(int position) override
-    {
-        view()->setCaretLine(view()->lineOfPosition(position));
-    }
-
-    QString text(int start, int end) const override
-    {
-        const QString& all = view()->toPlainText();
-        start = std::clamp(start, 0, int(all.size()));
-        end = std::clamp(end, start, int(all.size()));
-        return all.mid(start, end - start);
-    }
-    int characterCount() const override { return int(view()->toPlainText().size()); }
-
-    QString textAtOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
-            return QAccessibleTextInterface::textAtOffset(offset, boundary, start, end);
-        return lineText(view()->lineOfPosition(offset), start, end);
-    }
-    QString textBeforeOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
-            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, start, end);
-        const qsizetype line = view()->lineOfPosition(offset) - 1;
-        if (line < 0) {
-            *start = *end = -1;
-            return QString();
-        }
-        return lineText(line, start, end);
-    }
-    QString textAfterOffset(
-        int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
-    {
-        if (boundary != QAccessible::LineBoundary || view()->lineCount() == 0)
-            return QAccessibleTextInterface::textAfterOffset(offset, boundary, start, end);
-        const qsizetype line = view()->lineOfPosition(offset) + 1;
-        if (line >= view()->lineCount()) {
-            *start = *end = -1;
-            return QString();
-        }
-        return lineText(line, start, end);
-    }
-
-    // The rectangle of a character as drawn: a pair's old name, its arrow or its new name.
-    QRect characterRect(int offset) const override
-    {
-        PreviewView* v = view();
-        if (v->lineCount() == 0 || offset < 0 || offset >= characterCount())
-            return QRect();
-        const qsizetype line = v->lineOfPosition(offset);
-        const QString text = v->line(line);
-        const qsizetype column = offset - v->lineStart(line);
-        const QFontMetrics metrics = v->fontMetrics();
-        int x = v->newColumnX() + metrics.horizontalAdvance(text.left(column));
-        if (v->showsPairs()) {
-            const qsizetype oldLength = v->oldLengthOf(line);
-            const qsizetype newStart = oldLength + kSeparatorLength;
-            if (column < oldLength)
-                x = v->oldColumnX() + metrics.horizontalAdvance(text.left(column));
-            else if (column < newStart)
-                x = v->newColumnX() - metrics.horizontalAdvance(kArrow.toString());
-            else
-                x = v->newColumnX()
-                    + metrics.horizontalAdvance(text.mid(newStart, column - newStart));
-        }
-        const QChar c = column < text.size() ? text[column] : u' ';
-        const QRect row = v->lineRect(line);
-        const QRect local(x, row.top(), std::max(1, metrics.horizontalAdvance(c)), row.height());
-        return QRect(v->viewport()->mapToGlobal(local.topLeft()), local.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        PreviewView* v = view();
-        const QPoint local = v->viewport()->mapFromGlobal(point);
-        for (qsizetype i = 0; i < v->lineCount(); ++i) {
-            const QRect row = v->lineRect(i);
-            if (row.top() > local.y())
-                break;
-            if (row.contains(QPoint(row.left(), local.y())))
-                return int(v->lineStart(i));
-        }
-        return -1;
-    }
-    void scrollToSubstring(int start, int) override
-    {
-        view()->scrollToLine(view()->lineOfPosition(start));
-    }
-    QString attributes(int offset, int* start, int* end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        Q_UNUSED(offset);
-        return QString();
-    }
-
-private:
-    QString lineText(qsizetype line, int* start, int* end) const
-    {
-        *start = int(view()->lineStart(line));
-        *end = line + 1 < view()->lineCount() ? int(view()->lineStart(line + 1)) : characterCount();
-        return text(*start, *end);
-    }
-};
-
-QAccessibleInterface* previewAccessibleFactory(const QString& className, QObject* object)
+// The width of the screen a tooltip of `widget` shows on, less a margin.
+int toolTipWidthFor(const QWidget* widget)
 {
-    if (className == u"vuvavir::PreviewView"_s && object && object->isWidgetType())
-        return new PreviewAccessible(static_cast<PreviewView*>(object));
-    return nullptr;
+    const QScreen* screen = widget->screen();
+    return (screen ? screen->availableGeometry().width() : 1024) * 8 / 10;
+}
+
+bool isReturnOrEscape(const QEvent* event)
+{
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
 } // namespace
 
-QString wrappedToWidth(const QString& text, const QFontMetrics& metrics, int width)
-{
-    QStringList lines;
-    for (QString rest : text.split(u'\n')) {
-        while (metrics.horizontalAdvance(displayed(rest)) > width && rest.size() > 1) {
-            // The longest start that fits, cut after its last space or slash when it has one.
-            qsizetype fits = 1;
-            for (qsizetype high = rest.size() - 1; fits < high;) {
-                const qsizetype mid = (fits + high + 1) / 2;
-                if (metrics.horizontalAdvance(displayed(rest.left(mid))) <= width)
-                    fits = mid;
-                else
-                    high = mid - 1;
-            }
-            qsizetype cut = fits;
-            for (qsizetype i = fits; i > fits / 2; --i)
-                if (rest[i - 1] == u' ' || rest[i - 1] == u'/') {
-                    cut = i;
-                    break;
-                }
-            lines.append(rest.left(cut));
-            rest = rest.mid(cut);
-        }
-        lines.append(rest);
+// Draws a row's two cells: in the old name's, the edit bar, the mark and the old name with the
+// arrow after it; in the new name's, the new name. It makes the new name's editor, on which
+// Return commits and Escape leaves at once, without reaching the window.
+class PreviewView::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(PreviewView* view)
+        : QStyledItemDelegate(view)
+        , view_(view)
+    {
     }
-    return lines.join(u'\n');
-}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
+    {
+        const QRect r = option.rect;
+        const QPalette& palette = option.palette;
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool marked = index.data(PlanModel::MarkRole).toBool();
+        const QColor base = palette.color(QPalette::Base);
+        painter->save();
+        if (selected)
+            painter->fillRect(r, palette.color(QPalette::Highlight));
+        else if (marked)
+            painter->fillRect(r, skipTintColor(base));
+        const QColor text
+            = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
+        const QColor skipped = selected ? text : skipTextColor(base);
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics& metrics = option.fontMetrics;
+        painter->setFont(option.font);
+        const auto draw = [&](int x, int width, const QString& shown) {
+            painter->drawText(QRect(x, r.top(), width, r.height()),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        };
+        if (index.column() == PlanModel::OldName) {
+            const int gutter = view_->gutterWidth();
+            if (index.data(PlanModel::EditedRole).toBool())
+                // An edited name that is not saved: a bar along the row's edge.
+                painter->fillRect(QRect(r.left() + 1, r.top() + 1, 3, r.height() - 2),
+                    selected ? text : palette.color(QPalette::Highlight));
+            if (marked) {
+                // A circle with a bar across: "will not be applied", readable without its colour.
+                const qreal size = r.height() * 0.55;
+                const QRectF circle(r.left() + kMargin + (gutter - size) / 2,
+                    r.top() + (r.height() - size) / 2, size, size);
+                QPen pen(skipped);
+                pen.setWidthF(std::max<qreal>(1.2, r.height() / 12.0));
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(pen);
+                painter->drawEllipse(circle);
+                const qreal inset = size * 0.5 * (1 - 0.7071);
+                painter->drawLine(QPointF(circle.left() + inset, circle.bottom() - inset),
+                    QPointF(circle.right() - inset, circle.top() + inset));
+                painter->setRenderHint(QPainter::Antialiasing, false);
+            }
+            const int column = view_->oldColumnWidth();
+            const int x = r.left() + kMargin + gutter;
+            painter->setPen(text);
+            draw(x, column,
+                metrics.horizontalAdvance(name) > column
+                    ? metrics.elidedText(name, Qt::ElideMiddle, column)
+                    : name);
+            draw(x + column, view_->arrowWidth(), kArrow.toString());
+        } else if (name.isEmpty()) {
+            // Nothing after the arrow would look like a line cut short.
+            painter->setPen(selected ? text : palette.color(QPalette::PlaceholderText));
+            draw(r.left(), r.width(), PreviewView::tr("(empty)"));
+        } else {
+            painter->setPen(marked ? skipped : text);
+            draw(r.left(), r.width(), name);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), view_->rowHeight());
+    }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(u"newNameEditor"_s);
+        editor->setFrame(false);
+        editor->setFont(view_->font());
+        editor->setAccessibleName(
+            PreviewView::tr("New name of %1")
+                .arg(index.siblingAtColumn(PlanModel::OldName).data().toString()));
+        view_->editor_ = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(
+        QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+    }
+
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        // The editor's text where the name is drawn (a line edit keeps a margin of 2), as far
+        // as the view's edge.
+        QRect r = option.rect.adjusted(-2, 0, 0, 0);
+        r.setRight(std::max(r.left() + 80, std::min(r.right(), view_->viewport()->width() - 1)));
+        editor->setGeometry(r);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress && isReturnOrEscape(event)) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            } else {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+            return true;
+        }
+        // The window's own keys (Return for Continue, Escape for Cancel) wait while editing.
+        if (editor && event->type() == QEvent::ShortcutOverride && isReturnOrEscape(event)) {
+            event->accept();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    PreviewView* view_;
+};
 
 PreviewView::PreviewView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : QTableView(parent)
+    , model_(new PlanModel(this))
 {
-    static std::once_flag accessible;
-    std::call_once(accessible, [] { QAccessible::installFactory(previewAccessibleFactory); });
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setModel(model_);
+    setItemDelegate(new Delegate(this));
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerItem);
+    setTabKeyNavigation(false);
+    setEditTriggers(NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
-    setBackgroundRole(QPalette::Base);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
-    viewport()->setCursor(Qt::IBeamCursor);
+    // Rows of one height, and columns the view sizes itself: nothing is measured row by row.
+    horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(rowHeight());
     setAccessibleName(tr("Preview"));
-    // An open editor stays over its line: scrolling commits it.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeEditor(true); });
     setPalette(withQuietText(palette(), QPalette::Base));
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { rowsChanged(true); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { rowsChanged(false); });
 }
 
-void PreviewView::setText(const QString& text)
+void PreviewView::showPlan(std::shared_ptr<const Plan> plan)
 {
-    const bool refocus = editor_ && editor_->hasFocus();
-    closeEditor(false);
-    if (refocus)
-        setFocus(Qt::OtherFocusReason);
-    const QString before = text_;
-    text_ = text;
-    anchor_ = -1;
-    // A view with the focus always has a caret.
-    caret_ = hasFocus() && lineCount() > 0 ? 0 : -1;
-    measureWidth();
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-    updateScrollBars();
-    viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent changed(this, 0, before, text_);
-        QAccessible::updateAccessibility(&changed);
+    message_.clear();
+    model_->setPlan(std::move(plan));
+    emit contentsChanged();
+}
+
+void PreviewView::showText(const QString& text)
+{
+    message_ = text;
+    model_->setPlan(nullptr);
+    emit contentsChanged();
+}
+
+void PreviewView::rowsChanged(bool reset)
+{
+    measureWidths();
+    layoutColumns();
+    if (reset) {
+        horizontalScrollBar()->setValue(0);
+        scrollToTop();
+        // A view with the focus always has a caret.
+        if (hasFocus() && lineCount() > 0)
+            selectionModel()->setCurrentIndex(
+                model_->index(0, PlanModel::NewName), QItemSelectionModel::NoUpdate);
     }
-    emit textChanged();
+    viewport()->update();
     notifyCaret();
 }
 
-void PreviewView::setPlainText(const QString& text)
+QString PreviewView::toPlainText() const
 {
-    starts_.clear();
-    oldLengths_.clear();
-    marks_.clear();
-    edited_.clear();
-    if (!text.isEmpty()) {
-        starts_.push_back(0);
-        const QChar* data = text.constData();
-        const qsizetype size = text.size();
-        for (qsizetype i = 0; i < size; ++i)
-            if (data[i] == u'\n' && i + 1 < size)
-                starts_.push_back(i + 1);
-    }
-    setText(text);
+    if (lineCount() == 0)
+        return message_;
+    std::vector<int> rows(static_cast<size_t>(lineCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return model_->pairLines(rows);
 }
 
-void PreviewView::setPairs(const QString& text, Pairs pairs)
+std::optional<QString> PreviewView::markOf(qsizetype row) const
 {
-    starts_ = std::move(pairs.starts);
-    oldLengths_ = std::move(pairs.oldLengths);
-    marks_ = std::move(pairs.marks);
-    edited_ = std::move(pairs.edited);
-    oldLengths_.resize(starts_.size(), 0);
-    setText(text);
-}
-
-qsizetype PreviewView::lineStart(qsizetype index) const
-{
-    if (index < 0 || index >= lineCount())
-        return index < 0 ? 0 : text_.size();
-    return starts_[size_t(index)];
-}
-
-qsizetype PreviewView::lineEnd(qsizetype index) const
-{
-    const qsizetype start = starts_[size_t(index)];
-    qsizetype end = index + 1 < lineCount() ? starts_[size_t(index + 1)] : text_.size();
-    if (end > start && text_[end - 1] == u'\n')
-        --end;
-    return end;
-}
-
-qsizetype PreviewView::lineOfPosition(qsizetype position) const
-{
-    if (starts_.empty())
-        return 0;
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
-    return std::max<qsizetype>(0, qsizetype(it - starts_.begin()) - 1);
-}
-
-QString PreviewView::line(qsizetype index) const
-{
-    if (index < 0 || index >= lineCount())
-        return QString();
-    const qsizetype start = starts_[size_t(index)];
-    return text_.mid(start, lineEnd(index) - start);
-}
-
-qsizetype PreviewView::oldLengthOf(qsizetype line) const
-{
-    return showsPairs() && line >= 0 && line < lineCount() ? oldLengths_[size_t(line)] : 0;
-}
-
-std::optional<QString> PreviewView::markOf(qsizetype line) const
-{
-    const auto it = std::lower_bound(
-        marks_.begin(), marks_.end(), line, [](const Mark& m, qsizetype l) { return m.line < l; });
-    if (it == marks_.end() || it->line != line)
+    const PlannedPair* p = model_->pairAt(int(row));
+    if (!p || p->fate != PlannedPair::Fate::Skip)
         return std::nullopt;
-    return it->reason;
+    return p->reason;
 }
 
-QString PreviewView::toolTipOf(qsizetype line) const
+bool PreviewView::isEdited(qsizetype row) const
 {
-    if (line < 0 || line >= lineCount())
+    return model_->index(int(row), PlanModel::NewName).data(PlanModel::EditedRole).toBool();
+}
+
+QString PreviewView::oldNameShown(qsizetype row) const
+{
+    const QString name = model_->index(int(row), PlanModel::OldName).data().toString();
+    const int column = oldColumnWidth();
+    const QFontMetrics metrics = fontMetrics();
+    return metrics.horizontalAdvance(name) > column
+        ? metrics.elidedText(name, Qt::ElideMiddle, column)
+        : name;
+}
+
+QString PreviewView::toolTipOf(qsizetype row) const
+{
+    if (row < 0 || row >= lineCount())
         return QString();
-    const auto mark = markOf(line);
-    const bool elided = showsPairs()
-        && fontMetrics().horizontalAdvance(
-               displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)])))
-            > oldColumnWidth();
-    if (!mark && !elided && !isEdited(line))
+    const int width = toolTipWidthFor(this);
+    model_->setToolTipWidth(width);
+    const QString tip
+        = model_->index(int(row), PlanModel::OldName).data(Qt::ToolTipRole).toString();
+    if (!tip.isEmpty())
+        return tip;
+    if (oldNameShown(row) == model_->index(int(row), PlanModel::OldName).data().toString())
         return QString();
-    QString tip = displayed(this->line(line));
-    if (mark)
-        tip += u'\n' + tr("Not renamed: %1").arg(*mark);
-    if (isEdited(line))
-        tip += u'\n' + tr("Edited, not saved");
-    return tip;
+    return wrappedToWidth(withControlPictures(line(row)), QFontMetrics(QToolTip::font()), width);
 }
 
 void PreviewView::setPlaceholderText(const QString& text)
@@ -415,44 +317,40 @@ void PreviewView::setPlaceholderText(const QString& text)
     viewport()->update();
 }
 
-QString PreviewView::selectedText() const
+std::vector<int> PreviewView::selectedRows() const
 {
-    const auto [start, end] = selectionRange();
-    return text_.mid(start, end - start);
+    std::vector<char> chosen(size_t(lineCount()), 0);
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = std::max(0, range.top()); row <= range.bottom() && row < lineCount(); ++row)
+            chosen[size_t(row)] = 1;
+    std::vector<int> rows;
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (chosen[i])
+            rows.push_back(int(i));
+    return rows;
 }
 
-std::pair<qsizetype, qsizetype> PreviewView::selectionRange() const
+bool PreviewView::hasSelection() const
 {
-    if (!hasSelection())
-        return { 0, 0 };
-    const qsizetype first = std::min(anchor_, caret_);
-    const qsizetype last = std::max(anchor_, caret_);
-    const qsizetype end = last + 1 < lineCount() ? starts_[size_t(last + 1)] : text_.size();
-    return { starts_[size_t(first)], end };
+    return selectionModel()->hasSelection();
+}
+
+QString PreviewView::selectedText() const
+{
+    return model_->pairLines(selectedRows());
 }
 
 void PreviewView::selectLines(qsizetype first, qsizetype last)
 {
     if (lineCount() == 0)
         return;
-    anchor_ = std::clamp<qsizetype>(first, 0, lineCount() - 1);
-    caret_ = std::clamp<qsizetype>(last, 0, lineCount() - 1);
-    viewport()->update();
-    notifySelection();
-}
-
-void PreviewView::clearSelection()
-{
-    if (!hasSelection())
-        return;
-    anchor_ = -1;
-    viewport()->update();
-    notifySelection();
-}
-
-void PreviewView::selectAll()
-{
-    selectLines(0, lineCount() - 1);
+    first = std::clamp<qsizetype>(first, 0, lineCount() - 1);
+    last = std::clamp<qsizetype>(last, 0, lineCount() - 1);
+    selectionModel()->setCurrentIndex(
+        model_->index(int(last), PlanModel::NewName), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(model_->index(int(std::min(first, last)), 0),
+                                 model_->index(int(std::max(first, last)), 1)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void PreviewView::copy() const
@@ -461,72 +359,34 @@ void PreviewView::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
-void PreviewView::setCaretLine(qsizetype line, bool extend)
+qsizetype PreviewView::caretLine() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void PreviewView::setCaretLine(qsizetype row)
 {
     if (lineCount() == 0)
         return;
-    line = std::clamp<qsizetype>(line, 0, lineCount() - 1);
-    const bool hadSelection = hasSelection();
-    if (extend && !hasSelection())
-        anchor_ = std::max<qsizetype>(caret_, 0);
-    else if (!extend)
-        anchor_ = -1;
-    caret_ = line;
-    scrollToLine(line);
-    viewport()->update();
-    notifyCaret();
-    if (extend || hadSelection)
-        notifySelection();
+    const QModelIndex index
+        = model_->index(int(std::clamp<qsizetype>(row, 0, lineCount() - 1)), PlanModel::NewName);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Clear);
+    scrollTo(index);
 }
 
-void PreviewView::scrollToLine(qsizetype line)
+QRect PreviewView::lineRect(qsizetype row) const
 {
-    QScrollBar* bar = verticalScrollBar();
-    if (line < bar->value())
-        bar->setValue(int(line));
-    else if (line >= bar->value() + bar->pageStep())
-        bar->setValue(int(line - bar->pageStep() + 1));
+    return QRect(0, rowViewportPosition(int(row)), viewport()->width(), rowHeight());
 }
 
-void PreviewView::notifyCaret()
+int PreviewView::rowHeight() const
 {
-    emit caretLineChanged(caret_);
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextCursorEvent moved(this, int(lineStart(caret_)));
-    QAccessible::updateAccessibility(&moved);
-    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&described);
-}
-
-QString PreviewView::caretReason() const
-{
-    const auto mark = markOf(caret_);
-    if (caret_ < 0 || !mark)
-        return QString();
-    const QString oldName = displayed(text_.mid(lineStart(caret_), oldLengthOf(caret_)));
-    if (showsPairs() && oldName.isEmpty())
-        return tr("Not used: %1.").arg(*mark);
-    return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
-}
-
-void PreviewView::notifySelection() const
-{
-    if (!QAccessible::isActive())
-        return;
-    const auto [start, end] = selectionRange();
-    QAccessibleTextSelectionEvent selected(const_cast<PreviewView*>(this), int(start), int(end));
-    QAccessible::updateAccessibility(&selected);
-}
-
-int PreviewView::lineHeight() const
-{
-    return fontMetrics().lineSpacing();
+    return fontMetrics().lineSpacing() + 2;
 }
 
 int PreviewView::gutterWidth() const
 {
-    return showsPairs() ? lineHeight() : 0;
+    return rowHeight();
 }
 
 int PreviewView::arrowWidth() const
@@ -545,227 +405,100 @@ int PreviewView::oldColumnWidth() const
 
 int PreviewView::oldColumnX() const
 {
-    return kMargin + gutterWidth() - horizontalScrollBar()->value();
+    return columnViewportPosition(PlanModel::OldName) + kMargin + gutterWidth();
 }
 
 int PreviewView::newColumnX() const
 {
-    if (!showsPairs())
-        return kMargin - horizontalScrollBar()->value();
-    return oldColumnX() + oldColumnWidth() + arrowWidth();
+    return columnViewportPosition(PlanModel::NewName);
 }
 
-QRect PreviewView::lineRect(qsizetype line) const
-{
-    const int top = kMargin + int(line - verticalScrollBar()->value()) * lineHeight();
-    return QRect(0, top, viewport()->width(), lineHeight());
-}
-
-void PreviewView::measureWidth()
+void PreviewView::measureWidths()
 {
     const QFontMetrics metrics = fontMetrics();
-    const qsizetype count = lineCount();
-    std::vector<qsizetype> lengths(static_cast<size_t>(count));
-    if (showsPairs()) {
-        for (qsizetype i = 0; i < count; ++i)
-            lengths[size_t(i)] = oldLengths_[size_t(i)];
-        oldWidth_ = widestOf(count, metrics, lengths,
-            [this](qsizetype i) { return text_.mid(lineStart(i), oldLengths_[size_t(i)]); });
-        for (qsizetype i = 0; i < count; ++i)
-            lengths[size_t(i)]
-                = lineEnd(i) - lineStart(i) - oldLengths_[size_t(i)] - kSeparatorLength;
-        newWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) {
-            const qsizetype from = lineStart(i) + oldLengths_[size_t(i)] + kSeparatorLength;
-            return text_.mid(from, lineEnd(i) - from);
-        });
-    } else {
-        for (qsizetype i = 0; i < count; ++i)
-            lengths[size_t(i)] = lineEnd(i) - lineStart(i);
-        oldWidth_ = 0;
-        newWidth_ = widestOf(count, metrics, lengths, [this](qsizetype i) { return line(i); });
-    }
+    static const std::vector<PlannedPair> none;
+    const Plan* plan = model_->plan();
+    const std::vector<PlannedPair>& pairs = plan ? plan->pairs : none;
+    const size_t count = pairs.size();
+    oldWidth_ = widestOf(
+        count, metrics, [&](size_t i) { return pairs[i].oldName.size(); },
+        [&](size_t i) { return pairs[i].oldText(); });
+    newWidth_ = widestOf(
+        count, metrics, [&](size_t i) { return pairs[i].newName.size(); },
+        [&](size_t i) { return pairs[i].newText(); });
 }
 
-void PreviewView::updateScrollBars()
+void PreviewView::layoutColumns()
 {
-    const int height = lineHeight();
-    const int visibleLines = std::max(1, (viewport()->height() - 2 * kMargin) / height);
-    verticalScrollBar()->setRange(0, int(std::max<qsizetype>(0, lineCount() - visibleLines)));
-    verticalScrollBar()->setPageStep(visibleLines);
-    verticalScrollBar()->setSingleStep(1);
-    contentWidth_ = 2 * kMargin + newWidth_
-        + (showsPairs() ? gutterWidth() + oldColumnWidth() + arrowWidth() : 0);
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth_ - viewport()->width()));
-    horizontalScrollBar()->setPageStep(viewport()->width());
+    const int first = kMargin + gutterWidth() + oldColumnWidth() + arrowWidth();
+    setColumnWidth(PlanModel::OldName, first);
+    setColumnWidth(
+        PlanModel::NewName, std::max(newWidth_ + 2 * kMargin, viewport()->width() - first));
     horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth() * 4);
 }
 
-qsizetype PreviewView::lineAt(int y) const
+void PreviewView::notifyCaret()
 {
-    const qsizetype line = verticalScrollBar()->value() + (y - kMargin) / lineHeight();
-    return std::clamp<qsizetype>(line, 0, std::max<qsizetype>(0, lineCount() - 1));
+    // Each row's reason is its accessible description; the view's is the one under the caret.
+    const QString description = lineCount() == 0 ? message_ : caretReason();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
+    emit caretLineChanged(caretLine());
 }
 
-void PreviewView::drawLine(QPainter& painter, qsizetype index, int top, bool selected) const
+QString PreviewView::caretReason() const
 {
-    const int height = lineHeight();
-    const int baseline = top + fontMetrics().ascent();
-    const QColor base = palette().color(QPalette::Base);
-    const auto mark = markOf(index);
-    if (selected)
-        painter.fillRect(
-            QRect(0, top, viewport()->width(), height), palette().color(QPalette::Highlight));
-    else if (mark)
-        painter.fillRect(QRect(0, top, viewport()->width(), height), skipTintColor(base));
-    const QColor text
-        = selected ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text);
-    const QColor skipped = selected ? text : skipTextColor(base);
-    if (!showsPairs()) {
-        painter.setPen(text);
-        painter.drawText(newColumnX(), baseline, displayed(line(index)));
-        return;
-    }
-    if (isEdited(index)) {
-        // An edited name that is not saved: a bar along the line's edge.
-        const int gutterX = kMargin - horizontalScrollBar()->value();
-        painter.fillRect(QRect(gutterX - kMargin + 1, top + 1, 3, height - 2),
-            selected ? text : palette().color(QPalette::Highlight));
-    }
-    if (mark) {
-        // A circle with a bar across: "will not be applied", readable without its colour.
-        const int gutterX = kMargin - horizontalScrollBar()->value();
-        const qreal size = height * 0.55;
-        const QRectF circle(
-            gutterX + (gutterWidth() - size) / 2, top + (height - size) / 2, size, size);
-        QPen pen(skipped);
-        pen.setWidthF(std::max<qreal>(1.2, height / 12.0));
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(pen);
-        painter.drawEllipse(circle);
-        const qreal inset = size * 0.5 * (1 - 0.7071);
-        painter.drawLine(QPointF(circle.left() + inset, circle.bottom() - inset),
-            QPointF(circle.right() - inset, circle.top() + inset));
-        painter.restore();
-    }
-    const qsizetype start = lineStart(index);
-    const qsizetype oldLength = oldLengths_[size_t(index)];
-    const qsizetype newStart = start + oldLength + kSeparatorLength;
-    const QString oldName = displayed(text_.mid(start, oldLength));
-    const QString newName = displayed(text_.mid(newStart, lineEnd(index) - newStart));
-    const int column = oldColumnWidth();
-    painter.setPen(text);
-    painter.drawText(oldColumnX(), baseline,
-        fontMetrics().horizontalAdvance(oldName) > column
-            ? fontMetrics().elidedText(oldName, Qt::ElideMiddle, column)
-            : oldName);
-    painter.drawText(oldColumnX() + column, baseline, kArrow.toString());
-    if (newName.isEmpty() && !selected) {
-        // Nothing after the arrow would look like a line cut short.
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(newColumnX(), baseline, tr("(empty)"));
-        return;
-    }
-    painter.setPen(mark ? skipped : text);
-    painter.drawText(newColumnX(), baseline, newName.isEmpty() ? tr("(empty)") : newName);
-}
-
-void PreviewView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(viewport());
-    const int height = lineHeight();
-    if (lineCount() == 0) {
-        if (!placeholder_.isEmpty()) {
-            painter.setPen(palette().color(QPalette::PlaceholderText));
-            painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
-        }
-    } else {
-        const qsizetype first = verticalScrollBar()->value();
-        const qsizetype count = viewport()->height() / height + 2;
-        const qsizetype selectionFirst = hasSelection() ? std::min(anchor_, caret_) : -1;
-        const qsizetype selectionLast = hasSelection() ? std::max(anchor_, caret_) : -2;
-        for (qsizetype i = first; i < std::min(lineCount(), first + count); ++i)
-            drawLine(painter, i, kMargin + int(i - first) * height,
-                i >= selectionFirst && i <= selectionLast);
-    }
-    if (!hasFocus())
-        return;
-    // The focus: a frame along the view's edge, and a dotted outline around the caret line.
-    QPen frame(palette().color(QPalette::Highlight));
-    frame.setWidth(2);
-    frame.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(frame);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
-    if (caret_ >= 0) {
-        QPen outline(palette().color(QPalette::Text));
-        outline.setStyle(Qt::DotLine);
-        painter.setPen(outline);
-        painter.drawRect(lineRect(caret_).adjusted(2, 0, -3, -1));
-    }
-}
-
-void PreviewView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-}
-
-QString PreviewView::newNameOf(qsizetype line) const
-{
-    if (!showsPairs() || line < 0 || line >= lineCount())
+    const qsizetype row = caretLine();
+    const auto mark = markOf(row);
+    if (!mark)
         return QString();
-    const qsizetype from = lineStart(line) + oldLengths_[size_t(line)] + kSeparatorLength;
-    return text_.mid(from, lineEnd(line) - from);
+    const QString oldName = model_->index(int(row), PlanModel::OldName).data().toString();
+    if (oldName.isEmpty())
+        return tr("Not used: %1.").arg(*mark);
+    return tr("\u201C%1\u201D will not be renamed: %2.").arg(oldName, *mark);
 }
 
-void PreviewView::editLine(qsizetype line, const std::optional<QString>& text)
+void PreviewView::setEditable(bool editable)
 {
-    if (!editable_ || !showsPairs() || line < 0 || line >= lineCount())
-        return;
-    closeEditor(false);
-    setCaretLine(line);
-    editorLine_ = line;
-    editor_ = new QLineEdit(viewport());
-    editor_->setObjectName(u"newNameEditor"_s);
-    editor_->setAccessibleName(
-        tr("New name of %1").arg(displayed(text_.mid(lineStart(line), oldLengths_[size_t(line)]))));
-    editor_->setFrame(false);
-    editor_->setFont(font());
-    const QRect row = lineRect(line);
-    const int x = newColumnX() - 2;
-    editor_->setGeometry(x, row.top(), std::max(viewport()->width() - x, 80), row.height());
-    editor_->setText(text.value_or(newNameOf(line)));
-    if (!text)
-        editor_->selectAll();
-    editor_->installEventFilter(this);
-    editor_->show();
-    editor_->setFocus(Qt::OtherFocusReason);
+    editable_ = editable;
+    setEditTriggers(editable ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
 }
 
-void PreviewView::closeEditor(bool commit)
+void PreviewView::editLine(qsizetype row)
 {
-    if (!editor_)
+    if (!editable_ || row < 0 || row >= lineCount())
         return;
-    QLineEdit* editor = editor_;
-    const qsizetype line = editorLine_;
-    editor_ = nullptr;
-    editorLine_ = -1;
-    editor->removeEventFilter(this);
-    const QString name = editor->text();
-    const bool hadFocus = editor->hasFocus();
-    editor->hide();
-    editor->deleteLater();
-    if (hadFocus)
-        setFocus(Qt::OtherFocusReason);
-    if (commit && name != newNameOf(line))
-        emit newNameEdited(line, name);
+    setCaretLine(row);
+    QAbstractItemView::edit(model_->index(int(row), PlanModel::NewName));
+}
+
+QLineEdit* PreviewView::editor() const
+{
+    return state() == EditingState ? editor_.data() : nullptr;
+}
+
+bool PreviewView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Only the new name is edited, wherever on its row the edit begins.
+    if (!editable_ || !index.isValid())
+        return false;
+    const QModelIndex name = index.siblingAtColumn(PlanModel::NewName);
+    // An edit the user asks for on a row that cannot take one is told, so that the window can
+    // say why; the edits Qt tries by itself are not.
+    if (!(name.flags() & Qt::ItemIsEditable)) {
+        if (trigger != CurrentChanged && trigger != SelectedClicked)
+            emit editRefused(name.row());
+        return false;
+    }
+    // The caret is on the name edited, so that moving it ends the edit.
+    if (trigger != EditTrigger::CurrentChanged && currentIndex() != name && state() != EditingState)
+        selectionModel()->setCurrentIndex(name, QItemSelectionModel::NoUpdate);
+    return QTableView::edit(name, trigger, event);
 }
 
 void PreviewView::paste()
 {
-    if (!editable_ || !showsPairs() || lineCount() == 0)
+    if (lineCount() == 0)
         return;
     QString text = QApplication::clipboard()->text();
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -773,117 +506,139 @@ void PreviewView::paste()
         text.chop(1);
     if (text.isEmpty())
         return;
-    emit namesPasted(std::max<qsizetype>(caret_, 0), text.split(u'\n'));
-}
-
-bool PreviewView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == editor_) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                closeEditor(true);
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                closeEditor(false);
-                return true;
-            }
-        } else if (event->type() == QEvent::ShortcutOverride) {
-            // The window's own keys (Return for Continue, Escape for Cancel) wait while editing.
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-                || key->key() == Qt::Key_Escape) {
-                event->accept();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Leaving the editor another way keeps what was typed, as item views do.
-            QMetaObject::invokeMethod(
-                this,
-                [this, editor = QPointer<QLineEdit>(editor_)] {
-                    if (editor && editor == editor_)
-                        closeEditor(true);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
-}
-
-void PreviewView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && editable_ && showsPairs() && lineCount() > 0)
-        editLine(lineAt(int(event->position().y())));
-    else
-        QAbstractScrollArea::mouseDoubleClickEvent(event);
+    model_->pasteNames(int(std::max<qsizetype>(caretLine(), 0)), text.split(u'\n'));
 }
 
 void PreviewView::keyPressEvent(QKeyEvent* event)
 {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const qsizetype page = std::max(1, verticalScrollBar()->pageStep());
-    const qsizetype at = std::max<qsizetype>(caret_, 0);
-    if (event == QKeySequence::SelectAll) {
-        selectAll();
-    } else if (event == QKeySequence::Copy) {
+    if (event == QKeySequence::Copy) {
         copy();
-    } else if (event->key() == Qt::Key_Up) {
-        setCaretLine(caret_ < 0 ? 0 : at - 1, shift);
-    } else if (event->key() == Qt::Key_Down) {
-        setCaretLine(caret_ < 0 ? 0 : at + 1, shift);
-    } else if (event->key() == Qt::Key_PageUp) {
-        setCaretLine(at - page, shift);
-    } else if (event->key() == Qt::Key_PageDown) {
-        setCaretLine(at + page, shift);
-    } else if (event->key() == Qt::Key_Home) {
-        setCaretLine(0, shift);
-    } else if (event->key() == Qt::Key_End) {
-        setCaretLine(lineCount() - 1, shift);
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Escape) {
-        event->ignore(); // the window's buttons take these
-    } else if (editable_ && showsPairs() && event->key() == Qt::Key_F2) {
-        editLine(at);
-    } else if (editable_ && showsPairs() && event == QKeySequence::Paste) {
-        paste();
-    } else if (editable_ && showsPairs() && !event->text().isEmpty() && event->text()[0].isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        // Typing on a line starts its new name afresh with what was typed.
-        editLine(at, event->text());
-    } else {
-        QAbstractScrollArea::keyPressEvent(event);
+        return event->accept();
+    }
+    if (event == QKeySequence::Paste) {
+        if (editable_)
+            paste();
+        return event->accept();
+    }
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return event->ignore(); // the window's buttons take these
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!plain)
+            break;
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left
+                ? QAbstractSlider::SliderSingleStepSub
+                : QAbstractSlider::SliderSingleStepAdd);
+        return event->accept();
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PreviewView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click edits the new name of the row under the mouse, wherever on the row.
+    const int row = rowAt(int(event->position().y()));
+    if (event->button() == Qt::LeftButton && editable_ && row >= 0)
+        return editLine(row);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+QModelIndex PreviewView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The caret moves from row to row; Home and End go to the first and the last.
+    const int rows = int(lineCount());
+    if (rows == 0)
+        return QModelIndex();
+    switch (action) {
+    case MoveHome:
+        return model_->index(0, PlanModel::NewName);
+    case MoveEnd:
+        return model_->index(rows - 1, PlanModel::NewName);
+    case MoveLeft:
+    case MoveRight:
+        return currentIndex();
+    default: {
+        const QModelIndex index = QTableView::moveCursor(action, modifiers);
+        return index.isValid() ? index.siblingAtColumn(PlanModel::NewName) : index;
+    }
     }
 }
 
-void PreviewView::mousePressEvent(QMouseEvent* event)
+QItemSelectionModel::SelectionFlags PreviewView::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const
 {
-    if (event->button() != Qt::LeftButton || lineCount() == 0)
-        return QAbstractScrollArea::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    const qsizetype line = lineAt(int(event->position().y()));
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && hasSelection();
-    if (!extend)
-        anchor_ = line;
-    caret_ = line;
-    viewport()->update();
-    notifyCaret();
-    notifySelection();
+    // The keyboard moves the caret without selecting; with Shift it selects from where it was.
+    if (event && event->type() == QEvent::KeyPress
+        && !(static_cast<const QKeyEvent*>(event)->modifiers()
+            & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return QItemSelectionModel::Clear;
+    return QTableView::selectionCommand(index, event);
 }
 
-void PreviewView::mouseMoveEvent(QMouseEvent* event)
+void PreviewView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !hasSelection())
+    const int x = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(x);
+}
+
+void PreviewView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    // The caret's outline goes across the row.
+    if (previous.isValid())
+        viewport()->update(lineRect(previous.row()));
+    if (current.isValid())
+        viewport()->update(lineRect(current.row()));
+    if (current.row() != previous.row() || current.isValid() != previous.isValid())
+        notifyCaret();
+}
+
+void PreviewView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    if (lineCount() == 0) {
+        const bool placeholder = message_.isEmpty();
+        painter.setPen(palette().color(placeholder ? QPalette::PlaceholderText : QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder ? placeholder_ : message_);
+    }
+    if (!hasFocus())
         return;
-    const int y = int(event->position().y());
-    if (y < 0)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (y > viewport()->height())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    caret_ = lineAt(y);
-    viewport()->update();
-    notifyCaret();
-    notifySelection();
+    // The focus: a frame along the view's edge, and a dotted outline around the caret's row.
+    QPen frame(palette().color(QPalette::Highlight));
+    frame.setWidth(2);
+    frame.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    if (caretLine() >= 0) {
+        QPen outline(palette().color(QPalette::Text));
+        outline.setStyle(Qt::DotLine);
+        painter.setPen(outline);
+        painter.drawRect(lineRect(caretLine()).adjusted(2, 0, -3, -1));
+    }
+}
+
+void PreviewView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The focus frame stays along the edge rather than moving with the rows.
+    if (hasFocus())
+        viewport()->update();
+}
+
+void PreviewView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    layoutColumns();
 }
 
 void PreviewView::contextMenuEvent(QContextMenuEvent* event)
@@ -900,10 +655,11 @@ void PreviewView::contextMenuEvent(QContextMenuEvent* event)
 
 void PreviewView::changeEvent(QEvent* event)
 {
-    QAbstractScrollArea::changeEvent(event);
+    QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureWidth();
-        updateScrollBars();
+        verticalHeader()->setDefaultSectionSize(rowHeight());
+        measureWidths();
+        layoutColumns();
     } else if (event->type() == QEvent::PaletteChange) {
         viewport()->update();
     }
@@ -911,17 +667,17 @@ void PreviewView::changeEvent(QEvent* event)
 
 void PreviewView::focusInEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusInEvent(event);
-    if (caret_ < 0 && lineCount() > 0) {
-        caret_ = verticalScrollBar()->value();
-        notifyCaret();
-    }
+    // The caret starts on the first row in sight.
+    if (caretLine() < 0 && lineCount() > 0 && event->reason() != Qt::MouseFocusReason)
+        selectionModel()->setCurrentIndex(model_->index(std::max(0, rowAt(0)), PlanModel::NewName),
+            QItemSelectionModel::NoUpdate);
+    QTableView::focusInEvent(event);
     viewport()->update();
 }
 
 void PreviewView::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     viewport()->update();
 }
 
@@ -929,24 +685,17 @@ bool PreviewView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const int y = help->pos().y();
-        const qsizetype line = lineCount() > 0 && y >= kMargin ? lineAt(y) : -1;
-        const QString tip
-            = line >= 0 && lineRect(line).contains(help->pos()) ? toolTipOf(line) : QString();
+        const int row = rowAt(help->pos().y());
+        const QString tip = row >= 0 ? toolTipOf(row) : QString();
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            // A tooltip no wider than most of the screen it is on.
-            const QScreen* screen = this->screen();
-            const int width = (screen ? screen->availableGeometry().width() : 1024) * 8 / 10;
-            QToolTip::showText(help->globalPos(),
-                wrappedToWidth(tip, QFontMetrics(QToolTip::font()), width), viewport(),
-                lineRect(line));
+            QToolTip::showText(help->globalPos(), tip, viewport(), lineRect(row));
         }
         return true;
     }
-    return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 } // namespace vuvavir

@@ -1,10 +1,13 @@
 #include "WindowPresenter.h"
 
+#include "Wording.h"
+
 #include "core/Folder.h"
 #include "core/Journal.h"
 #include "core/Planning.h"
 #include "core/RenameEngine.h"
 
+#include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 #include "Dunmarl/Foundation+Vexmor/URL.h"
 
 #include <QApplication>
@@ -17,125 +20,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace vuvavir {
 
+using namespace wording;
+
 namespace {
 
 constexpr int kSheetDelay = 250; // ms before a batch shows the progress sheet
-// A count as the user's locale writes it, with its digits grouped ("100,000").
-QString number(size_t n)
-{
-    return QLocale().toString(qulonglong(n));
-}
-
-// "%Ln entries", the count as number() writes it.
-QString entries(size_t n)
-{
-    return WindowPresenter::tr("%Ln entries", nullptr, int(n));
-}
-
-QString quotedNameOf(const QByteArray& path)
-{
-    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
-    return u"\u201C"_s + QString::fromUtf8(name.isEmpty() ? path : name) + u"\u201D"_s;
-}
-
-// The engine's line about a refusal as a clause for the window: the paths, which the tooltip
-// gives in full, shortened to quoted names.
-QString clauseOf(
-    const QByteArray& message, const QByteArray& folderPath, const QByteArray& namesPath)
-{
-    QString text = QString::fromUtf8(message);
-    if (!namesPath.isEmpty())
-        text.replace(QString::fromUtf8(namesPath), quotedNameOf(namesPath));
-    if (!folderPath.isEmpty())
-        text.replace(QString::fromUtf8(folderPath), quotedNameOf(folderPath));
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
-
-QString sentence(QString clause)
-{
-    if (!clause.isEmpty())
-        clause[0] = clause[0].toUpper();
-    return clause + u'.';
-}
-
-QString detailsOf(const QByteArray& message)
-{
-    return QString::fromUtf8(message);
-}
-
-QString unfinishedText()
-{
-    return WindowPresenter::tr(
-        "The last batch in this folder did not finish. Resume it, or undo it to "
-        "put the old names back.");
-}
-
-// What the preview comes to, in one sentence.
-QString planStatus(const Plan& plan, const QByteArray& namesPath)
-{
-    switch (plan.refusal) {
-    case Plan::Refusal::None:
-        break;
-    case Plan::Refusal::CountMismatch:
-        return QString::fromUtf8(plan.message);
-    case Plan::Refusal::Unfinished:
-        if (plan.pairs.empty())
-            return unfinishedText();
-        return WindowPresenter::tr("The last batch in this folder did not finish: %1 of %2 "
-                                   "will be renamed by Resume. Resume it, or undo it to put the "
-                                   "old names back.")
-            .arg(number(plan.renamed), entries(plan.pairs.size()));
-    case Plan::Refusal::Busy:
-        return WindowPresenter::tr("Another batch is renaming entries in this folder right now.");
-    default:
-        return sentence(clauseOf(plan.message, plan.folderPath, namesPath));
-    }
-    if (plan.skipped > 0)
-        //: %1 is "%Ln entries", all the entries of the preview; %Ln counts those to be skipped.
-        return WindowPresenter::tr(
-            "%1; %Ln will be skipped (see Details).", nullptr, int(plan.skipped))
-            .arg(entries(plan.pairs.size()));
-    if (plan.renamed == 0)
-        return WindowPresenter::tr(
-            "Every entry already has its new name; nothing will be renamed.");
-    QString text = WindowPresenter::tr("%Ln entries will be renamed.", nullptr, int(plan.renamed));
-    if (plan.unchanged > 0)
-        text += u' '
-            + WindowPresenter::tr(
-                "%Ln entries already have their new names.", nullptr, int(plan.unchanged));
-    return text;
-}
-
-// The pairs of a plan that will be skipped, with why.
-QString skippedList(const Plan& plan)
-{
-    QString text;
-    for (const PlannedPair& p : plan.pairs) {
-        if (p.fate != PlannedPair::Fate::Skip)
-            continue;
-        text += p.oldText() + u" => "_s + p.newText() + u": "_s + p.reason + u'\n';
-    }
-    return text;
-}
-
-QString detailsList(const std::vector<PairOutcome>& skipped)
-{
-    QString text;
-    for (const PairOutcome& o : skipped) {
-        text += o.oldName + u" => "_s + o.newName + u": "_s;
-        text += o.reason.isEmpty() ? WindowPresenter::tr("not renamed") : o.reason;
-        text += u'\n';
-    }
-    return text;
-}
 
 } // namespace
 
@@ -194,11 +91,26 @@ QStringList WindowPresenter::editedNames() const
 
 namespace {
 
-QByteArray namesFileText(const std::vector<QByteArray>& names)
+// The names of a names file, `count` of them: those of `with` from line `first` on, those of
+// `names` elsewhere, and empty ones where neither has a name.
+QByteArray namesFileText(const std::vector<QByteArray>& names, size_t first,
+    const std::vector<QByteArray>& with, size_t count)
 {
+    const auto nameAt = [&](size_t i) -> const QByteArray& {
+        static const QByteArray none;
+        if (i >= first && i - first < with.size())
+            return with[i - first];
+        return i < names.size() ? names[i] : none;
+    };
+    qsizetype size = 0;
+    for (size_t i = 0; i < count; ++i)
+        size += nameAt(i).size() + 1;
     QByteArray text;
-    for (const QByteArray& n : names)
-        text += n + '\n';
+    text.reserve(size);
+    for (size_t i = 0; i < count; ++i) {
+        text += nameAt(i);
+        text += '\n';
+    }
     return text;
 }
 
@@ -209,49 +121,103 @@ bool saveFile(const QByteArray& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-// The window's own file of edited names, rewritten at every edit: not synced, since it is read
-// back at once and a crash loses only what was not saved anyway.
-bool writeScratchFile(const QByteArray& path, const QByteArray& bytes)
+// The window's own file of edited names, rewritten at every edit: whole or not at all (a batch
+// reads it), but not synced, since it is read back at once and a crash loses only what was not
+// saved anyway. Why it could not be written, or nothing.
+QString writeScratchFile(const QByteArray& path, const QByteArray& bytes)
 {
-    QFile file(QFile::decodeName(path));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && file.write(bytes) == bytes.size();
+    const QByteArray next = path + ".next";
+    QFile file(QFile::decodeName(next));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush())
+        return file.errorString();
+    file.close();
+    if (::rename(next.constData(), path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(next.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return {};
 }
 
 } // namespace
 
-void WindowPresenter::useNames(std::vector<QByteArray> names)
+bool WindowPresenter::readsNamesFile() const
+{
+    return shown_ && !shown_->options.pairs
+        && (shown_->refusal == Plan::Refusal::None
+            || shown_->refusal == Plan::Refusal::CountMismatch);
+}
+
+bool WindowPresenter::changeNames(size_t first, std::vector<QByteArray> with, size_t count,
+    std::shared_ptr<const Plan> plan, bool record, planning::Inputs* in)
 {
     // Never the user's names file: that one changes only through saveNames.
-    QByteArray text = namesFileText(names);
-    if (!writeScratchFile(editedNamesPath(), text))
-        return refuse(tr("Could not keep the edited names in a temporary file."));
-    const bool first = !edited_;
-    if (first)
-        savedNames_ = baseNames();
-    edited_ = std::move(names);
-    if (first)
+    std::vector<QByteArray> base;
+    if (!edited_)
+        base = currentNames();
+    const std::vector<QByteArray>& names = edited_ ? *edited_ : base;
+    // The count of names: `count`, or more when `with` goes beyond it.
+    count = std::max(count, first + with.size());
+    QByteArray text = namesFileText(names, first, with, count);
+    // Only names that were written are taken: a batch and the next plan read them back.
+    if (const QString problem = writeScratchFile(editedNamesPath(), text); !problem.isEmpty()) {
+        refuse(tr("Could not keep the edited names in a temporary file: %1.").arg(problem));
+        return false;
+    }
+    if (record) {
+        // What the change replaces: the lines it changes, or every name when the count changes.
+        EditStep step;
+        step.count = names.size();
+        if (count == names.size())
+            step.names.assign(
+                names.begin() + qsizetype(first), names.begin() + qsizetype(first + with.size()));
+        else
+            step.names = names;
+        step.first = count == names.size() ? first : 0;
+        editHistory_.push_back(std::move(step));
+    }
+    const bool firstEdit = !edited_;
+    if (firstEdit) {
+        savedNames_ = readsNamesFile() ? base : std::vector<QByteArray>();
+        edited_ = std::move(base);
+    }
+    edited_->resize(count);
+    std::move(with.begin(), with.end(), edited_->begin() + qsizetype(first));
+    if (firstEdit)
         emit editedChanged(true);
+    if (plan)
+        show(std::move(plan));
+    else
+        planNames(std::move(text), in);
+    return true;
+}
+
+void WindowPresenter::planNames(QByteArray text, planning::Inputs* opened)
+{
+    madeNames_.clear();
     if (isRunning() || !folder_)
         return;
     // An edit changes the names only: the folder's listing of the first edit serves the next
     // ones, so that an edit does not list 100,000 entries again. Continue plans from the disk
     // afresh and refuses when its pairing is not the one shown.
-    planning::Inputs in(*folder_);
+    std::optional<planning::Inputs> own;
+    planning::Inputs& in = opened ? *opened : own.emplace(*folder_);
     if (!listed_ && in.folder.isOpen())
         listed_ = in.folder.list();
     if (!listed_)
         return updatePreview();
     in.listing = *listed_;
+    // The listing looks its entries up (sizes, times, types) through the folder open now.
+    in.listing->dirfd = in.folder.fd();
     in.names = NamesFile::fromBytes(std::move(text));
-    madeNames_.clear();
     show(std::make_shared<Plan>(planning::planFrom(in, options_, editedNamesPath())));
 }
 
 namespace {
 
-// A plan made from another by one edit: the copy views the other's buffers, which it shares,
-// and the new names of the edits since the last full plan, which it holds.
+// A plan made from another by an edit: the copy views the other's buffers, which it shares, and
+// the new names of the edits since the last full plan, which it holds.
 struct EditedPlan {
     Plan plan;
     std::vector<QByteArray> madeNames;
@@ -261,7 +227,7 @@ struct EditedPlan {
 void takeRefusal(Plan& plan, const Plan& refused)
 {
     plan.refusal = refused.refusal;
-    plan.message = refused.message;
+    plan.why = refused.why;
     plan.folderPath = refused.folderPath;
     plan.folderDevice = refused.folderDevice;
     plan.folderInode = refused.folderInode;
@@ -285,54 +251,79 @@ size_t occurrencesInListing(const QByteArray& packed, QByteArrayView name)
     return n;
 }
 
+// Whether a pair takes its turn in a batch in order: one whose new name is its old one, or cannot
+// be a name, never does.
+bool tries(const PlannedPair& p)
+{
+    return p.fate != PlannedPair::Fate::Unchanged && p.skip != SkipReason::Unusable;
+}
+
+constexpr size_t kMostNamesRechecked = 64; // beyond, an edit is planned in full
+
+// Whether a names file gives back `name` on line `line` of `count` as it is: one without a line
+// break, and on the first or the last line neither empty nor with white space (or, first, a
+// byte-order mark) at that end, since the file is trimmed of those as a whole.
+bool keptByNamesFile(QByteArrayView name, size_t line, size_t count)
+{
+    const QString text = QString::fromUtf8(name);
+    const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
+    const vexmor::CharacterSet& space = vexmor::CharacterSet::whitespaceAndNewlineCharacterSet();
+    for (const QChar c : text)
+        if (breaks.characterIsMember(c.unicode()))
+            return false;
+    const bool first = line == 0, last = line + 1 == count;
+    if ((first || last) && text.isEmpty())
+        return false;
+    return !(first
+               && (space.characterIsMember(text.front().unicode()) || text.front() == u'\uFEFF'))
+        && !(last && space.characterIsMember(text.back().unicode()));
+}
+
 } // namespace
 
-std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QByteArray& name)
+std::shared_ptr<const Plan> WindowPresenter::planOfEdit(
+    size_t line, const QByteArray& given, QByteArray& made) const
 {
     const Plan* shown = shown_.get();
-    if (!shown || shown->refused() || shown->options.reorder || shown->options.keepExtension
-        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size())
+    if (!shown || shown->refused() || shown->options.reorder || shown->options.pairs
+        || line >= shown->pairs.size() || shown->steps.size() > shown->pairs.size()
+        || !keptByNamesFile(given, line, nameCount()))
         return nullptr;
     const PlannedPair& before = shown->pairs[line];
-    const QByteArrayView was = before.newName;
-    const QByteArrayView old = before.oldName;
-    // The new name's own fate, as planning gives it.
-    const long fromSystem = ::pathconf(shown->folderPath.constData(), _PC_NAME_MAX);
-    const std::optional<QString> unusable
-        = detail::unusableNameReason(name, fromSystem > 0 ? fromSystem : 255);
-    // Only an edit that no other pair and no other entry has a part in changes that pair alone:
-    // no other pair goes to or comes from the old or the new name, or goes to the entry's own
-    // name, and no entry outside the batch has either name.
-    for (size_t j = 0; j < shown->pairs.size(); ++j) {
-        if (j == line)
-            continue;
-        const PlannedPair& p = shown->pairs[j];
-        if (p.newName == was || p.oldName == was || p.newName == old
-            || (!unusable
-                && (p.newName == QByteArrayView(name) || p.oldName == QByteArrayView(name))))
+    // The name the plan gives the pair: with the extensions kept, the given one with the
+    // extension that the pair's new name shows; unknown when that name is empty.
+    made = given;
+    if (shown->options.keepExtension && !given.isEmpty()) {
+        const QByteArrayView was = givenName(line);
+        if (was.isEmpty() || !before.newName.startsWith(was))
             return nullptr;
+        made += before.newName.sliced(was.size());
     }
-    if (occurrencesInListing(shown->listing, was) != (was == old ? 1u : 0u)
-        || (!unusable && occurrencesInListing(shown->listing, name) != (name == old ? 1u : 0u)))
-        return nullptr;
 
     auto edited = std::make_shared<EditedPlan>();
     edited->plan = *shown;
-    madeNames_.push_back(name);
     edited->madeNames = madeNames_;
+    edited->madeNames.push_back(made);
     Plan& plan = edited->plan;
-    PlannedPair& p = plan.pairs[line];
     const auto count = [&plan](PlannedPair::Fate fate, int by) {
         size_t& counter = fate == PlannedPair::Fate::Rename ? plan.renamed
             : fate == PlannedPair::Fate::Unchanged          ? plan.unchanged
                                                             : plan.skipped;
         counter += size_t(by);
     };
+
+    // The pair's own fate, as planning gives it before the names are compared; a pair that tries
+    // is renamed unless the check of its new name below finds that name held.
+    PlannedPair& p = plan.pairs[line];
+    const bool triedBefore = tries(p);
+    const QByteArrayView was = p.newName;
     count(p.fate, -1);
     p.newName = QByteArrayView(edited->madeNames.back());
     p.skip = SkipReason::None;
     p.reason.clear();
-    if (unusable) {
+    const long fromSystem = ::pathconf(shown->folderPath.constData(), _PC_NAME_MAX);
+    if (const std::optional<QString> unusable
+        = detail::unusableNameReason(p.newName, fromSystem > 0 ? fromSystem : 255)) {
         p.fate = PlannedPair::Fate::Skip;
         p.skip = SkipReason::Unusable;
         p.reason = *unusable;
@@ -340,14 +331,75 @@ std::shared_ptr<const Plan> WindowPresenter::planOfOneEdit(size_t line, const QB
         p.fate = p.newName == p.oldName ? PlannedPair::Fate::Unchanged : PlannedPair::Fate::Rename;
     }
     count(p.fate, +1);
-    // A pair is one move of the batch when it is renamed: in pair order, without reordering.
-    const auto at = std::lower_bound(plan.steps.begin(), plan.steps.end(), line,
-        [](const Step& s, size_t pair) { return s.pair < pair; });
-    const bool hasStep = at != plan.steps.end() && at->pair == line;
-    if (hasStep && p.fate != PlannedPair::Fate::Rename)
-        plan.steps.erase(at);
-    else if (!hasStep && p.fate == PlannedPair::Fate::Rename)
-        plan.steps.insert(at, Step { std::uint32_t(line) });
+
+    // In order, a pair's fate depends only on the names its entry leaves and takes: the holder of
+    // its new name when its turn comes. The edit changes who wants the old and the new name, and
+    // may change whether its entry leaves its own; each pair whose fate changes may change whether
+    // its entry leaves its name in turn. Those names alone are checked again, each by replaying
+    // what befalls it: its first holder (the entry of that name, an entry outside the batch, or
+    // none), the departure of that entry, and the pairs that want it, in pair order.
+    constexpr std::int64_t kFree = -2, kOutside = -1;
+    std::vector<QByteArrayView> toCheck { was, p.oldName, p.newName };
+    for (size_t checked = 0; !toCheck.empty(); ++checked) {
+        if (checked == kMostNamesRechecked)
+            return nullptr;
+        const QByteArrayView name = toCheck.back();
+        toCheck.pop_back();
+        if (name.isEmpty())
+            continue;
+        std::int64_t entry = -1;
+        std::vector<size_t> wanting;
+        for (size_t j = 0; j < plan.pairs.size(); ++j) {
+            const PlannedPair& q = plan.pairs[j];
+            if (q.oldName == name)
+                entry = std::int64_t(j);
+            else if (q.newName == name && tries(q))
+                wanting.push_back(j);
+        }
+        if (wanting.empty())
+            continue;
+        std::int64_t holder = entry >= 0                   ? entry
+            : occurrencesInListing(plan.listing, name) > 0 ? kOutside
+                                                           : kFree;
+        bool movedIn = false;
+        for (const size_t j : wanting) {
+            if (entry >= 0 && holder == entry && size_t(entry) < j
+                && plan.pairs[size_t(entry)].fate == PlannedPair::Fate::Rename)
+                holder = kFree; // the entry has left the name
+            PlannedPair::Fate fate = PlannedPair::Fate::Skip;
+            SkipReason skip = SkipReason::None;
+            if (holder == kFree) {
+                fate = PlannedPair::Fate::Rename;
+                holder = std::int64_t(j);
+                movedIn = true;
+            } else {
+                skip = holder == kOutside      ? SkipReason::TakenOutside
+                    : movedIn                  ? SkipReason::TakenByEarlierPair
+                    : holder > std::int64_t(j) ? SkipReason::HeldByLaterPair
+                                               : SkipReason::HeldByStayingEntry;
+            }
+            PlannedPair& q = plan.pairs[j];
+            if (q.fate == fate && q.skip == skip)
+                continue;
+            const bool leftBefore = q.fate == PlannedPair::Fate::Rename;
+            count(q.fate, -1);
+            q.fate = fate;
+            q.skip = skip;
+            q.reason = planning::reasonText(skip);
+            count(q.fate, +1);
+            if (leftBefore != (fate == PlannedPair::Fate::Rename))
+                toCheck.push_back(q.oldName);
+        }
+    }
+    // Without reordering there is one move per pair that tries, in pair order.
+    if (tries(p) != triedBefore) {
+        const auto at = std::lower_bound(plan.steps.begin(), plan.steps.end(), line,
+            [](const Step& s, size_t pair) { return s.pair < pair; });
+        if (triedBefore)
+            plan.steps.erase(at);
+        else
+            plan.steps.insert(at, Step { std::uint32_t(line) });
+    }
     return std::shared_ptr<const Plan>(edited, &edited->plan);
 }
 
@@ -357,10 +409,24 @@ std::vector<QByteArray> WindowPresenter::currentNames() const
         return *edited_;
     // The names file's names, as the plan shown read them (without what the plan adds to them).
     std::vector<QByteArray> names;
+    if (!shown_)
+        return names;
     names.reserve(shown_->names.count());
     for (size_t i = 0; i < shown_->names.count(); ++i)
         names.emplace_back(shown_->names.name(i).toByteArray());
     return names;
+}
+
+size_t WindowPresenter::nameCount() const
+{
+    return edited_ ? edited_->size() : shown_ ? shown_->names.count() : 0;
+}
+
+QByteArrayView WindowPresenter::givenName(size_t line) const
+{
+    if (edited_)
+        return line < edited_->size() ? QByteArrayView((*edited_)[line]) : QByteArrayView();
+    return shown_ && line < shown_->names.count() ? shown_->names.name(line) : QByteArrayView();
 }
 
 QByteArray WindowPresenter::nameOfShown(size_t line, const QString& shown) const
@@ -368,9 +434,9 @@ QByteArray WindowPresenter::nameOfShown(size_t line, const QString& shown) const
     QByteArray name = shown.toUtf8();
     // With the extensions kept, a name typed as the preview shows it loses the extension that
     // the plan adds, rather than getting it twice.
-    if (shown_ && line < shown_->pairs.size() && line < shown_->names.count()) {
+    if (shown_ && line < shown_->pairs.size() && line < nameCount()) {
         const QByteArrayView made = shown_->pairs[line].newName;
-        const QByteArrayView given = shown_->names.name(line);
+        const QByteArrayView given = givenName(line);
         if (made.size() > given.size() && made.startsWith(given)) {
             const QByteArrayView added = made.sliced(given.size());
             if (name.endsWith(added))
@@ -380,110 +446,120 @@ QByteArray WindowPresenter::nameOfShown(size_t line, const QString& shown) const
     return name;
 }
 
-std::vector<QByteArray> WindowPresenter::baseNames() const
-{
-    // The names of the names file, when the plan shown read one.
-    return shown_ && shown_->pairs.size() && !shown_->refused() ? currentNames()
-                                                                : std::vector<QByteArray>();
-}
-
 bool WindowPresenter::isLineEdited(size_t line) const
 {
     return edited_ && line < edited_->size()
         && (line >= savedNames_.size() || (*edited_)[line] != savedNames_[line]);
 }
 
+bool WindowPresenter::isLineEditable(size_t line) const
+{
+    // A map of old to new names is edited in its own file, not line by line here; the rows of an
+    // unfinished batch are its journal's moves, which Resume and Undo carry out as they are.
+    return !isRunning() && folder_ && scratch_.isValid() && readsNamesFile()
+        && line < shown_->pairs.size();
+}
+
+bool WindowPresenter::refuseEdit(size_t line)
+{
+    if (isLineEditable(line))
+        return false;
+    if (!isRunning() && shown_ && shown_->refusal == Plan::Refusal::Unfinished
+        && line < shown_->pairs.size())
+        refuse(tr("These lines are what Resume would still do and what Undo would put back: "
+                  "resume or undo the last batch before editing names."));
+    return true;
+}
+
 void WindowPresenter::editName(size_t line, const QString& name)
 {
-    // A map of old to new names is edited in its own file, not line by line here.
-    if (isRunning() || !folder_ || !shown_ || shown_->refused() || shown_->options.pairs
-        || line >= shown_->pairs.size() || !scratch_.isValid())
+    if (refuseEdit(line))
         return;
     const QByteArray bytes = nameOfShown(line, name);
-    if (line >= (edited_ ? edited_->size() : shown_->names.count()))
+    if (line < nameCount() && givenName(line) == bytes)
         return;
-    if ((edited_ ? QByteArrayView((*edited_)[line]) : shown_->names.name(line)) == bytes)
+    // An edit that touches few pairs is checked again there only; the others plan in full.
+    QByteArray made;
+    std::shared_ptr<const Plan> plan = planOfEdit(line, bytes, made);
+    if (!changeNames(line, { bytes }, nameCount(), plan, true))
         return;
-    std::shared_ptr<const Plan> plan = planOfOneEdit(line, bytes);
-    if (!plan)
-        return pasteNames(line, { name });
-    // The edit touches its own pair only: the plan shown, with that pair checked again.
-    std::vector<QByteArray> next = currentNames();
-    editHistory_.push_back(next);
-    next[line] = bytes;
-    if (!writeScratchFile(editedNamesPath(), namesFileText(next)))
-        return refuse(tr("Could not keep the edited names in a temporary file."));
-    const bool first = !edited_;
-    if (first)
-        savedNames_ = baseNames();
-    edited_ = std::move(next);
-    if (first)
-        emit editedChanged(true);
-    show(plan);
+    if (plan)
+        madeNames_.push_back(std::move(made));
 }
 
 void WindowPresenter::pasteNames(size_t line, const QStringList& names)
 {
-    // A map of old to new names is edited in its own file, not line by line here.
-    if (isRunning() || !folder_ || !shown_ || shown_->refused() || shown_->options.pairs
-        || line >= shown_->pairs.size() || !scratch_.isValid())
+    if (refuseEdit(line))
         return;
-    std::vector<QByteArray> next = currentNames();
-    const std::vector<QByteArray> before = next;
-    for (qsizetype i = 0; i < names.size() && line + size_t(i) < next.size(); ++i)
-        next[line + size_t(i)] = nameOfShown(line + size_t(i), names[i]);
-    if (next == before && edited_)
-        return;
-    editHistory_.push_back(before);
-    useNames(std::move(next));
+    if (names.size() == 1)
+        return editName(line, names.front());
+    // As far as there are rows: after a count mismatch, an entry without a name gets one.
+    std::vector<QByteArray> with;
+    bool same = true;
+    for (qsizetype i = 0; i < names.size() && line + size_t(i) < shown_->pairs.size(); ++i) {
+        with.push_back(nameOfShown(line + size_t(i), names[i]));
+        same = same && line + size_t(i) < nameCount() && givenName(line + size_t(i)) == with.back();
+    }
+    if (!same)
+        changeNames(line, std::move(with), nameCount(), nullptr, true);
 }
 
 bool WindowPresenter::startFromEntries()
 {
     if (isRunning() || !folder_ || !scratch_.isValid())
         return false;
-    const Folder folder(folderPathOf(*folder_));
-    std::optional<Listing> listing = folder.isOpen() ? folder.list() : std::optional<Listing>();
-    if (!listing) {
+    // The folder's listing once: kept from the last edit, or made now for this plan and the
+    // next edits.
+    planning::Inputs in(*folder_);
+    if (!listed_ && in.folder.isOpen())
+        listed_ = in.folder.list();
+    if (!listed_) {
         setStatus(tr("Cannot list the folder \u201C%1\u201D.")
                       .arg(vexmor::lastPathComponent(vexmor::fileURLFromNativePath(*folder_))));
         return false;
     }
     // As the plan takes part: only the entries that match, in the plan's order.
-    listing->keepOnly(options_.only);
-    const std::vector<size_t> order = listing->order(options_.effectiveOrder(), options_.reverse);
+    Listing listing = *listed_;
+    listing.dirfd = in.folder.fd();
+    listing.keepOnly(options_.only);
+    const std::vector<size_t> order = listing.order(options_.effectiveOrder(), options_.reverse);
     std::vector<QByteArray> names;
     names.reserve(order.size());
     for (size_t i : order) {
-        const QByteArrayView bytes = listing->visible[i].bytes();
+        const QByteArrayView bytes = listing.visible[i].bytes();
         // The names file is UTF-8: a name that is not is taken as its text shows.
-        QByteArray name = QString::fromUtf8(bytes).toUtf8();
-        // Without the extension that the plan adds back (folders have none).
+        QByteArray name
+            = bytes.isValidUtf8() ? bytes.toByteArray() : QString::fromUtf8(bytes).toUtf8();
+        // Without the extension that the plan adds back, by planning's own rule (folders have
+        // none, and the listing tells which entries are folders).
         if (options_.keepExtension) {
-            struct stat st { };
-            const bool isFolder
-                = ::fstatat(folder.fd(), bytes.toByteArray().constData(), &st, AT_SYMLINK_NOFOLLOW)
-                    == 0
-                && S_ISDIR(st.st_mode);
-            const qsizetype dot = name.lastIndexOf('.');
-            if (!isFolder && dot > 0 && dot + 1 < name.size())
-                name.truncate(dot);
+            const QByteArrayView extension = planning::extensionOfName(bytes);
+            if (!extension.isEmpty() && name.endsWith(extension)
+                && !planning::isFolder(in.folder.fd(), listing, listing.all[listing.visibleAt[i]]))
+                name.chop(extension.size());
         }
         names.push_back(std::move(name));
     }
-    if (edited_)
-        editHistory_.push_back(*edited_);
-    useNames(std::move(names));
-    return true;
+    const size_t count = names.size();
+    // Taking the entries' names can be undone back to edited names.
+    const bool record = edited_.has_value();
+    return changeNames(0, std::move(names), count, nullptr, record, &in);
 }
 
 bool WindowPresenter::undoEdit()
 {
-    if (isRunning() || editHistory_.empty())
+    if (isRunning() || editHistory_.empty() || !edited_)
         return false;
-    std::vector<QByteArray> names = std::move(editHistory_.back());
+    EditStep& step = editHistory_.back();
+    QByteArray made;
+    std::shared_ptr<const Plan> plan;
+    if (step.names.size() == 1 && step.count == edited_->size())
+        plan = planOfEdit(step.first, step.names.front(), made);
+    if (!changeNames(step.first, step.names, step.count, plan, false))
+        return false; // the step stays, to be tried again
+    if (plan)
+        madeNames_.push_back(std::move(made));
     editHistory_.pop_back();
-    useNames(std::move(names));
     return true;
 }
 
@@ -491,7 +567,7 @@ bool WindowPresenter::saveNames(const QByteArray& path)
 {
     if (!edited_)
         return false;
-    if (!saveFile(path, namesFileText(*edited_))) {
+    if (!saveFile(path, namesFileText(*edited_, 0, {}, edited_->size()))) {
         refuse(tr("Could not save the names as \u201C%1\u201D.")
                    .arg(QFile::decodeName(path.mid(path.lastIndexOf('/') + 1))));
         return false;
@@ -567,19 +643,21 @@ void WindowPresenter::updatePreview()
 
 std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& refused) const
 {
-    std::optional<journal::Journal> batch
-        = journal::latest(refused.folderDevice, refused.folderInode);
-    if (!batch || batch->moves.empty()
+    // The journal that planning read to find the batch unfinished.
+    const std::shared_ptr<const journal::Journal>& batch = refused.unfinishedJournal;
+    if (!batch || batch->moves.empty() || batch->folderDevice != refused.folderDevice
+        || batch->folderInode != refused.folderInode
         || (batch->state != journal::State::Applying && batch->state != journal::State::Undoing))
         return nullptr;
     const int dirfd = ::open(refused.folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
         return nullptr;
     const bool undoing = batch->state == journal::State::Undoing;
-    auto made = std::make_shared<EditedPlan>();
-    Plan& plan = made->plan;
+    auto made = std::make_shared<Plan>();
+    Plan& plan = *made;
     takeRefusal(plan, refused);
-    made->madeNames.reserve(batch->moves.size() * 2);
+    // The rows view the journal's names: the plan holds the journal.
+    plan.unfinishedJournal = batch;
     plan.pairs.reserve(batch->moves.size());
     // Where each entry is now, by its inode: at its new name, at its old one, or at neither.
     const auto isAt = [dirfd](const QByteArray& name, std::uint64_t inode) {
@@ -588,11 +666,9 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
             && std::uint64_t(st.st_ino) == inode;
     };
     for (const journal::Move& move : batch->moves) {
-        made->madeNames.push_back(move.from);
-        made->madeNames.push_back(move.to);
         PlannedPair p;
-        p.oldName = QByteArrayView(made->madeNames[made->madeNames.size() - 2]);
-        p.newName = QByteArrayView(made->madeNames.back());
+        p.oldName = QByteArrayView(move.from);
+        p.newName = QByteArrayView(move.to);
         p.device = move.device;
         p.inode = move.inode;
         const bool atNew = isAt(move.to, move.inode);
@@ -611,53 +687,41 @@ std::shared_ptr<const Plan> WindowPresenter::planOfUnfinishedBatch(const Plan& r
         plan.pairs.push_back(std::move(p));
     }
     ::close(dirfd);
-    return std::shared_ptr<const Plan>(made, &made->plan);
+    return made;
 }
 
 std::shared_ptr<const Plan> WindowPresenter::planOfMismatch(const Plan& refused) const
 {
-    const std::optional<QByteArray> names = namesInUse();
-    if (!folder_ || !names)
+    // The refused plan pairs as far as the shorter list goes and keeps what is left of the other;
+    // its rows view its buffers, which the copy shares.
+    if (refused.entriesWithoutName.empty() && refused.namesWithoutEntry.empty())
         return nullptr;
-    planning::Inputs in(*folder_);
-    planning::readInto(in, *names);
-    if (!in.listing || !in.names.ok())
-        return nullptr;
-    in.listing->keepOnly(options_.only);
-    const std::vector<size_t> order
-        = in.listing->order(options_.effectiveOrder(), options_.reverse);
-    auto made = std::make_shared<EditedPlan>();
-    Plan& plan = made->plan;
-    takeRefusal(plan, refused);
-    plan.entryCount = order.size();
-    plan.nameCount = in.names.count();
-    // The plan holds the buffers that its pairs view (moving them keeps their bytes in place).
-    std::vector<QByteArrayView> oldNames;
-    oldNames.reserve(order.size());
-    for (size_t e : order)
-        oldNames.push_back(in.listing->visible[e].bytes());
-    plan.names = std::move(in.names);
-    plan.listing = std::move(in.listing->packed);
-    const size_t rows = std::max(plan.entryCount, plan.nameCount);
-    plan.pairs.resize(rows);
-    for (size_t i = 0; i < rows; ++i) {
-        PlannedPair& p = plan.pairs[i];
-        if (i < plan.entryCount)
-            p.oldName = oldNames[i];
-        if (i < plan.nameCount)
-            p.newName = plan.names.name(i);
-        if (i >= plan.nameCount) {
-            p.fate = PlannedPair::Fate::Skip;
-            p.reason = tr("this entry has no name: the names file lists %Ln names", nullptr,
-                int(plan.nameCount));
-        } else if (i >= plan.entryCount) {
-            p.fate = PlannedPair::Fate::Skip;
-            p.reason
-                = tr("this name has no entry: the folder has %1").arg(entries(plan.entryCount));
-        }
+    auto made = std::make_shared<Plan>(refused);
+    Plan& plan = *made;
+    plan.renamed = plan.unchanged = plan.skipped = 0;
+    plan.pairs.reserve(
+        plan.pairs.size() + plan.entriesWithoutName.size() + plan.namesWithoutEntry.size());
+    for (const QByteArrayView entry : plan.entriesWithoutName) {
+        PlannedPair p;
+        p.oldName = entry;
+        p.fate = PlannedPair::Fate::Skip;
+        p.reason = tr(
+            "this entry has no name: the names file lists %Ln names", nullptr, int(plan.nameCount));
+        plan.pairs.push_back(std::move(p));
+    }
+    for (const QByteArrayView name : plan.namesWithoutEntry) {
+        PlannedPair p;
+        p.newName = name;
+        p.fate = PlannedPair::Fate::Skip;
+        p.reason = tr("this name has no entry: the folder has %1").arg(entries(plan.entryCount));
+        plan.pairs.push_back(std::move(p));
+    }
+    for (const PlannedPair& p : plan.pairs) {
+        plan.renamed += p.fate == PlannedPair::Fate::Rename;
+        plan.unchanged += p.fate == PlannedPair::Fate::Unchanged;
         plan.skipped += p.fate == PlannedPair::Fate::Skip;
     }
-    return std::shared_ptr<const Plan>(made, &made->plan);
+    return made;
 }
 
 void WindowPresenter::show(std::shared_ptr<const Plan> plan)
@@ -668,26 +732,27 @@ void WindowPresenter::show(std::shared_ptr<const Plan> plan)
         if (auto rows = planOfMismatch(*plan))
             plan = std::move(rows);
     // For a folder whose last batch did not finish, what Resume and Undo would do, from its
-    // journal, rather than a fresh pairing that neither would carry out.
-    if (plan->refusal == Plan::Refusal::Unfinished)
-        if (auto unfinished = planOfUnfinishedBatch(*plan))
+    // journal; never a fresh pairing, which neither would carry out.
+    if (plan->refusal == Plan::Refusal::Unfinished) {
+        if (auto unfinished = planOfUnfinishedBatch(*plan)) {
             plan = std::move(unfinished);
-    if (!plan->pairs.empty()) {
-        emit pairsShown(plan);
-    } else if (plan->refusal == Plan::Refusal::CountMismatch) {
-        emit textShown(QString::fromUtf8(plan->message));
-    } else if (const auto text = previewText(vexmor::fileURLFromNativePath(*folder_),
-                   vexmor::fileURLFromNativePath(*namesInUse()), options_.literal)) {
-        // A plan refused before pairing (the last batch did not finish, an input cannot be
-        // read) still has the engine's preview text.
-        emit textShown(*text);
+        } else {
+            auto bare = std::make_shared<Plan>();
+            takeRefusal(*bare, *plan);
+            plan = std::move(bare);
+        }
     }
     shown_ = plan;
+    const QString status = planStatus(*plan, namesInUse().value_or(QByteArray()));
+    // A plan refused before pairing (an input cannot be read) shows why instead.
+    if (!plan->pairs.empty())
+        emit pairsShown(plan);
+    else
+        emit textShown(status);
     // The pairs that will be skipped can be listed before Continue, as those that were after it.
     details_ = plan->skipped > 0 && !plan->refused() ? skippedList(*plan) : QString();
     detailsIntro_ = tr("These pairs will not be renamed:");
-    setStatus(
-        planStatus(*plan, *namesInUse()), plan->refused() ? detailsOf(plan->message) : QString());
+    setStatus(status, plan->refused() ? detailsOf(*plan) : QString());
     Offers offers = offersFor(*folder_, plan->lastBatch, plan.get());
     offers.details = !details_.isEmpty();
     offer(offers);
@@ -802,59 +867,23 @@ void WindowPresenter::report(const BatchJob& job, const BatchReport& r)
         // The moves were made, but the journal could not record the end of the batch: it counts
         // as interrupted, and only Resume or Undo settles it.
         updatePreview();
-        const QString what = job.kind() == BatchJob::Kind::Undo
-            ? tr("Put back %Ln old names", nullptr, int(r.done))
-            : job.kind() == BatchJob::Kind::Resume
-            ? tr("Gave %Ln entries their new names", nullptr, int(r.done))
-            : tr("Renamed %Ln entries", nullptr, int(r.done));
         details_ = detailsList(r.skipped);
         detailsIntro_ = tr("These pairs were not renamed:");
-        refuse(tr("%1, but the journal could not record the end of the batch, so it counts as "
-                  "interrupted. Resume it, or undo it to put the old names back.")
-                   .arg(what),
-            detailsOf(r.message));
+        refuse(refusalStatus(job.kind(), r, job.namesPath()), detailsOf(r));
         Offers offers;
         offers.resume = offers.undo = true;
         offers.details = !r.skipped.empty();
         return offer(offers);
     }
     if (r.status == BatchReport::Status::Refused) {
-        const QString details = detailsOf(r.message);
-        if (job.kind() != BatchJob::Kind::Apply) {
-            const QString clause = clauseOf(r.message, folder, job.namesPath());
-            return refuse((job.kind() == BatchJob::Kind::Undo ? tr("Could not undo: %1.")
-                                                              : tr("Could not resume: %1."))
-                              .arg(clause),
-                details);
-        }
         // What the disk gives is not what was shown: show it.
-        if (r.refusal == Plan::Refusal::Changed || !shown_ || r.refusal != shown_->refusal
-            || r.message != shown_->message)
+        if (job.kind() == BatchJob::Kind::Apply
+            && (r.refusal == Plan::Refusal::Changed || !shown_ || r.refusal != shown_->refusal
+                || r.why != shown_->why
+                || (r.refusal == Plan::Refusal::CountMismatch
+                    && (r.entryCount != shown_->entryCount || r.nameCount != shown_->nameCount))))
             updatePreview();
-        QString why;
-        switch (r.refusal) {
-        case Plan::Refusal::Changed:
-            why = tr("the folder or the names file changed since the preview. Check the new "
-                     "preview and continue again");
-            break;
-        case Plan::Refusal::CountMismatch:
-            //: %1 is "%Ln entries", %Ln counts the names.
-            why = tr(
-                "the folder has %1 but the names file lists %Ln names", nullptr, int(r.nameCount))
-                      .arg(entries(r.entryCount));
-            break;
-        case Plan::Refusal::Unfinished:
-            why = tr("the last batch in this folder did not finish. Resume it, or undo it to put "
-                     "the old names back");
-            break;
-        case Plan::Refusal::Busy:
-            why = tr("another batch is renaming entries in this folder right now");
-            break;
-        default:
-            why = clauseOf(r.message, folder, job.namesPath());
-            break;
-        }
-        return refuse(tr("Nothing was renamed: %1.").arg(why), details);
+        return refuse(refusalStatus(job.kind(), r, job.namesPath()), detailsOf(r));
     }
 
     // The names on disk are those of the preview's folder no more.

@@ -32,6 +32,10 @@
 
 namespace vuvavir {
 
+namespace planning {
+struct Inputs;
+}
+
 class WindowPresenter : public QObject {
     Q_OBJECT
 public:
@@ -89,17 +93,27 @@ public:
 
     // Names edited in the window. The first edit takes the names shown; every edit plans the
     // preview again with the edited names, which a batch then carries out exactly. They stay
-    // unsaved until saveNames, and a names file given with setLocations replaces them.
+    // unsaved until saveNames, and a names file given with setLocations replaces them. After a
+    // count mismatch every row can be edited: an entry without a name gets one (the rows above
+    // it without a name get empty ones), a name without an entry stays marked.
     //
-    // Gives the pair on `line` the new name `name`.
+    // Whether the new name on `line` can be edited: on the pairs of a plan and on the rows of a
+    // count mismatch, not on a map of old to new names, not on the rows of an unfinished batch
+    // (which show what Resume and Undo would do), not while a batch runs.
+    bool isLineEditable(size_t line) const;
+    // True, after saying why where that helps (and beeping), when `line` cannot be edited.
+    bool refuseEdit(size_t line);
+    // Gives the pair on `line` the new name `name`. On a line that cannot be edited it does
+    // nothing, and on the rows of an unfinished batch it says why (and beeps).
     void editName(size_t line, const QString& name);
-    // Gives the pairs from `line` down the names of `names`, one each, as far as there are pairs.
+    // Gives the pairs from `line` down the names of `names`, one each, as far as there are rows.
     void pasteNames(size_t line, const QStringList& names);
     // Takes the entries' own names, in the order of the preview, as the names: a folder is
     // renamed without any names file. False without a folder or when it cannot be listed.
     bool startFromEntries();
     bool hasUnsavedEdits() const { return edited_.has_value(); }
-    // Puts back the names as they were before the last edit; false when there is none.
+    // Puts back the names as they were before the last edit; false when there is none, or when
+    // they cannot be written (and a status says why).
     bool undoEdit();
     // Writes the names as a UTF-8 names file (LF line ends), which becomes the names file; false
     // (and a status saying why) when it cannot be written.
@@ -108,6 +122,8 @@ public:
     bool isLineEdited(size_t line) const;
     // The edited names, one a line; empty without edits.
     QStringList editedNames() const;
+    // The names file that plans and batches read: the edited names' own while there are edits.
+    std::optional<QByteArray> namesInUse() const;
 
 public slots:
     // Plans the preview for the locations given; leaves what is shown when one is missing.
@@ -120,7 +136,8 @@ public slots:
 signals:
     // The preview is the pairs of this plan (at least one pair).
     void pairsShown(std::shared_ptr<const vuvavir::Plan> plan);
-    // The preview is a text that is not pairs: the count mismatch, or why there is no plan.
+    // The preview is a text that is not pairs: why there is no plan (an input cannot be read, an
+    // unfinished batch without a journal to show), as the status says it.
     void textShown(const QString& text);
     void statusChanged(const QString& text, const QString& details);
     void offersChanged(vuvavir::Offers offers);
@@ -154,31 +171,49 @@ private:
 
     // The options that plans and batches take: those chosen, with the names file's kind.
     BatchOptions planOptions() const;
-    // The names file that plans and batches read: the edited names' own while there are edits.
-    std::optional<QByteArray> namesInUse() const;
     QByteArray editedNamesPath() const;
-    // The plan of an edit of one pair that touches no other pair and no other entry, made from
-    // the plan shown; null when the edit may touch more, which is then planned in full.
-    std::shared_ptr<const Plan> planOfOneEdit(size_t line, const QByteArray& name);
-    // For a plan refused because the folder's last batch did not finish: that batch's moves
-    // from its journal, those that Resume still makes unmarked; null without a journal to read.
+    // The plan of an edit that gives the pair on `line` the name `given`, made from the plan shown
+    // by checking again only the names the edit touches; `made` receives the new name as the plan
+    // has it. Null when the plan shown is not one of pairs in order, when the names file would not
+    // give the name back as it is, or when the edit touches many names: it is then planned in
+    // full.
+    std::shared_ptr<const Plan> planOfEdit(
+        size_t line, const QByteArray& given, QByteArray& made) const;
+    // For a plan refused because the folder's last batch did not finish: that batch's moves from
+    // the journal that planning read, those that Resume still makes unmarked; null without it.
     std::shared_ptr<const Plan> planOfUnfinishedBatch(const Plan& refused) const;
     // For a plan refused because the counts differ: the rows of the pairing as far as it goes,
     // then the entries without a name or the names without an entry, marked.
     std::shared_ptr<const Plan> planOfMismatch(const Plan& refused) const;
     // The names the plan shown pairs: the edited ones, or those of its names file.
     std::vector<QByteArray> currentNames() const;
-    // What editing begins from: the names file's names, or none.
-    std::vector<QByteArray> baseNames() const;
+    // How many names there are: the edited ones, or those of the plan shown.
+    size_t nameCount() const;
+    // The name given for `line` (without what the plan adds), or none.
+    QByteArrayView givenName(size_t line) const;
+    // Whether the plan shown read its names from a names file that editing can begin from.
+    bool readsNamesFile() const;
     // A name as the user gave it for `line`, without the extension the plan adds back.
     QByteArray nameOfShown(size_t line, const QString& shown) const;
-    // Takes `names` as the edited names and plans the preview with them.
-    void useNames(std::vector<QByteArray> names);
+    // Takes the names with those of `with` from line `first` on, `count` names in all (empty
+    // ones where none is given), once they are written: then records the step for undoEdit when
+    // `record` is set, and shows `plan` or plans them (with the folder of `in`, when given).
+    // False, with a status saying why, when they cannot be written.
+    bool changeNames(size_t first, std::vector<QByteArray> with, size_t count,
+        std::shared_ptr<const Plan> plan, bool record, planning::Inputs* in = nullptr);
+    // Plans the preview with the names of `text` and the folder's kept listing.
+    void planNames(QByteArray text, planning::Inputs* in = nullptr);
 
     std::optional<QByteArray> folder_;
     std::optional<QByteArray> names_;
     std::optional<std::vector<QByteArray>> edited_; // UTF-8, one per line
-    std::vector<std::vector<QByteArray>> editHistory_; // what each edit replaced
+    // What an edit replaced: the names from line `first` on, and the count of names before it.
+    struct EditStep {
+        size_t first = 0;
+        std::vector<QByteArray> names;
+        size_t count = 0;
+    };
+    std::vector<EditStep> editHistory_;
     std::vector<QByteArray> savedNames_; // what the edits began from
     QTemporaryDir scratch_; // holds the edited names' file
     std::optional<Listing> listed_; // the folder's listing, kept from one edit to the next

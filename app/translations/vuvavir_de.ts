@@ -38,22 +38,6 @@
         <source>the entry is now named %1, and its old name is taken by another entry</source>
         <translation>der Eintrag heißt jetzt %1, und sein alter Name gehört einem anderen Eintrag</translation>
     </message>
-    <message numerus="yes">
-        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
-        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
-        <translation>
-            <numerusform>die Umbenennung bleibt offen: %n Eintrag steht unter einem versteckten Namen (%1); machen Sie den Namen frei, den er haben soll, und führen Sie »vuvavir resume %2« aus, oder führen Sie »vuvavir undo %2« aus</numerusform>
-            <numerusform>die Umbenennung bleibt offen: %n Einträge stehen unter einem versteckten Namen (%1); machen Sie die Namen frei, die sie haben sollen, und führen Sie »vuvavir resume %2« aus, oder führen Sie »vuvavir undo %2« aus</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>the folder or the names file changed since the preview</source>
-        <translation>der Ordner oder die Namensdatei hat sich seit der Vorschau geändert</translation>
-    </message>
-    <message>
-        <source>cannot write the journal of the batch in the state folder %1: %2</source>
-        <translation>das Protokoll der Umbenennung kann im Zustandsordner %1 nicht geschrieben werden: %2</translation>
-    </message>
     <message>
         <source>another entry had taken the place of the listed one; it was moved back</source>
         <translation>ein anderer Eintrag hatte den Platz des aufgeführten eingenommen; er wurde zurückbenannt</translation>
@@ -65,62 +49,6 @@
     <message>
         <source>left under the hidden name %1; free the new name and run resume, or run undo</source>
         <translation>unter dem versteckten Namen %1 geblieben; machen Sie den neuen Namen frei und führen Sie resume aus, oder führen Sie undo aus</translation>
-    </message>
-    <message>
-        <source>the batch was carried out, but the journal %1 could not record its end (%2): the batch counts as interrupted; once the journal can be written, run &quot;vuvavir resume %3&quot; to finish it or &quot;vuvavir undo %3&quot; to put the old names back</source>
-        <translation>die Umbenennung wurde ausgeführt, aber das Protokoll %1 konnte ihr Ende nicht festhalten (%2): sie gilt als unterbrochen; sobald das Protokoll geschrieben werden kann, schließt »vuvavir resume %3« sie ab, »vuvavir undo %3« stellt die alten Namen wieder her</translation>
-    </message>
-    <message>
-        <source>cannot open the folder %1: %2</source>
-        <translation>der Ordner %1 kann nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <source>it belongs to another folder</source>
-        <translation>es gehört zu einem anderen Ordner</translation>
-    </message>
-    <message>
-        <source>every kept batch of %1 was undone already; there is nothing to undo</source>
-        <translation>jede aufbewahrte Umbenennung von %1 wurde schon rückgängig gemacht; es gibt nichts rückgängig zu machen</translation>
-    </message>
-    <message>
-        <source>there is no batch of %1 to resume</source>
-        <translation>es gibt keine Umbenennung von %1, die fortgesetzt werden kann</translation>
-    </message>
-    <message>
-        <source>there is no batch of %1 to undo</source>
-        <translation>es gibt keine Umbenennung von %1, die rückgängig gemacht werden kann</translation>
-    </message>
-    <message>
-        <source>cannot use the journal %1 of the last batch in %2: %3; move it out of the state folder (apply works again after that, but that batch can no longer be resumed or undone)</source>
-        <translation>das Protokoll %1 der letzten Umbenennung in %2 ist nicht verwendbar: %3; verschieben Sie es aus dem Zustandsordner (danach geht apply wieder, aber diese Umbenennung lässt sich nicht mehr fortsetzen oder rückgängig machen)</translation>
-    </message>
-    <message>
-        <source>cannot write to the journal %1 (%2); nothing was moved</source>
-        <translation>in das Protokoll %1 kann nicht geschrieben werden (%2); nichts wurde umbenannt</translation>
-    </message>
-    <message>
-        <source>the last batch in %1 is not interrupted; there is nothing to resume</source>
-        <translation>die letzte Umbenennung in %1 ist nicht unterbrochen; es gibt nichts fortzusetzen</translation>
-    </message>
-    <message>
-        <source>the entries of the last batch in %1 cannot be recognised: its file system was mounted again since the batch, and it numbers its entries anew at each mount; nothing was moved (rename them by hand, and move the journal %2 away)</source>
-        <translation>die Einträge der letzten Umbenennung in %1 sind nicht wiederzuerkennen: ihr Dateisystem wurde seitdem neu eingehängt und nummeriert seine Einträge bei jedem Einhängen neu; nichts wurde umbenannt (benennen Sie sie von Hand um, und verschieben Sie das Protokoll %2)</translation>
-    </message>
-    <message>
-        <source>cannot record the resume in the journal %1 (%2); nothing was moved</source>
-        <translation>das Fortsetzen kann im Protokoll %1 nicht festgehalten werden (%2); nichts wurde umbenannt</translation>
-    </message>
-    <message>
-        <source>cannot record the undo in the journal %1 (%2); nothing was moved</source>
-        <translation>das Rückgängigmachen kann im Protokoll %1 nicht festgehalten werden (%2); nichts wurde umbenannt</translation>
-    </message>
-    <message>
-        <source>the resume was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir resume %3&quot; again once it can be written</source>
-        <translation>das Fortsetzen wurde ausgeführt, aber das Protokoll %1 konnte sein Ende nicht festhalten (%2); führen Sie »vuvavir resume %3« erneut aus, sobald es geschrieben werden kann</translation>
-    </message>
-    <message>
-        <source>the undo was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir undo %3&quot; again once it can be written</source>
-        <translation>das Rückgängigmachen wurde ausgeführt, aber das Protokoll %1 konnte sein Ende nicht festhalten (%2); führen Sie »vuvavir undo %3« erneut aus, sobald es geschrieben werden kann</translation>
     </message>
 </context>
 <context>
@@ -339,6 +267,107 @@
     <message>
         <source>expected a FOLDER after %1</source>
         <translation>nach %1 wird ein Ordner (FOLDER) erwartet</translation>
+    </message>
+    <message>
+        <source>on standard input</source>
+        <extracomment>Stands for the path of the names file in &quot;the names file %1&quot;.</extracomment>
+        <translation>auf der Standardeingabe</translation>
+    </message>
+    <message>
+        <source>cannot read the names file %1: %2</source>
+        <translation>die Namensdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the names file %1 is not UTF-8 text (line %2)</source>
+        <translation>die Namensdatei %1 ist kein UTF-8-Text (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>the names file %1 is larger than %2 MiB</source>
+        <translation>die Namensdatei %1 ist größer als %2 MiB</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 did not finish; run &quot;vuvavir resume %1&quot; to finish it or &quot;vuvavir undo %1&quot; to put the old names back</source>
+        <translation>die letzte Umbenennung in %1 wurde nicht abgeschlossen; »vuvavir resume %1« schließt sie ab, »vuvavir undo %1« stellt die alten Namen wieder her</translation>
+    </message>
+    <message>
+        <source> (an entry of it is under the hidden name %1)</source>
+        <translation> (ein Eintrag davon steht unter dem versteckten Namen %1)</translation>
+    </message>
+    <message>
+        <source>another batch is renaming entries in %1 right now</source>
+        <translation>in %1 läuft gerade eine andere Umbenennung</translation>
+    </message>
+    <message>
+        <source>cannot write the journal of the batch in the state folder %1: %2</source>
+        <translation>das Protokoll der Umbenennung kann im Zustandsordner %1 nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the journal %1 of the last batch in %2 (%3; move it away to go on)</source>
+        <translation>das Protokoll %1 der letzten Umbenennung in %2 kann nicht gelesen werden (%3; verschieben Sie es, um fortzufahren)</translation>
+    </message>
+    <message>
+        <source>cannot use the journal %1 of the last batch in %2: %3; move it out of the state folder (apply works again after that, but that batch can no longer be resumed or undone)</source>
+        <translation>das Protokoll %1 der letzten Umbenennung in %2 ist nicht verwendbar: %3; verschieben Sie es aus dem Zustandsordner (danach geht apply wieder, aber diese Umbenennung lässt sich nicht mehr fortsetzen oder rückgängig machen)</translation>
+    </message>
+    <message>
+        <source>it belongs to another folder</source>
+        <translation>es gehört zu einem anderen Ordner</translation>
+    </message>
+    <message>
+        <source>cannot write to the journal %1 (%2); nothing was moved</source>
+        <translation>in das Protokoll %1 kann nicht geschrieben werden (%2); nichts wurde umbenannt</translation>
+    </message>
+    <message>
+        <source>cannot record the resume in the journal %1 (%2); nothing was moved</source>
+        <translation>das Fortsetzen kann im Protokoll %1 nicht festgehalten werden (%2); nichts wurde umbenannt</translation>
+    </message>
+    <message>
+        <source>cannot record the undo in the journal %1 (%2); nothing was moved</source>
+        <translation>das Rückgängigmachen kann im Protokoll %1 nicht festgehalten werden (%2); nichts wurde umbenannt</translation>
+    </message>
+    <message>
+        <source>the batch was carried out, but the journal %1 could not record its end (%2): the batch counts as interrupted; once the journal can be written, run &quot;vuvavir resume %3&quot; to finish it or &quot;vuvavir undo %3&quot; to put the old names back</source>
+        <translation>die Umbenennung wurde ausgeführt, aber das Protokoll %1 konnte ihr Ende nicht festhalten (%2): sie gilt als unterbrochen; sobald das Protokoll geschrieben werden kann, schließt »vuvavir resume %3« sie ab, »vuvavir undo %3« stellt die alten Namen wieder her</translation>
+    </message>
+    <message>
+        <source>the resume was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir resume %3&quot; again once it can be written</source>
+        <translation>das Fortsetzen wurde ausgeführt, aber das Protokoll %1 konnte sein Ende nicht festhalten (%2); führen Sie »vuvavir resume %3« erneut aus, sobald es geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>the undo was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir undo %3&quot; again once it can be written</source>
+        <translation>das Rückgängigmachen wurde ausgeführt, aber das Protokoll %1 konnte sein Ende nicht festhalten (%2); führen Sie »vuvavir undo %3« erneut aus, sobald es geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>the folder or the names file changed since the preview</source>
+        <translation>der Ordner oder die Namensdatei hat sich seit der Vorschau geändert</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to resume</source>
+        <translation>es gibt keine Umbenennung von %1, die fortgesetzt werden kann</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to undo</source>
+        <translation>es gibt keine Umbenennung von %1, die rückgängig gemacht werden kann</translation>
+    </message>
+    <message>
+        <source>every kept batch of %1 was undone already; there is nothing to undo</source>
+        <translation>jede aufbewahrte Umbenennung von %1 wurde schon rückgängig gemacht; es gibt nichts rückgängig zu machen</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 is not interrupted; there is nothing to resume</source>
+        <translation>die letzte Umbenennung in %1 ist nicht unterbrochen; es gibt nichts fortzusetzen</translation>
+    </message>
+    <message>
+        <source>the entries of the last batch in %1 cannot be recognised: its file system was mounted again since the batch, and it numbers its entries anew at each mount; nothing was moved (rename them by hand, and move the journal %2 away)</source>
+        <translation>die Einträge der letzten Umbenennung in %1 sind nicht wiederzuerkennen: ihr Dateisystem wurde seitdem neu eingehängt und nummeriert seine Einträge bei jedem Einhängen neu; nichts wurde umbenannt (benennen Sie sie von Hand um, und verschieben Sie das Protokoll %2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
+        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
+        <translation>
+            <numerusform>die Umbenennung bleibt offen: %n Eintrag steht unter einem versteckten Namen (%1); machen Sie den Namen frei, den er haben soll, und führen Sie »vuvavir resume %2« aus, oder führen Sie »vuvavir undo %2« aus</numerusform>
+            <numerusform>die Umbenennung bleibt offen: %n Einträge stehen unter einem versteckten Namen (%1); machen Sie die Namen frei, die sie haben sollen, und führen Sie »vuvavir resume %2« aus, oder führen Sie »vuvavir undo %2« aus</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -660,26 +689,6 @@
     </message>
 </context>
 <context>
-    <name>vuvavir::NamesFile</name>
-    <message>
-        <source>on standard input</source>
-        <extracomment>Stands for the path of the names file in &quot;the names file %1&quot;.</extracomment>
-        <translation>auf der Standardeingabe</translation>
-    </message>
-    <message>
-        <source>cannot read the names file %1: %2</source>
-        <translation>die Namensdatei %1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>the names file %1 is not UTF-8 text (line %2)</source>
-        <translation>die Namensdatei %1 ist kein UTF-8-Text (Zeile %2)</translation>
-    </message>
-    <message>
-        <source>the names file %1 is larger than %2 MiB</source>
-        <translation>die Namensdatei %1 ist größer als %2 MiB</translation>
-    </message>
-</context>
-<context>
     <name>vuvavir::PathControl</name>
     <message>
         <source>Choose…</source>
@@ -704,6 +713,25 @@
     <message>
         <source>Names files (*.txt *.csv *.tsv);;All files (*)</source>
         <translation>Namensdateien (*.txt *.csv *.tsv);;Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>vuvavir::PlanModel</name>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Nicht umbenannt: %1</translation>
+    </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Bearbeitet, nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
     </message>
 </context>
 <context>
@@ -736,14 +764,6 @@
         <source>the old name is named more than once</source>
         <translation>der alte Name wird mehr als einmal genannt</translation>
     </message>
-    <message>
-        <source>the last batch in %1 did not finish; run &quot;vuvavir resume %1&quot; to finish it or &quot;vuvavir undo %1&quot; to put the old names back</source>
-        <translation>die letzte Umbenennung in %1 wurde nicht abgeschlossen; »vuvavir resume %1« schließt sie ab, »vuvavir undo %1« stellt die alten Namen wieder her</translation>
-    </message>
-    <message>
-        <source>another batch is renaming entries in %1 right now</source>
-        <translation>in %1 läuft gerade eine andere Umbenennung</translation>
-    </message>
     <message numerus="yes">
         <source>Directory has %n files but file lists %1.</source>
         <extracomment>The English text is fixed as it stands, &quot;1 files&quot; and &quot;1 names&quot; too; %1 is &quot;%n names&quot;.</extracomment>
@@ -760,32 +780,12 @@
             <numerusform>%n Namen</numerusform>
         </translation>
     </message>
-    <message>
-        <source>cannot open the folder %1: %2</source>
-        <translation>der Ordner %1 kann nicht geöffnet werden: %2</translation>
-    </message>
-    <message>
-        <source>cannot list the folder %1: %2</source>
-        <translation>der Inhalt des Ordners %1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>cannot read the journal %1 of the last batch in %2 (%3; move it away to go on)</source>
-        <translation>das Protokoll %1 der letzten Umbenennung in %2 kann nicht gelesen werden (%3; verschieben Sie es, um fortzufahren)</translation>
-    </message>
-    <message>
-        <source> (an entry of it is under the hidden name %1)</source>
-        <translation> (ein Eintrag davon steht unter dem versteckten Namen %1)</translation>
-    </message>
 </context>
 <context>
     <name>vuvavir::PreviewView</name>
     <message>
         <source>Preview</source>
         <translation>Vorschau</translation>
-    </message>
-    <message>
-        <source>Not renamed: %1</source>
-        <translation>Nicht umbenannt: %1</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
@@ -810,10 +810,6 @@
     <message>
         <source>New name of %1</source>
         <translation>Neuer Name von %1</translation>
-    </message>
-    <message>
-        <source>Edited, not saved</source>
-        <translation>Bearbeitet, nicht gespeichert</translation>
     </message>
 </context>
 <context>

@@ -2,17 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>vuvavir::Batch</name>
-    <message numerus="yes">
-        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
-        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
-        <translation>
-            <numerusform>the batch stays open: %n entry is under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</numerusform>
-            <numerusform>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
     <name>vuvavir::CommandLine</name>
     <message numerus="yes">
         <source>%n entries</source>
@@ -76,6 +65,14 @@
         <translation>
             <numerusform>%n entry has its old name again.</numerusform>
             <numerusform>%n entries have their old names again.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
+        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
+        <translation>
+            <numerusform>the batch stays open: %n entry is under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</numerusform>
+            <numerusform>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</numerusform>
         </translation>
     </message>
 </context>

@@ -28,7 +28,7 @@
     </message>
     <message>
         <source>another entry that was made after the batch has the entry&apos;s inode number; it was left alone</source>
-        <translation>une autre entrée, créée après le lot, a le numéro d’inode de l’entrée ; elle a été laissée telle quelle</translation>
+        <translation>une autre entrée, créée après le lot, a le numéro d’inode de l’entrée&#xa0;; elle a été laissée telle quelle</translation>
     </message>
     <message>
         <source>the entry is no longer in the folder under a name of this batch</source>
@@ -38,105 +38,33 @@
         <source>the entry is now named %1, and its old name is taken by another entry</source>
         <translation>l’entrée s’appelle maintenant %1, et son ancien nom est pris par une autre entrée</translation>
     </message>
-    <message numerus="yes">
-        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
-        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
-        <translation>
-            <numerusform>le lot reste ouvert : %n entrée est sous un nom caché (%1) ; libérez le nom qu’elle doit porter et lancez « vuvavir resume %2 », ou lancez « vuvavir undo %2 »</numerusform>
-            <numerusform>le lot reste ouvert : %n entrées sont sous un nom caché (%1) ; libérez les noms qu’elles doivent porter et lancez « vuvavir resume %2 », ou lancez « vuvavir undo %2 »</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>the folder or the names file changed since the preview</source>
-        <translation>le dossier ou le fichier de noms a changé depuis l’aperçu</translation>
-    </message>
-    <message>
-        <source>cannot write the journal of the batch in the state folder %1: %2</source>
-        <translation>impossible d’écrire le journal du lot dans le dossier d’état %1 : %2</translation>
-    </message>
     <message>
         <source>another entry had taken the place of the listed one; it was moved back</source>
-        <translation>une autre entrée avait pris la place de celle de la liste ; elle a été remise en place</translation>
+        <translation>une autre entrée avait pris la place de celle de la liste&#xa0;; elle a été remise en place</translation>
     </message>
     <message>
         <source>another entry had taken the place of the listed one and was renamed; it could not be moved back</source>
-        <translation>une autre entrée avait pris la place de celle de la liste et a été renommée ; elle n’a pas pu être remise en place</translation>
+        <translation>une autre entrée avait pris la place de celle de la liste et a été renommée&#xa0;; elle n’a pas pu être remise en place</translation>
     </message>
     <message>
         <source>left under the hidden name %1; free the new name and run resume, or run undo</source>
-        <translation>laissée sous le nom caché %1 ; libérez le nouveau nom et lancez resume, ou lancez undo</translation>
-    </message>
-    <message>
-        <source>the batch was carried out, but the journal %1 could not record its end (%2): the batch counts as interrupted; once the journal can be written, run &quot;vuvavir resume %3&quot; to finish it or &quot;vuvavir undo %3&quot; to put the old names back</source>
-        <translation>le lot a été effectué, mais le journal %1 n’a pas pu en noter la fin (%2) : le lot compte comme interrompu ; dès que le journal peut être écrit, « vuvavir resume %3 » le termine, « vuvavir undo %3 » rétablit les anciens noms</translation>
-    </message>
-    <message>
-        <source>cannot open the folder %1: %2</source>
-        <translation>impossible d’ouvrir le dossier %1 : %2</translation>
-    </message>
-    <message>
-        <source>it belongs to another folder</source>
-        <translation>il appartient à un autre dossier</translation>
-    </message>
-    <message>
-        <source>every kept batch of %1 was undone already; there is nothing to undo</source>
-        <translation>chaque lot conservé de %1 a déjà été défait ; il n’y a rien à défaire</translation>
-    </message>
-    <message>
-        <source>there is no batch of %1 to resume</source>
-        <translation>il n’y a aucun lot de %1 à reprendre</translation>
-    </message>
-    <message>
-        <source>there is no batch of %1 to undo</source>
-        <translation>il n’y a aucun lot de %1 à défaire</translation>
-    </message>
-    <message>
-        <source>cannot use the journal %1 of the last batch in %2: %3; move it out of the state folder (apply works again after that, but that batch can no longer be resumed or undone)</source>
-        <translation>impossible d’utiliser le journal %1 du dernier lot de %2 : %3 ; sortez-le du dossier d’état (apply refonctionne ensuite, mais ce lot ne peut plus être repris ni défait)</translation>
-    </message>
-    <message>
-        <source>cannot write to the journal %1 (%2); nothing was moved</source>
-        <translation>impossible d’écrire dans le journal %1 (%2) ; rien n’a été déplacé</translation>
-    </message>
-    <message>
-        <source>the last batch in %1 is not interrupted; there is nothing to resume</source>
-        <translation>le dernier lot de %1 n’est pas interrompu ; il n’y a rien à reprendre</translation>
-    </message>
-    <message>
-        <source>the entries of the last batch in %1 cannot be recognised: its file system was mounted again since the batch, and it numbers its entries anew at each mount; nothing was moved (rename them by hand, and move the journal %2 away)</source>
-        <translation>les entrées du dernier lot de %1 ne peuvent pas être reconnues : leur système de fichiers a été remonté depuis le lot, et il renumérote ses entrées à chaque montage ; rien n’a été déplacé (renommez-les à la main, et déplacez le journal %2)</translation>
-    </message>
-    <message>
-        <source>cannot record the resume in the journal %1 (%2); nothing was moved</source>
-        <translation>impossible de noter la reprise dans le journal %1 (%2) ; rien n’a été déplacé</translation>
-    </message>
-    <message>
-        <source>cannot record the undo in the journal %1 (%2); nothing was moved</source>
-        <translation>impossible de noter l’annulation dans le journal %1 (%2) ; rien n’a été déplacé</translation>
-    </message>
-    <message>
-        <source>the resume was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir resume %3&quot; again once it can be written</source>
-        <translation>la reprise a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2) ; relancez « vuvavir resume %3 » dès qu’il peut être écrit</translation>
-    </message>
-    <message>
-        <source>the undo was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir undo %3&quot; again once it can be written</source>
-        <translation>l’annulation a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2) ; relancez « vuvavir undo %3 » dès qu’il peut être écrit</translation>
+        <translation>laissée sous le nom caché %1&#xa0;; libérez le nouveau nom et lancez resume, ou lancez undo</translation>
     </message>
 </context>
 <context>
     <name>vuvavir::CommandLine</name>
     <message>
         <source>Try &apos;vuvavir --help&apos;.</source>
-        <translation>Essayez « vuvavir --help ».</translation>
+        <translation>Essayez «&#xa0;vuvavir --help&#xa0;».</translation>
     </message>
     <message>
         <source>%1; --reorder carries it out</source>
-        <translation>%1 ; --reorder l’effectue</translation>
+        <translation>%1&#xa0;; --reorder l’effectue</translation>
     </message>
     <message>
         <source>the folder %1 has %2 and %3 lists %4; %5</source>
         <extracomment>%1 is the folder&apos;s path, %2 &quot;%n entries&quot;, %3 the names file (&quot;the names file PATH&quot; or &quot;standard input&quot;), %4 &quot;%n names&quot;, %5 &quot;%n entries have no name&quot; or &quot;%n names have no entry&quot;.</extracomment>
-        <translation>le dossier %1 contient %2 et %3 liste %4 ; %5</translation>
+        <translation>le dossier %1 contient %2 et %3 liste %4&#xa0;; %5</translation>
     </message>
     <message numerus="yes">
         <source>%n entries</source>
@@ -168,19 +96,19 @@
     </message>
     <message>
         <source>%1, the last %2:</source>
-        <translation>%1, %2 en fin de liste :</translation>
+        <translation>%1, %2 en fin de liste&#xa0;:</translation>
     </message>
     <message>
         <source>%1:</source>
-        <translation>%1 :</translation>
+        <translation>%1&#xa0;:</translation>
     </message>
     <message>
         <source>  entry %1: </source>
-        <translation>  entrée %1 : </translation>
+        <translation>  entrée %1&#xa0;: </translation>
     </message>
     <message>
         <source>  name %1: </source>
-        <translation>  nom %1 : </translation>
+        <translation>  nom %1&#xa0;: </translation>
     </message>
     <message>
         <source>standard input</source>
@@ -196,15 +124,15 @@
     </message>
     <message>
         <source>%1; nothing was renamed</source>
-        <translation>%1 ; rien n’a été renommé</translation>
+        <translation>%1&#xa0;; rien n’a été renommé</translation>
     </message>
     <message>
         <source>%1 Apply would rename nothing.</source>
-        <translation>%1 « apply » ne renommerait rien.</translation>
+        <translation>%1 «&#xa0;apply&#xa0;» ne renommerait rien.</translation>
     </message>
     <message>
         <source>%1; apply would rename nothing</source>
-        <translation>%1 ; « apply » ne renommerait rien</translation>
+        <translation>%1&#xa0;; «&#xa0;apply&#xa0;» ne renommerait rien</translation>
     </message>
     <message>
         <source>is not UTF-8, which a names file must be</source>
@@ -224,11 +152,11 @@
     </message>
     <message>
         <source>cannot open the folder %1: %2</source>
-        <translation>impossible d’ouvrir le dossier %1 : %2</translation>
+        <translation>impossible d’ouvrir le dossier %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>cannot list the folder %1: %2</source>
-        <translation>impossible de lister le dossier %1 : %2</translation>
+        <translation>impossible de lister le dossier %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>the name %1 %2</source>
@@ -238,13 +166,13 @@
     <message numerus="yes">
         <source>%n entries cannot stand on a line of a names file; rename them first, nothing was listed</source>
         <translation>
-            <numerusform>cette entrée ne peut pas tenir sur une ligne d’un fichier de noms ; renommez-la d’abord, rien n’a été listé</numerusform>
-            <numerusform>%n entrées ne peuvent pas tenir sur une ligne d’un fichier de noms ; renommez-les d’abord, rien n’a été listé</numerusform>
+            <numerusform>cette entrée ne peut pas tenir sur une ligne d’un fichier de noms&#xa0;; renommez-la d’abord, rien n’a été listé</numerusform>
+            <numerusform>%n entrées ne peuvent pas tenir sur une ligne d’un fichier de noms&#xa0;; renommez-les d’abord, rien n’a été listé</numerusform>
         </translation>
     </message>
     <message>
         <source>cannot read the journal %1: %2</source>
-        <translation>impossible de lire le journal %1 : %2</translation>
+        <translation>impossible de lire le journal %1&#xa0;: %2</translation>
     </message>
     <message numerus="yes">
         <source>%n entries moved</source>
@@ -277,8 +205,8 @@
         <source>%1 of %n entries would be renamed; %2 would be skipped.</source>
         <extracomment>%n counts the entries of the batch, %1 those that would be renamed, %2 those that would be skipped. In English the text stays &quot;1 of 1 entries&quot;.</extracomment>
         <translation>
-            <numerusform>À renommer : %1 sur %n entrée ; à ignorer : %2.</numerusform>
-            <numerusform>À renommer : %1 sur %n entrées ; à ignorer : %2.</numerusform>
+            <numerusform>À renommer&#xa0;: %1 sur %n entrée&#xa0;; à ignorer&#xa0;: %2.</numerusform>
+            <numerusform>À renommer&#xa0;: %1 sur %n entrées&#xa0;; à ignorer&#xa0;: %2.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -290,7 +218,7 @@
     </message>
     <message>
         <source>cannot write the output: %1</source>
-        <translation>impossible d’écrire la sortie : %1</translation>
+        <translation>impossible d’écrire la sortie&#xa0;: %1</translation>
     </message>
     <message>
         <source>unknown order %1 (numeric, literal, locale, modified or size)</source>
@@ -340,6 +268,107 @@
         <source>expected a FOLDER after %1</source>
         <translation>un dossier (FOLDER) est attendu après %1</translation>
     </message>
+    <message>
+        <source>on standard input</source>
+        <extracomment>Stands for the path of the names file in &quot;the names file %1&quot;.</extracomment>
+        <translation>sur l’entrée standard</translation>
+    </message>
+    <message>
+        <source>cannot read the names file %1: %2</source>
+        <translation>impossible de lire le fichier de noms %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>the names file %1 is not UTF-8 text (line %2)</source>
+        <translation>le fichier de noms %1 n’est pas du texte UTF-8 (ligne %2)</translation>
+    </message>
+    <message>
+        <source>the names file %1 is larger than %2 MiB</source>
+        <translation>le fichier de noms %1 dépasse %2 Mio</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 did not finish; run &quot;vuvavir resume %1&quot; to finish it or &quot;vuvavir undo %1&quot; to put the old names back</source>
+        <translation>le dernier lot de %1 n’a pas été terminé&#xa0;; «&#xa0;vuvavir resume %1&#xa0;» le termine, «&#xa0;vuvavir undo %1&#xa0;» rétablit les anciens noms</translation>
+    </message>
+    <message>
+        <source> (an entry of it is under the hidden name %1)</source>
+        <translation> (une de ses entrées porte le nom caché %1)</translation>
+    </message>
+    <message>
+        <source>another batch is renaming entries in %1 right now</source>
+        <translation>un autre lot renomme en ce moment des entrées de %1</translation>
+    </message>
+    <message>
+        <source>cannot write the journal of the batch in the state folder %1: %2</source>
+        <translation>impossible d’écrire le journal du lot dans le dossier d’état %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the journal %1 of the last batch in %2 (%3; move it away to go on)</source>
+        <translation>impossible de lire le journal %1 du dernier lot de %2 (%3&#xa0;; déplacez-le pour continuer)</translation>
+    </message>
+    <message>
+        <source>cannot use the journal %1 of the last batch in %2: %3; move it out of the state folder (apply works again after that, but that batch can no longer be resumed or undone)</source>
+        <translation>impossible d’utiliser le journal %1 du dernier lot de %2&#xa0;: %3&#xa0;; sortez-le du dossier d’état (apply refonctionne ensuite, mais ce lot ne peut plus être repris ni défait)</translation>
+    </message>
+    <message>
+        <source>it belongs to another folder</source>
+        <translation>il appartient à un autre dossier</translation>
+    </message>
+    <message>
+        <source>cannot write to the journal %1 (%2); nothing was moved</source>
+        <translation>impossible d’écrire dans le journal %1 (%2)&#xa0;; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>cannot record the resume in the journal %1 (%2); nothing was moved</source>
+        <translation>impossible de noter la reprise dans le journal %1 (%2)&#xa0;; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>cannot record the undo in the journal %1 (%2); nothing was moved</source>
+        <translation>impossible de noter l’annulation dans le journal %1 (%2)&#xa0;; rien n’a été déplacé</translation>
+    </message>
+    <message>
+        <source>the batch was carried out, but the journal %1 could not record its end (%2): the batch counts as interrupted; once the journal can be written, run &quot;vuvavir resume %3&quot; to finish it or &quot;vuvavir undo %3&quot; to put the old names back</source>
+        <translation>le lot a été effectué, mais le journal %1 n’a pas pu en noter la fin (%2)&#xa0;: le lot compte comme interrompu&#xa0;; dès que le journal peut être écrit, «&#xa0;vuvavir resume %3&#xa0;» le termine, «&#xa0;vuvavir undo %3&#xa0;» rétablit les anciens noms</translation>
+    </message>
+    <message>
+        <source>the resume was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir resume %3&quot; again once it can be written</source>
+        <translation>la reprise a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2)&#xa0;; relancez «&#xa0;vuvavir resume %3&#xa0;» dès qu’il peut être écrit</translation>
+    </message>
+    <message>
+        <source>the undo was carried out, but the journal %1 could not record its end (%2); run &quot;vuvavir undo %3&quot; again once it can be written</source>
+        <translation>l’annulation a été effectuée, mais le journal %1 n’a pas pu en noter la fin (%2)&#xa0;; relancez «&#xa0;vuvavir undo %3&#xa0;» dès qu’il peut être écrit</translation>
+    </message>
+    <message>
+        <source>the folder or the names file changed since the preview</source>
+        <translation>le dossier ou le fichier de noms a changé depuis l’aperçu</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to resume</source>
+        <translation>il n’y a aucun lot de %1 à reprendre</translation>
+    </message>
+    <message>
+        <source>there is no batch of %1 to undo</source>
+        <translation>il n’y a aucun lot de %1 à défaire</translation>
+    </message>
+    <message>
+        <source>every kept batch of %1 was undone already; there is nothing to undo</source>
+        <translation>chaque lot conservé de %1 a déjà été défait&#xa0;; il n’y a rien à défaire</translation>
+    </message>
+    <message>
+        <source>the last batch in %1 is not interrupted; there is nothing to resume</source>
+        <translation>le dernier lot de %1 n’est pas interrompu&#xa0;; il n’y a rien à reprendre</translation>
+    </message>
+    <message>
+        <source>the entries of the last batch in %1 cannot be recognised: its file system was mounted again since the batch, and it numbers its entries anew at each mount; nothing was moved (rename them by hand, and move the journal %2 away)</source>
+        <translation>les entrées du dernier lot de %1 ne peuvent pas être reconnues&#xa0;: leur système de fichiers a été remonté depuis le lot, et il renumérote ses entrées à chaque montage&#xa0;; rien n’a été déplacé (renommez-les à la main, et déplacez le journal %2)</translation>
+    </message>
+    <message numerus="yes">
+        <source>the batch stays open: %n entries are under a hidden name (%1); free the name it should have and run &quot;vuvavir resume %2&quot;, or run &quot;vuvavir undo %2&quot;</source>
+        <extracomment>%1 is the first hidden name (with &quot;, …&quot; after it when there are more), %2 the folder.</extracomment>
+        <translation>
+            <numerusform>le lot reste ouvert&#xa0;: %n entrée est sous un nom caché (%1)&#xa0;; libérez le nom qu’elle doit porter et lancez «&#xa0;vuvavir resume %2&#xa0;», ou lancez «&#xa0;vuvavir undo %2&#xa0;»</numerusform>
+            <numerusform>le lot reste ouvert&#xa0;: %n entrées sont sous un nom caché (%1)&#xa0;; libérez les noms qu’elles doivent porter et lancez «&#xa0;vuvavir resume %2&#xa0;», ou lancez «&#xa0;vuvavir undo %2&#xa0;»</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>vuvavir::DetailsDialog</name>
@@ -352,11 +381,11 @@
     <name>vuvavir::Journal</name>
     <message>
         <source>the state folder %1 cannot be made (%2); make it a folder of your own, or set XDG_STATE_HOME</source>
-        <translation>impossible de créer le dossier d’état %1 (%2) ; créez-le comme dossier à vous, ou définissez XDG_STATE_HOME</translation>
+        <translation>impossible de créer le dossier d’état %1 (%2)&#xa0;; créez-le comme dossier à vous, ou définissez XDG_STATE_HOME</translation>
     </message>
     <message>
         <source>the state folder %1 cannot be used: %2</source>
-        <translation>le dossier d’état %1 est inutilisable : %2</translation>
+        <translation>le dossier d’état %1 est inutilisable&#xa0;: %2</translation>
     </message>
     <message>
         <source>it is a link (make it a folder of its own, or set XDG_STATE_HOME)</source>
@@ -497,11 +526,11 @@
     </message>
     <message>
         <source>there is no state folder: neither XDG_STATE_HOME nor HOME is set to an absolute path (set one of them)</source>
-        <translation>il n’y a pas de dossier d’état : ni XDG_STATE_HOME ni HOME n’est un chemin absolu (définissez l’un des deux)</translation>
+        <translation>il n’y a pas de dossier d’état&#xa0;: ni XDG_STATE_HOME ni HOME n’est un chemin absolu (définissez l’un des deux)</translation>
     </message>
     <message>
         <source>the lock file %1 cannot be used: %2</source>
-        <translation>le fichier de verrou %1 est inutilisable : %2</translation>
+        <translation>le fichier de verrou %1 est inutilisable&#xa0;: %2</translation>
     </message>
     <message>
         <source>it belongs to another folder</source>
@@ -532,7 +561,7 @@
     </message>
     <message>
         <source>&amp;Order entries:</source>
-        <translation>&amp;Ordre des entrées :</translation>
+        <translation>&amp;Ordre des entrées&#xa0;:</translation>
     </message>
     <message>
         <source>Numerically (name2 before name10)</source>
@@ -568,7 +597,7 @@
     </message>
     <message>
         <source>Only entries &amp;matching:</source>
-        <translation>Seulement les entrées &amp;correspondant à :</translation>
+        <translation>Seulement les entrées &amp;correspondant à&#xa0;:</translation>
     </message>
     <message>
         <source>all, or patterns such as *.jpg</source>
@@ -576,7 +605,7 @@
     </message>
     <message>
         <source>Shell patterns, separated by spaces: only the entries whose names match one are renamed; the others keep their names</source>
-        <translation>Motifs du shell, séparés par des espaces : seules les entrées dont le nom correspond à l’un d’eux sont renommées ; les autres gardent leur nom</translation>
+        <translation>Motifs du shell, séparés par des espaces&#xa0;: seules les entrées dont le nom correspond à l’un d’eux sont renommées&#xa0;; les autres gardent leur nom</translation>
     </message>
     <message>
         <source>&amp;Keep extensions</source>
@@ -600,7 +629,7 @@
     </message>
     <message>
         <source>Take the entries&apos; own names as the new names, to edit them here (F2 or typing on a line; Ctrl+Z undoes an edit)</source>
-        <translation>Prendre les noms des entrées comme nouveaux noms, pour les modifier ici (F2 ou saisie sur une ligne ; Ctrl+Z annule une modification)</translation>
+        <translation>Prendre les noms des entrées comme nouveaux noms, pour les modifier ici (F2 ou saisie sur une ligne&#xa0;; Ctrl+Z annule une modification)</translation>
     </message>
     <message>
         <source>Sa&amp;ve Names…</source>
@@ -624,15 +653,15 @@
     </message>
     <message>
         <source>Save the Edited Names?</source>
-        <translation>Enregistrer les noms modifiés ?</translation>
+        <translation>Enregistrer les noms modifiés&#xa0;?</translation>
     </message>
     <message>
         <source>The names edited in the preview are not saved. Save them as a names file before closing?</source>
-        <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés. Les enregistrer comme fichier de noms avant de fermer ?</translation>
+        <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés. Les enregistrer comme fichier de noms avant de fermer&#xa0;?</translation>
     </message>
     <message>
         <source>Drop a UTF-8 text file here, or choose one: one new name per line, or a .csv or .tsv file of old and new names.</source>
-        <translation>Déposez un fichier texte UTF-8 ici, ou choisissez-en un : un nouveau nom par ligne, ou un fichier .csv ou .tsv d’anciens et de nouveaux noms.</translation>
+        <translation>Déposez un fichier texte UTF-8 ici, ou choisissez-en un&#xa0;: un nouveau nom par ligne, ou un fichier .csv ou .tsv d’anciens et de nouveaux noms.</translation>
     </message>
     <message>
         <source>As file managers sort them</source>
@@ -656,27 +685,7 @@
     </message>
     <message>
         <source>The names edited in the preview are not saved, and the names file chosen replaces them. Save them as a names file first?</source>
-        <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés, et le fichier de noms choisi les remplace. Les enregistrer d’abord comme fichier de noms ?</translation>
-    </message>
-</context>
-<context>
-    <name>vuvavir::NamesFile</name>
-    <message>
-        <source>on standard input</source>
-        <extracomment>Stands for the path of the names file in &quot;the names file %1&quot;.</extracomment>
-        <translation>sur l’entrée standard</translation>
-    </message>
-    <message>
-        <source>cannot read the names file %1: %2</source>
-        <translation>impossible de lire le fichier de noms %1 : %2</translation>
-    </message>
-    <message>
-        <source>the names file %1 is not UTF-8 text (line %2)</source>
-        <translation>le fichier de noms %1 n’est pas du texte UTF-8 (ligne %2)</translation>
-    </message>
-    <message>
-        <source>the names file %1 is larger than %2 MiB</source>
-        <translation>le fichier de noms %1 dépasse %2 Mio</translation>
+        <translation>Les noms modifiés dans l’aperçu ne sont pas enregistrés, et le fichier de noms choisi les remplace. Les enregistrer d’abord comme fichier de noms&#xa0;?</translation>
     </message>
 </context>
 <context>
@@ -704,6 +713,25 @@
     <message>
         <source>Names files (*.txt *.csv *.tsv);;All files (*)</source>
         <translation>Fichiers de noms (*.txt *.csv *.tsv);;Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>vuvavir::PlanModel</name>
+    <message>
+        <source>Not renamed: %1</source>
+        <translation>Non renommée : %1</translation>
+    </message>
+    <message>
+        <source>Edited, not saved</source>
+        <translation>Modifié, non enregistré</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Nouveau nom</translation>
     </message>
 </context>
 <context>
@@ -736,14 +764,6 @@
         <source>the old name is named more than once</source>
         <translation>l’ancien nom figure plus d’une fois</translation>
     </message>
-    <message>
-        <source>the last batch in %1 did not finish; run &quot;vuvavir resume %1&quot; to finish it or &quot;vuvavir undo %1&quot; to put the old names back</source>
-        <translation>le dernier lot de %1 n’a pas été terminé ; « vuvavir resume %1 » le termine, « vuvavir undo %1 » rétablit les anciens noms</translation>
-    </message>
-    <message>
-        <source>another batch is renaming entries in %1 right now</source>
-        <translation>un autre lot renomme en ce moment des entrées de %1</translation>
-    </message>
     <message numerus="yes">
         <source>Directory has %n files but file lists %1.</source>
         <extracomment>The English text is fixed as it stands, &quot;1 files&quot; and &quot;1 names&quot; too; %1 is &quot;%n names&quot;.</extracomment>
@@ -760,32 +780,12 @@
             <numerusform>%n noms</numerusform>
         </translation>
     </message>
-    <message>
-        <source>cannot open the folder %1: %2</source>
-        <translation>impossible d’ouvrir le dossier %1 : %2</translation>
-    </message>
-    <message>
-        <source>cannot list the folder %1: %2</source>
-        <translation>impossible de lister le dossier %1 : %2</translation>
-    </message>
-    <message>
-        <source>cannot read the journal %1 of the last batch in %2 (%3; move it away to go on)</source>
-        <translation>impossible de lire le journal %1 du dernier lot de %2 (%3 ; déplacez-le pour continuer)</translation>
-    </message>
-    <message>
-        <source> (an entry of it is under the hidden name %1)</source>
-        <translation> (une de ses entrées porte le nom caché %1)</translation>
-    </message>
 </context>
 <context>
     <name>vuvavir::PreviewView</name>
     <message>
         <source>Preview</source>
         <translation>Aperçu</translation>
-    </message>
-    <message>
-        <source>Not renamed: %1</source>
-        <translation>Non renommée : %1</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
@@ -797,11 +797,11 @@
     </message>
     <message>
         <source>Not used: %1.</source>
-        <translation>Non utilisé : %1.</translation>
+        <translation>Non utilisé&#xa0;: %1.</translation>
     </message>
     <message>
         <source>“%1” will not be renamed: %2.</source>
-        <translation>L’entrée « %1 » ne sera pas renommée : %2.</translation>
+        <translation>L’entrée «&#xa0;%1&#xa0;» ne sera pas renommée&#xa0;: %2.</translation>
     </message>
     <message>
         <source>(empty)</source>
@@ -810,10 +810,6 @@
     <message>
         <source>New name of %1</source>
         <translation>Nouveau nom de %1</translation>
-    </message>
-    <message>
-        <source>Edited, not saved</source>
-        <translation>Modifié, non enregistré</translation>
     </message>
 </context>
 <context>
@@ -877,7 +873,7 @@
     </message>
     <message>
         <source>The last batch in this folder did not finish: %1 of %2 will be renamed by Resume. Resume it, or undo it to put the old names back.</source>
-        <translation>Le dernier lot de ce dossier n’a pas été terminé : Reprendre renommera %1 sur %2. Reprenez-le, ou défaites-le pour rendre aux entrées leurs anciens noms.</translation>
+        <translation>Le dernier lot de ce dossier n’a pas été terminé&#xa0;: Reprendre renommera %1 sur %2. Reprenez-le, ou défaites-le pour rendre aux entrées leurs anciens noms.</translation>
     </message>
     <message>
         <source>Another batch is renaming entries in this folder right now.</source>
@@ -887,13 +883,13 @@
         <source>%1; %Ln will be skipped (see Details).</source>
         <extracomment>%1 is &quot;%Ln entries&quot;, all the entries of the preview; %Ln counts those to be skipped.</extracomment>
         <translation>
-            <numerusform>%1 ; %Ln sera ignorée (voir Détails).</numerusform>
-            <numerusform>%1 ; %Ln seront ignorées (voir Détails).</numerusform>
+            <numerusform>%1&#xa0;; %Ln sera ignorée (voir Détails).</numerusform>
+            <numerusform>%1&#xa0;; %Ln seront ignorées (voir Détails).</numerusform>
         </translation>
     </message>
     <message>
         <source>Every entry already has its new name; nothing will be renamed.</source>
-        <translation>Chaque entrée porte déjà son nouveau nom ; rien ne sera renommé.</translation>
+        <translation>Chaque entrée porte déjà son nouveau nom&#xa0;; rien ne sera renommé.</translation>
     </message>
     <message numerus="yes">
         <source>%Ln entries will be renamed.</source>
@@ -919,15 +915,15 @@
     </message>
     <message>
         <source>Cannot list the folder “%1”.</source>
-        <translation>Impossible de lister le dossier « %1 ».</translation>
+        <translation>Impossible de lister le dossier «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>Could not save the names as “%1”.</source>
-        <translation>Impossible d’enregistrer les noms sous « %1 ».</translation>
+        <translation>Impossible d’enregistrer les noms sous «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>it has its new name already; Undo gives it its old name back</source>
-        <translation>elle porte déjà son nouveau nom ; Défaire lui rend son ancien nom</translation>
+        <translation>elle porte déjà son nouveau nom&#xa0;; Défaire lui rend son ancien nom</translation>
     </message>
     <message>
         <source>it has its old name back already</source>
@@ -935,15 +931,15 @@
     </message>
     <message>
         <source>it is at neither name; Resume and Undo leave it alone</source>
-        <translation>elle ne porte aucun des deux noms ; Reprendre et Défaire la laissent telle quelle</translation>
+        <translation>elle ne porte aucun des deux noms&#xa0;; Reprendre et Défaire la laissent telle quelle</translation>
     </message>
     <message>
         <source>this name has no entry: the folder has %1</source>
-        <translation>ce nom n’a pas d’entrée : le dossier contient %1</translation>
+        <translation>ce nom n’a pas d’entrée&#xa0;: le dossier contient %1</translation>
     </message>
     <message>
         <source>These pairs will not be renamed:</source>
-        <translation>Ces paires ne seront pas renommées :</translation>
+        <translation>Ces paires ne seront pas renommées&#xa0;:</translation>
     </message>
     <message>
         <source>Choose a folder and a names file first.</source>
@@ -973,24 +969,24 @@
     <message numerus="yes">
         <source>Putting back %1 of %Ln names…</source>
         <translation>
-            <numerusform>Rétablissement des noms : %1 sur %Ln…</numerusform>
-            <numerusform>Rétablissement des noms : %1 sur %Ln…</numerusform>
+            <numerusform>Rétablissement des noms&#xa0;: %1 sur %Ln…</numerusform>
+            <numerusform>Rétablissement des noms&#xa0;: %1 sur %Ln…</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Finishing the last batch: %1 of %Ln names…</source>
         <translation>
-            <numerusform>Achèvement du dernier lot : %1 sur %Ln…</numerusform>
-            <numerusform>Achèvement du dernier lot : %1 sur %Ln…</numerusform>
+            <numerusform>Achèvement du dernier lot&#xa0;: %1 sur %Ln…</numerusform>
+            <numerusform>Achèvement du dernier lot&#xa0;: %1 sur %Ln…</numerusform>
         </translation>
     </message>
     <message>
         <source>Could not undo: %1.</source>
-        <translation>Impossible de défaire : %1.</translation>
+        <translation>Impossible de défaire&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Could not resume: %1.</source>
-        <translation>Impossible de reprendre : %1.</translation>
+        <translation>Impossible de reprendre&#xa0;: %1.</translation>
     </message>
     <message>
         <source>the folder or the names file changed since the preview. Check the new preview and continue again</source>
@@ -1014,22 +1010,22 @@
     </message>
     <message>
         <source>Nothing was renamed: %1.</source>
-        <translation>Rien n’a été renommé : %1.</translation>
+        <translation>Rien n’a été renommé&#xa0;: %1.</translation>
     </message>
     <message numerus="yes">
         <source>Renamed %1; %Ln were skipped.</source>
         <extracomment>%1 is &quot;%Ln entries&quot;, those renamed; %Ln counts the skipped ones.</extracomment>
         <translation>
-            <numerusform>Renommage effectué pour %1 ; %Ln a été ignorée.</numerusform>
-            <numerusform>Renommage effectué pour %1 ; %Ln ont été ignorées.</numerusform>
+            <numerusform>Renommage effectué pour %1&#xa0;; %Ln a été ignorée.</numerusform>
+            <numerusform>Renommage effectué pour %1&#xa0;; %Ln ont été ignorées.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Renamed %1; %Ln already had their new names.</source>
         <extracomment>%1 is &quot;%Ln entries&quot;, those renamed; %Ln counts those that had their names.</extracomment>
         <translation>
-            <numerusform>Renommage effectué pour %1 ; %Ln portait déjà son nouveau nom.</numerusform>
-            <numerusform>Renommage effectué pour %1 ; %Ln portaient déjà leur nouveau nom.</numerusform>
+            <numerusform>Renommage effectué pour %1&#xa0;; %Ln portait déjà son nouveau nom.</numerusform>
+            <numerusform>Renommage effectué pour %1&#xa0;; %Ln portaient déjà leur nouveau nom.</numerusform>
         </translation>
     </message>
     <message>
@@ -1047,8 +1043,8 @@
         <source>Undid the last batch: %1; %Ln could not be put back.</source>
         <extracomment>%1 is &quot;%Ln entries have their old names again&quot;; %Ln counts those that could not.</extracomment>
         <translation>
-            <numerusform>Dernier lot défait : %1 ; %Ln n’a pas pu être rétablie.</numerusform>
-            <numerusform>Dernier lot défait : %1 ; %Ln n’ont pas pu être rétablies.</numerusform>
+            <numerusform>Dernier lot défait&#xa0;: %1&#xa0;; %Ln n’a pas pu être rétablie.</numerusform>
+            <numerusform>Dernier lot défait&#xa0;: %1&#xa0;; %Ln n’ont pas pu être rétablies.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -1061,16 +1057,16 @@
     <message numerus="yes">
         <source>Undid the last batch: %Ln entries have their old names again.</source>
         <translation>
-            <numerusform>Dernier lot défait : %Ln entrée a retrouvé son ancien nom.</numerusform>
-            <numerusform>Dernier lot défait : %Ln entrées ont retrouvé leur ancien nom.</numerusform>
+            <numerusform>Dernier lot défait&#xa0;: %Ln entrée a retrouvé son ancien nom.</numerusform>
+            <numerusform>Dernier lot défait&#xa0;: %Ln entrées ont retrouvé leur ancien nom.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Finished the last batch: %1; %Ln were skipped.</source>
         <extracomment>%1 is &quot;%Ln entries have their new names&quot;; %Ln counts the skipped ones.</extracomment>
         <translation>
-            <numerusform>Dernier lot terminé : %1 ; %Ln a été ignorée.</numerusform>
-            <numerusform>Dernier lot terminé : %1 ; %Ln ont été ignorées.</numerusform>
+            <numerusform>Dernier lot terminé&#xa0;: %1&#xa0;; %Ln a été ignorée.</numerusform>
+            <numerusform>Dernier lot terminé&#xa0;: %1&#xa0;; %Ln ont été ignorées.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -1083,23 +1079,23 @@
     <message numerus="yes">
         <source>Finished the last batch: %Ln entries have their new names.</source>
         <translation>
-            <numerusform>Dernier lot terminé : %Ln entrée porte son nouveau nom.</numerusform>
-            <numerusform>Dernier lot terminé : %Ln entrées portent leur nouveau nom.</numerusform>
+            <numerusform>Dernier lot terminé&#xa0;: %Ln entrée porte son nouveau nom.</numerusform>
+            <numerusform>Dernier lot terminé&#xa0;: %Ln entrées portent leur nouveau nom.</numerusform>
         </translation>
     </message>
     <message>
         <source>These entries could not get their old names back:</source>
-        <translation>Ces entrées n’ont pas pu retrouver leur ancien nom :</translation>
+        <translation>Ces entrées n’ont pas pu retrouver leur ancien nom&#xa0;:</translation>
     </message>
     <message>
         <source>These pairs were not renamed:</source>
-        <translation>Ces paires n’ont pas été renommées :</translation>
+        <translation>Ces paires n’ont pas été renommées&#xa0;:</translation>
     </message>
     <message numerus="yes">
         <source>this entry has no name: the names file lists %Ln names</source>
         <translation>
-            <numerusform>cette entrée n’a pas de nom : le fichier de noms liste %Ln nom</numerusform>
-            <numerusform>cette entrée n’a pas de nom : le fichier de noms liste %Ln noms</numerusform>
+            <numerusform>cette entrée n’a pas de nom&#xa0;: le fichier de noms liste %Ln nom</numerusform>
+            <numerusform>cette entrée n’a pas de nom&#xa0;: le fichier de noms liste %Ln noms</numerusform>
         </translation>
     </message>
     <message>

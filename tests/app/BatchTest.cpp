@@ -1,4 +1,5 @@
 #include "core/Batch.h"
+#include "core/CommandLine.h"
 #include "core/Folder.h"
 #include "core/Journal.h"
 #include "core/NamesFile.h"
@@ -39,6 +40,13 @@ using vuvavir::SkipReason;
 
 namespace {
 
+// What the command line says of a refusal, from its facts.
+template <typename Refused>
+std::string said(const Refused& r)
+{
+    return vuvavir::refusalText(r.why, r.entryCount, r.nameCount).toStdString();
+}
+
 using Status = BatchReport::Status;
 
 class BatchTest : public BatchFixture { };
@@ -61,7 +69,7 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         const BatchReport again = vuvavir::applyBatch(folder(), namesPath(), {});
         EXPECT_EQ(again.status, Status::Refused);
         EXPECT_EQ(again.refusal, Plan::Refusal::Unfinished);
-        EXPECT_THAT(again.message.toStdString(), ::testing::HasSubstr("vuvavir resume"));
+        EXPECT_THAT(said(again), ::testing::HasSubstr("vuvavir resume"));
         const Plan checked = vuvavir::planBatch(folder(), namesPath(), {});
         EXPECT_EQ(checked.refusal, Plan::Refusal::Unfinished);
         EXPECT_THAT(
@@ -85,7 +93,7 @@ TEST_F(BatchTest, AKilledApplyIsRefusedThenResumedOrUndoneByInode)
         // Undo records itself: a second one has nothing to do.
         const BatchReport twice = vuvavir::undoBatch(folder());
         EXPECT_EQ(twice.status, Status::Refused);
-        EXPECT_THAT(twice.message.toStdString(), ::testing::HasSubstr("undone already"));
+        EXPECT_THAT(said(twice), ::testing::HasSubstr("undone already"));
         EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
         EXPECT_THAT(state(),
             ElementsAre("photo_1:IMG_1", "photo_2:IMG_2", "photo_3:IMG_3", "photo_4:IMG_4"));
@@ -342,7 +350,7 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
         names(c.names);
         const auto before = state();
         const Plan plan = vuvavir::planBatch(folder(), namesPath(), { 0, c.reorder });
-        ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+        ASSERT_FALSE(plan.refused()) << said(plan);
         ASSERT_EQ(plan.pairs.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(plan.pairs[i].skip, c.expected[i]) << "pair " << i;
@@ -360,6 +368,7 @@ TEST_F(BatchTest, CheckTellsWhichPairsWouldBeSkippedAndWhy)
         for (size_t i = 0; i < plan.pairs.size(); ++i) {
             if (plan.pairs[i].fate == PlannedPair::Fate::Skip) {
                 EXPECT_EQ(r.outcomes[i].reason, plan.pairs[i].reason) << "pair " << i;
+                EXPECT_EQ(r.outcomes[i].skip, plan.pairs[i].skip) << "pair " << i;
             }
         }
         if (r.done > 0) {
@@ -420,7 +429,7 @@ TEST_F(BatchTest, UndoWalksBackThroughTheKeptBatches)
     EXPECT_THAT(states(), ElementsAre(L::Undone, L::Undone, L::Undone));
     const BatchReport none = vuvavir::undoBatch(folder());
     EXPECT_EQ(none.status, Status::Refused);
-    EXPECT_THAT(none.message.toStdString(), ::testing::HasSubstr("undone already"));
+    EXPECT_THAT(said(none), ::testing::HasSubstr("undone already"));
     EXPECT_THAT(state(), ElementsAre("a:a", "b:b"));
 }
 

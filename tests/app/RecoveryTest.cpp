@@ -2,6 +2,7 @@
 // the journal's, newcomers with reused inode numbers, strangers, damaged or forged journals, full
 // state folders, moves cut short between their two steps, and entries left under hidden names.
 #include "core/Batch.h"
+#include "core/CommandLine.h"
 #include "core/Folder.h"
 #include "core/Journal.h"
 
@@ -33,6 +34,13 @@ using vuvavir::BatchReport;
 using vuvavir::Plan;
 
 namespace {
+
+// What the command line says of a refusal, from its facts.
+template <typename Refused>
+std::string said(const Refused& r)
+{
+    return vuvavir::refusalText(r.why, r.entryCount, r.nameCount).toStdString();
+}
 
 class RecoveryTest : public BatchFixture {
 protected:
@@ -144,8 +152,7 @@ TEST_F(RecoveryTest, RandomKilledBatchesAreUndoneWhateverHappened)
         }
         const BatchReport back = vuvavir::undoBatch(folder());
         EXPECT_EQ(back.status, Status::Done)
-            << (back.skipped.empty() ? back.message.toStdString()
-                                     : back.skipped[0].reason.toStdString());
+            << (back.skipped.empty() ? said(back) : back.skipped[0].reason.toStdString());
         EXPECT_EQ(state(), before);
     }
 }
@@ -267,13 +274,13 @@ TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsRefusedWithItsWayOut)
         for (const BatchReport& r :
             { vuvavir::resumeBatch(folder()), vuvavir::undoBatch(folder()) }) {
             EXPECT_EQ(r.status, Status::Refused);
-            EXPECT_THAT(r.message.toStdString(), HasSubstr(path.toStdString()));
-            EXPECT_THAT(r.message.toStdString(), HasSubstr(c.said));
-            EXPECT_THAT(r.message.toStdString(), HasSubstr("move it out of the state folder"));
+            EXPECT_THAT(said(r), HasSubstr(path.toStdString()));
+            EXPECT_THAT(said(r), HasSubstr(c.said));
+            EXPECT_THAT(said(r), HasSubstr("move it out of the state folder"));
         }
         const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
         EXPECT_EQ(plan.refusal, Plan::Refusal::JournalUnusable);
-        EXPECT_THAT(plan.message.toStdString(), HasSubstr("move it away"));
+        EXPECT_THAT(said(plan), HasSubstr("move it away"));
         EXPECT_THAT(state(), ElementsAre("b:b", "x:a"));
         ASSERT_EQ(::rename(path.constData(), root.path("kept.journal").constData()), 0);
         names("p\nq\n");
@@ -335,7 +342,7 @@ TEST_F(RecoveryTest, AMarkerThatCannotBeWrittenIsAnError)
             ::setrlimit(RLIMIT_FSIZE, &limit);
         };
         const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, observer);
-        return r.unrecorded && r.message.contains("counts as interrupted") ? 42 : 0;
+        return r.unrecorded && said(r).find("counts as interrupted") != std::string::npos ? 42 : 0;
     });
     EXPECT_EQ(status, 42);
     EXPECT_THAT(state(), ElementsAre("x:a", "y:b"));
@@ -366,8 +373,8 @@ TEST_F(RecoveryTest, AFullStateFolderTakesNoBatch)
     const BatchReport r = vuvavir::applyBatch(folder(), namesPath(), {});
     qputenv("XDG_STATE_HOME", saved);
     EXPECT_EQ(r.status, Status::Refused);
-    EXPECT_THAT(r.message.toStdString(), HasSubstr(root.path("state/vuvavir").toStdString()));
-    EXPECT_THAT(r.message.toStdString(), HasSubstr(std::strerror(ENOSPC)));
+    EXPECT_THAT(said(r), HasSubstr(root.path("state/vuvavir").toStdString()));
+    EXPECT_THAT(said(r), HasSubstr(std::strerror(ENOSPC)));
     EXPECT_THAT(state(), ElementsAre("a:a"));
 }
 
@@ -421,10 +428,10 @@ TEST_F(RecoveryTest, AStateFolderThatIsNotTheUsersOwnIsRefused)
         const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
         qputenv("XDG_STATE_HOME", saved);
         EXPECT_EQ(r.status, Status::Refused);
-        EXPECT_THAT(r.message.toStdString(), HasSubstr((base + "/vuvavir").toStdString()));
-        EXPECT_THAT(r.message.toStdString(), HasSubstr(c.cause));
+        EXPECT_THAT(said(r), HasSubstr((base + "/vuvavir").toStdString()));
+        EXPECT_THAT(said(r), HasSubstr(c.cause));
         EXPECT_EQ(plan.refusal, Plan::Refusal::JournalUnusable);
-        EXPECT_EQ(plan.message, r.message);
+        EXPECT_EQ(plan.why, r.why);
         EXPECT_THAT(state(), ElementsAre("a:a"));
     }
 }
@@ -490,11 +497,13 @@ TEST_F(RecoveryTest, AnEntryLeftUnderAHiddenNameKeepsTheBatchOpen)
         EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
         const Plan plan = vuvavir::planBatch(folder(), namesPath(), {});
         EXPECT_EQ(plan.refusal, Plan::Refusal::Unfinished);
-        EXPECT_THAT(plan.message.toStdString(), HasSubstr("hidden name .vuvavir-"));
+        EXPECT_TRUE(plan.why.hiddenName.startsWith(".vuvavir-"));
+        EXPECT_THAT(said(plan), HasSubstr("hidden name .vuvavir-"));
         // Still held: the entry stays hidden, and the batch open.
         const BatchReport still = vuvavir::resumeBatch(folder());
         EXPECT_EQ(still.status, Status::Skipped);
-        EXPECT_THAT(still.message.toStdString(), HasSubstr("vuvavir resume"));
+        EXPECT_THAT(vuvavir::hiddenNoteText(still.hidden, still.why.folderPath).toStdString(),
+            HasSubstr("vuvavir resume"));
         EXPECT_EQ(vuvavir::lastBatchOf(folder()), vuvavir::LastBatch::Interrupted);
 
         ASSERT_EQ(::unlink((folder() + "/b").constData()), 0);
@@ -586,7 +595,7 @@ TEST_F(RecoveryTest, CaseOnlyRenamesRemountsAndAStateFolderOnExfatThroughFuse)
     ASSERT_TRUE(mounted);
     const BatchReport r = vuvavir::undoBatch(folder());
     EXPECT_EQ(r.status, Status::Refused);
-    EXPECT_THAT(r.message.toStdString(), HasSubstr("mounted again"));
+    EXPECT_THAT(said(r), HasSubstr("mounted again"));
     EXPECT_THAT(state(), ElementsAre("img_1:", "img_2:two"));
 
     // A state folder there, which refuses RENAME_NOREPLACE and links, as NFS may, still takes

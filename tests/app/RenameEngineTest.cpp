@@ -1,6 +1,8 @@
 #include "core/RenameEngine.h"
 #include "core/Batch.h"
+#include "core/CommandLine.h"
 #include "core/NamesFile.h"
+#include "core/Planning.h"
 
 #include "support/TestSupport.h"
 
@@ -165,7 +167,7 @@ TEST(NamesFileTest, NotUtf8NamesTheLineOfTheFirstBadByte)
         EXPECT_EQ(file.problem(), vuvavir::NamesFile::Problem::NotUtf8);
         EXPECT_EQ(file.count(), 0U);
         EXPECT_EQ(file.badLine(), c.line);
-        EXPECT_EQ(file.problemText("n.txt"),
+        EXPECT_EQ(vuvavir::refusalText(vuvavir::planning::namesProblemOf(file, "n.txt"), 0, 0),
             "the names file n.txt is not UTF-8 text (line " + QByteArray::number(c.line) + ")");
     }
 }
@@ -187,7 +189,9 @@ TEST(NamesFileTest, DashIsStandardInput)
     ASSERT_EQ(file.count(), 2U);
     EXPECT_EQ(file.text(0), u"one"_s);
     EXPECT_EQ(file.text(1), u"two"_s);
-    EXPECT_EQ(vuvavir::NamesFile::read(root.path("none")).problemText("-"),
+    EXPECT_EQ(vuvavir::refusalText(vuvavir::planning::namesProblemOf(
+                                       vuvavir::NamesFile::read(root.path("none")), "-"),
+                  0, 0),
         QByteArray("cannot read the names file on standard input: ") + std::strerror(ENOENT));
 }
 
@@ -544,14 +548,14 @@ TEST_F(RenameEngineTest, OnlyAndKeepExtensionOnAnAlbum)
     options.keepExtension = true;
     const vuvavir::Preview preview
         = vuvavir::previewOf(folderPath(), root.path("names.txt"), options);
-    EXPECT_EQ(preview.text,
+    EXPECT_EQ(preview.text(),
         "01 intro.flac => Intro.flac\n02 song.flac => Song.flac\n10 end.flac => The End.flac\n");
     // Without the pattern the images, the notes and the folder count too.
-    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("names.txt"), 0).text,
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("names.txt"), {}).text(),
         "Directory has 7 files but file lists 3 names.");
 
     const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("names.txt"), options);
-    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    ASSERT_FALSE(plan.refused()) << int(plan.refusal);
     EXPECT_EQ(plan.entryCount, 3U);
     EXPECT_EQ(plan.renamed, 3U);
 
@@ -672,7 +676,7 @@ TEST_F(RenameEngineTest, PairsFile)
     vuvavir::BatchOptions options;
     options.pairs = true;
     const vuvavir::Plan plan = vuvavir::planBatch(folderPath(), root.path("map.csv"), options);
-    ASSERT_FALSE(plan.refused()) << plan.message.toStdString();
+    ASSERT_FALSE(plan.refused()) << int(plan.refusal);
     using R = vuvavir::SkipReason;
     struct Expected {
         const char* oldName;
@@ -711,7 +715,7 @@ TEST_F(RenameEngineTest, PairsFile)
     // Tab-separated otherwise, without a header; a swap is carried out with reordering.
     ASSERT_TRUE(testsupport::writeFile(
         root.path("map.txt"), "IMG_1.jpg\tIMG_2.jpg\nIMG_2.jpg\tIMG_1.jpg\n"));
-    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("map.txt"), options).text,
+    EXPECT_EQ(vuvavir::previewOf(folderPath(), root.path("map.txt"), options).text(),
         "IMG_1.jpg => IMG_2.jpg\nIMG_2.jpg => IMG_1.jpg\n");
     options.reorder = true;
     EXPECT_EQ(vuvavir::applyBatch(folderPath(), root.path("map.txt"), options).done, 2U);
@@ -768,43 +772,57 @@ TEST_F(RenameEngineTest, RefusalsCarryTheirFacts)
 {
     entries({ "a" });
     using Refusal = vuvavir::Plan::Refusal;
+    using Cause = vuvavir::RefusalFacts::Cause;
     namesFile("x\n\xC3(\n");
     const vuvavir::Plan notUtf8 = vuvavir::planBatch(folderPath(), root.path("names.txt"), {});
     EXPECT_EQ(notUtf8.refusal, Refusal::NamesUnreadable);
-    EXPECT_EQ(notUtf8.namesProblem, vuvavir::NamesFile::Problem::NotUtf8);
-    EXPECT_EQ(notUtf8.badLine, 2U);
-    EXPECT_EQ(notUtf8.refusalPath, root.path("names.txt"));
+    EXPECT_EQ(notUtf8.why.cause, Cause::NamesUnreadable);
+    EXPECT_EQ(notUtf8.why.namesProblem, vuvavir::NamesFile::Problem::NotUtf8);
+    EXPECT_EQ(notUtf8.why.badLine, 2U);
+    EXPECT_EQ(notUtf8.why.path, root.path("names.txt"));
+    EXPECT_EQ(notUtf8.why.folderPath, folderPath());
 
     const vuvavir::Plan missingNames = vuvavir::planBatch(folderPath(), root.path("none"), {});
     EXPECT_EQ(missingNames.refusal, Refusal::NamesUnreadable);
-    EXPECT_EQ(missingNames.namesProblem, vuvavir::NamesFile::Problem::CannotRead);
-    EXPECT_EQ(missingNames.refusalError, ENOENT);
-    EXPECT_EQ(missingNames.refusalPath, root.path("none"));
+    EXPECT_EQ(missingNames.why.namesProblem, vuvavir::NamesFile::Problem::CannotRead);
+    EXPECT_EQ(missingNames.why.error, ENOENT);
+    EXPECT_EQ(missingNames.why.path, root.path("none"));
 
     const vuvavir::Plan missingFolder
         = vuvavir::planBatch(root.path("gone"), root.path("names.txt"), {});
     EXPECT_EQ(missingFolder.refusal, Refusal::FolderUnreadable);
-    EXPECT_EQ(missingFolder.refusalError, ENOENT);
-    EXPECT_EQ(missingFolder.refusalPath, root.path("gone"));
-    EXPECT_FALSE(missingFolder.folderOpened);
+    EXPECT_EQ(missingFolder.why.cause, Cause::FolderUnopened);
+    EXPECT_EQ(missingFolder.why.error, ENOENT);
+    EXPECT_EQ(missingFolder.why.path, root.path("gone"));
+
+    // A batch's refusal carries its facts as a plan's does, and resume and undo carry theirs.
+    namesFile("x\ny\n");
+    const vuvavir::BatchReport mismatch
+        = vuvavir::applyBatch(folderPath(), root.path("names.txt"), {});
+    EXPECT_EQ(mismatch.refusal, Refusal::CountMismatch);
+    EXPECT_EQ(mismatch.why.cause, Cause::CountMismatch);
+    EXPECT_EQ(mismatch.entryCount, 1U);
+    EXPECT_EQ(mismatch.nameCount, 2U);
+    const vuvavir::BatchReport undo = vuvavir::undoBatch(folderPath());
+    EXPECT_EQ(undo.why.cause, Cause::NothingToUndo);
+    EXPECT_EQ(undo.why.path, folderPath());
+    EXPECT_EQ(vuvavir::resumeBatch(folderPath()).why.cause, Cause::NothingToResume);
 }
 
-// One writer for each kind of line, with names as values, never as format.
+// One writer for each kind of line, with names as values, never as format: each name as it is,
+// or as a way of showing names shows it (here as its text, with U+FFFD for what is not UTF-8).
 TEST(PairLinesTest, OneWriterForEachLine)
 {
     QByteArray bytes;
     vuvavir::appendPairLine(bytes, "%@", "%lu");
     vuvavir::appendPairLine(bytes, "caf\xE9", "caf\xC3\xA9");
-    EXPECT_EQ(bytes, "%@ => %lu\ncaf\xEF\xBF\xBD => caf\xC3\xA9\n");
-    QString text;
-    EXPECT_EQ(vuvavir::appendPairLine(text,
-                  "\xEF\xBB\xBF"
-                  "b",
-                  "x"),
-        2);
-    EXPECT_EQ(text, u"\uFEFFb => x\n"_s);
-    EXPECT_EQ(vuvavir::reasonLine("a", "b", u"the new name is empty"_s),
-        "a => b: the new name is empty\n");
-    EXPECT_EQ(vuvavir::reasonLineText(u"a"_s, u"b"_s, u"why"_s), u"a => b: why\n"_s);
+    EXPECT_EQ(bytes, "%@ => %lu\ncaf\xE9 => caf\xC3\xA9\n");
+    QByteArray text;
+    vuvavir::appendPairLine(text, "caf\xE9", "caf\xC3\xA9", vuvavir::appendNameText);
+    EXPECT_EQ(text, "caf\xEF\xBF\xBD => caf\xC3\xA9\n");
+    QByteArray reasons;
+    vuvavir::appendReasonLine(reasons, "a", "b", u"the new name is empty");
+    vuvavir::appendReasonLine(reasons, "\xFF", "%1", u"why", vuvavir::appendNameText);
+    EXPECT_EQ(reasons, "a => b: the new name is empty\n\xEF\xBF\xBD => %1: why\n");
     EXPECT_EQ(vuvavir::countMismatchText(3, 5), "Directory has 3 files but file lists 5 names.");
 }

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -185,7 +186,7 @@ TEST_F(MainWindowTest, LaunchTiesEachDropAreaToItsPathControl)
 
 TEST_F(MainWindowTest, DropsOnTheAreasFillThePathControlsAndRefreshThePreview)
 {
-    QSignalSpy refreshed(delegate.textView(), &vuvavir::PreviewView::textChanged);
+    QSignalSpy refreshed(delegate.textView(), &vuvavir::PreviewView::contentsChanged);
     ASSERT_TRUE(drag(delegate.dirDragView(), fileDrag(folder()).get()));
     EXPECT_EQ(delegate.dirPathControl()->url(), QUrl::fromLocalFile(QFile::decodeName(folder())));
     // Only one location: the preview stays as it was.
@@ -345,15 +346,24 @@ TEST_F(MainWindowTest, ThePreviewMarksEachPairThatWouldBeSkipped)
 
         vuvavir::PreviewView* view = delegate.textView();
         EXPECT_EQ(previewShown(), enginePreview(root.path(dir), root.path(dir + ".txt")));
-        // What a screen reader reads is that text too.
-        QAccessibleTextInterface* accessible
-            = QAccessible::queryAccessibleInterface(view)->textInterface();
+        // A screen reader reads those rows, and each marked one's reason.
+        QAccessibleTableInterface* accessible
+            = QAccessible::queryAccessibleInterface(view)->tableInterface();
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(0, accessible->characterCount()), previewShown());
+        // The view tells a screen reader of new rows; without one (offscreen), the test does.
+        QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
+        accessible->modelChange(&reset);
+        ASSERT_EQ(accessible->rowCount(), view->lineCount());
         std::vector<qsizetype> marked;
-        for (qsizetype line = 0; line < view->lineCount(); ++line)
+        for (qsizetype line = 0; line < view->lineCount(); ++line) {
+            EXPECT_EQ(accessible->cellAt(int(line), 0)->text(QAccessible::Name) + u" => "_s
+                    + accessible->cellAt(int(line), 1)->text(QAccessible::Name),
+                view->line(line));
+            EXPECT_EQ(accessible->cellAt(int(line), 1)->text(QAccessible::Description),
+                view->markOf(line).value_or(QString()));
             if (view->markOf(line))
                 marked.push_back(line);
+        }
         EXPECT_EQ(marked, c.marked);
         EXPECT_THAT(view->toolTipOf(c.marked.front()).toStdString(), HasSubstr(c.reason));
         const size_t visible = std::count_if(c.entries.begin(), c.entries.end(),
@@ -396,7 +406,7 @@ TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
     details->click();
     auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
     ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<vuvavir::PreviewView*>();
+    auto* list = dialog->findChild<QPlainTextEdit*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
     dialog->close();
@@ -552,7 +562,8 @@ TEST_F(MainWindowTest, RefusalsTheMismatchDoesNotExplainAreNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         choose(c.folder, c.names);
-        EXPECT_EQ(previewShown(), enginePreview(c.folder, c.names));
+        // The preview says why there is no plan, as the status line does.
+        EXPECT_EQ(previewShown(), QString::fromUtf8(c.said));
         EXPECT_EQ(status(), QString::fromUtf8(c.said));
         EXPECT_THAT(window->statusLine()->label()->toolTip().toStdString(),
             HasSubstr(c.names.endsWith("names.txt") ? c.folder.constData() : c.names.constData()));
@@ -587,7 +598,7 @@ TEST_F(MainWindowTest, APartialContinueSaysWhatHappenedAndListsTheSkippedPairs)
     details->click();
     auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
     ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<vuvavir::PreviewView*>();
+    auto* list = dialog->findChild<QPlainTextEdit*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->toPlainText(),
         u"a => c: the new name is held by an entry that this batch renames later (a chain or a swap)\n"_s);
@@ -727,6 +738,12 @@ TEST_F(MainWindowTest, AnInterruptedBatchIsOfferedForResumeAndUndo)
         EXPECT_EQ(status(),
             u"The last batch in this folder did not finish: 1 of 2 entries will be renamed by "
             "Resume. Resume it, or undo it to put the old names back."_s);
+        // Those rows are the journal's moves: F2 opens no editor, and the status says why.
+        view->setFocus();
+        view->setCaretLine(1);
+        QTest::keyClick(view, Qt::Key_F2);
+        EXPECT_EQ(view->editor(), nullptr);
+        EXPECT_THAT(status().toStdString(), HasSubstr("before editing names"));
         QSignalSpy beeps(&delegate, &vuvavir::AppDelegate::beeped);
         window->continueButton()->click();
         finishBatch();

@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -126,7 +129,8 @@ TEST_F(WindowPresenterTest, ABatchWhoseEndWasNotRecordedSaysItsMovesWereMade)
         r.status = vuvavir::BatchReport::Status::Refused;
         r.refusal = Plan::Refusal::JournalUnusable;
         r.unrecorded = true;
-        r.message = "the batch was carried out, but the journal could not record its end";
+        r.why.cause = vuvavir::RefusalFacts::Cause::EndUnrecorded;
+        r.why.path = "journal";
     });
     QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
     presenter.continue_();
@@ -272,7 +276,12 @@ TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
         { 4, "e" }, // the entry's own name
         { 0, "b" }, // held by a later pair
         { 1, "k" }, // its own pair only, after skips
-        { 3, "d" },
+        { 3, "d" }, // its own pair only
+        { 1, "c" }, // held by a later pair, which cannot leave: ".h" is taken
+        { 2, "z" }, // that pair leaves now, but after the turn of the one that wants its name
+        { 4, "a" }, // held by a pair that cannot leave, since its own new name is held
+        { 0, "f" }, // that pair leaves now, and so the one that wants its name gets it
+        { 1, "f" }, // taken by an earlier pair
     };
     for (const auto& [line, name] : edits) {
         SCOPED_TRACE(std::to_string(line) + " " + name);
@@ -304,7 +313,32 @@ TEST_F(WindowPresenterTest, EachEditShowsThePlanOfTheEditedNames)
     // Continue carries out what is shown.
     presenter.continue_();
     finishBatch();
-    EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "c", "d", "e", "k"));
+    EXPECT_THAT(listNames(root.path("five")), ElementsAre(".h", "a", "b", "d", "f", "z"));
+}
+
+// A names file is trimmed as a whole and split at every line break: an edit that it cannot hold
+// as typed is shown as the file gives it back, which is what Continue reads.
+TEST_F(WindowPresenterTest, AnEditTheNamesFileCannotHoldIsShownAsItReadsBack)
+{
+    const std::pair<size_t, const char*> edits[] = {
+        { 1, "" }, // the last name, trimmed away
+        { 0, " first.jpg" }, // the white space before the first name, trimmed away
+        { 0, "a\u2028b" }, // a line break, which makes two names
+    };
+    for (const auto& [line, name] : edits) {
+        SCOPED_TRACE(line);
+        WindowPresenter fresh;
+        fresh.setLocations(root.path("photos"), root.path("names.txt"));
+        fresh.updatePreview();
+        fresh.editName(line, QString::fromUtf8(name));
+        ASSERT_TRUE(testsupport::writeFile(
+            root.path("expected.txt"), testsupport::readFile(fresh.namesInUse().value())));
+        const Plan expected
+            = vuvavir::planBatch(root.path("photos"), root.path("expected.txt"), {});
+        EXPECT_EQ(fresh.shownPlan()->refusal, expected.refusal);
+        EXPECT_EQ(fresh.shownPlan()->nameCount, expected.nameCount);
+        EXPECT_EQ(fresh.shownPlan()->pairs[0].newText(), expected.pairs[0].newText());
+    }
 }
 
 TEST_F(WindowPresenterTest, TheCommandLinesOptionsShapeThePlan)
@@ -375,6 +409,11 @@ TEST_F(WindowPresenterTest, TheOrderChosenPairsTheEntries)
     presenter.setOrder(vuvavir::Order::Size, false);
     ASSERT_TRUE(presenter.startFromEntries());
     EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("z", "y", "x"));
+    // Edits planned again in full keep the order of the sizes.
+    presenter.pasteNames(0, { u"p"_s, u"q"_s });
+    presenter.pasteNames(1, { u"r"_s, u"s"_s });
+    EXPECT_THAT(oldNames(presenter.shownPlan()), ElementsAre("z", "y", "x"));
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("p", "r", "s"));
 }
 
 // A .csv or .tsv names file is a map of old to new names: only the entries it names take part.
@@ -444,6 +483,136 @@ TEST_F(WindowPresenterTest, AMismatchIsShownRowByRow)
         finishBatch();
         EXPECT_THAT(listNames(root.path("photos")), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
     }
+
+    // A name without an entry can be edited, and stays marked.
+    presenter.setLocations(root.path("photos"), root.path("three.txt"));
+    presenter.updatePreview();
+    ASSERT_TRUE(presenter.isLineEditable(2));
+    presenter.editName(2, u"d"_s);
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("a", "b", "d"));
+    EXPECT_EQ(presenter.shownPlan()->pairs[2].fate, vuvavir::PlannedPair::Fate::Skip);
+    EXPECT_FALSE(presenter.isLineEdited(1));
+    EXPECT_TRUE(presenter.isLineEdited(2));
+    // An entry without a name gets one, which ends the mismatch.
+    presenter.setLocations(root.path("photos"), root.path("one.txt"));
+    presenter.updatePreview();
+    presenter.editName(1, u"two.jpg"_s);
+    const Plan* plan = presenter.shownPlan();
+    ASSERT_FALSE(plan->refused());
+    EXPECT_THAT(newNames(plan), ElementsAre("only.jpg", "two.jpg"));
+    EXPECT_EQ(presenter.status(), u"2 entries will be renamed."_s);
+    EXPECT_FALSE(presenter.isLineEdited(0));
+    EXPECT_TRUE(presenter.isLineEdited(1));
+    // Undone, it is the mismatch again.
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_EQ(presenter.shownPlan()->refusal, Plan::Refusal::CountMismatch);
+    EXPECT_EQ(presenter.editedNames(), QStringList { u"only.jpg"_s });
+}
+
+// The rows of an unfinished batch are its journal's moves, which Resume and Undo carry out as
+// they are: they are not edited.
+TEST_F(WindowPresenterTest, TheRowsOfAnUnfinishedBatchAreNotEdited)
+{
+    struct Interrupted { };
+    vuvavir::BatchObserver observer;
+    observer.afterMove = [](size_t) { throw Interrupted {}; };
+    try {
+        (void)vuvavir::applyBatch(
+            root.path("photos"), root.path("names.txt"), {}, nullptr, observer);
+    } catch (const Interrupted&) {
+    }
+    presenter.setLocations(root.path("photos"), root.path("names.txt"));
+    presenter.updatePreview();
+    const Plan* plan = presenter.shownPlan();
+    ASSERT_EQ(plan->refusal, Plan::Refusal::Unfinished);
+    EXPECT_THAT(oldNames(plan), ElementsAre("IMG_9.jpg", "IMG_10.jpg"));
+    EXPECT_THAT(newNames(plan), ElementsAre("first.jpg", "second.jpg"));
+    EXPECT_EQ(plan->renamed, 1u);
+    EXPECT_FALSE(presenter.isLineEditable(1));
+    QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
+    presenter.editName(1, u"other.jpg"_s);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_THAT(presenter.status().toStdString(), ::testing::HasSubstr("resume or undo"));
+    EXPECT_FALSE(presenter.hasUnsavedEdits());
+    EXPECT_EQ(presenter.shownPlan(), plan);
+}
+
+// A plan refused before any pairing shows why, in the preview as in the status line.
+TEST_F(WindowPresenterTest, APlanRefusedBeforePairingShowsWhy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "photos", "missing.txt" },
+        { "gone", "names.txt" },
+    };
+    for (const auto& [folder, names] : cases) {
+        SCOPED_TRACE(names);
+        QSignalSpy pairs(&presenter, &WindowPresenter::pairsShown);
+        QSignalSpy texts(&presenter, &WindowPresenter::textShown);
+        presenter.setLocations(root.path(folder), root.path(names));
+        presenter.updatePreview();
+        EXPECT_EQ(pairs.count(), 0);
+        ASSERT_EQ(texts.count(), 1);
+        EXPECT_EQ(texts.at(0).at(0).toString(), presenter.status());
+        EXPECT_THAT(presenter.status().toStdString(), ::testing::StartsWith("Cannot "));
+        EXPECT_FALSE(presenter.isLineEditable(0));
+    }
+}
+
+// Names that cannot be written are not taken: no undo step, the plan as it was, a status saying
+// why.
+TEST_F(WindowPresenterTest, NamesThatCannotBeWrittenLeaveNoUndoStep)
+{
+    presenter.setLocations(root.path("photos"), root.path("names.txt"));
+    presenter.updatePreview();
+    presenter.editName(0, u"one.jpg"_s);
+    const QByteArray scratch = presenter.namesInUse().value();
+    ASSERT_NE(scratch, root.path("names.txt"));
+    // The edited names' file cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(scratch)));
+    ASSERT_EQ(::mkdir(scratch.constData(), 0700), 0);
+    QSignalSpy beeps(&presenter, &WindowPresenter::beeped);
+    presenter.editName(1, u"two.jpg"_s);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_THAT(presenter.status().toStdString(),
+        ::testing::StartsWith("Could not keep the edited names in a temporary file: "));
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("one.jpg", "second.jpg"));
+    EXPECT_THAT(presenter.editedNames(), ElementsAre(u"one.jpg"_s, u"second.jpg"_s));
+    presenter.pasteNames(0, { u"x"_s, u"y"_s });
+    EXPECT_EQ(beeps.count(), 2);
+    // Nor is a file saved where it cannot be.
+    EXPECT_FALSE(presenter.saveNames(root.path("missing/saved.txt")));
+    EXPECT_TRUE(presenter.hasUnsavedEdits());
+    EXPECT_EQ(presenter.namesPath(), root.path("names.txt"));
+    // Once it can be written again, the one undo step left takes back the first edit.
+    ASSERT_EQ(::rmdir(scratch.constData()), 0);
+    EXPECT_TRUE(presenter.undoEdit());
+    EXPECT_THAT(newNames(presenter.shownPlan()), ElementsAre("first.jpg", "second.jpg"));
+    EXPECT_FALSE(presenter.undoEdit());
+}
+
+// With the extensions kept, the entries' names are taken without the extension that the plan
+// adds back: a folder has none, nor has a name that begins or ends with its only dot.
+TEST_F(WindowPresenterTest, StartFromTheEntriesKeepingTheirExtensions)
+{
+    ASSERT_TRUE(root.mkdir("dotted"));
+    ASSERT_TRUE(root.mkdir("dotted/album.2024"));
+    for (const char* n : { "a.tar.gz", "plain", "trailing.", ".hidden.txt", "b.JPG" })
+        ASSERT_TRUE(root.touch(QByteArray("dotted/") + n));
+    presenter.setKeepExtension(true);
+    presenter.setLocations(root.path("dotted"), std::nullopt);
+    ASSERT_TRUE(presenter.startFromEntries());
+    EXPECT_THAT(presenter.editedNames(),
+        ElementsAre(u"a.tar"_s, u"album.2024"_s, u"b"_s, u"plain"_s, u"trailing."_s));
+    const Plan* plan = presenter.shownPlan();
+    EXPECT_THAT(
+        newNames(plan), ElementsAre("a.tar.gz", "album.2024", "b.JPG", "plain", "trailing."));
+    EXPECT_EQ(plan->unchanged, 5u);
+    // An edit of the name shown keeps the extension once.
+    presenter.editName(0, u"archive.gz"_s);
+    EXPECT_EQ(presenter.shownPlan()->pairs[0].newText(), u"archive.gz"_s);
+    EXPECT_EQ(presenter.editedNames().front(), u"archive"_s);
+    EXPECT_EQ(
+        presenter.status(), u"1 entry will be renamed. 4 entries already have their new names."_s);
 }
 
 TEST_F(WindowPresenterTest, StartFromTheEntriesThenSaveAndReload)
