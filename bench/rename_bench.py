@@ -10,6 +10,7 @@ the folders hold N empty files IMG_1.jpg ... IMG_N.jpg, created in shuffled orde
 file N lines. The workloads, each against its peer:
 
     preview, list       against ls -1v on the same folder (warm caches)
+    preview --order locale  against preview (numeric order)
     check               against preview
     apply               against a plain renameat2 loop making the same moves (bench/renameat2_loop)
     apply --reorder     of a full rotation (IMG_k takes IMG_k+1's name), against the loop making
@@ -50,6 +51,7 @@ WORKLOADS = ("preview", "list", "check", "apply", "reorder", "undo", "resume")
 GOALS = {
     ("preview", None, 100_000): 0.35,
     ("list", None, 100_000): 0.35,
+    ("preview --order locale", None, 100_000): 2.00,
     ("check", None, 100_000): 1.20,
     ("apply", "disk", 100_000): 1.20,
     ("apply", "tmpfs", 100_000): 1.35,
@@ -229,6 +231,15 @@ class Section:
             self.record("list", "list", "ls -1v", times, "vuvavir list FOLDER")
         else:
             self.note("list is not a command of this build (usage error); skipped")
+
+        locale = [v, "preview", "--order", "locale", folder, self.names]
+        if "preview" in wanted and self.supported(locale):
+            times = alternate(self.runner, rounds, {"preview --order locale": locale,
+                                                    "preview": preview})
+            self.record("preview --order locale", "preview --order locale", "preview", times,
+                        "vuvavir preview --order locale FOLDER NAMES")
+        elif "preview" in wanted:
+            self.note("--order is not an option of this build (usage error); locale skipped")
 
         if "check" in wanted:
             check = [v, "check", folder, self.names]

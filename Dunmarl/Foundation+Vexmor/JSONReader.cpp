@@ -3,6 +3,7 @@
 #include "JSON.h"
 
 #include "Dunmarl/Foundation+Vexmor/internal/JSONFailure.h"
+#include "Dunmarl/Foundation+Vexmor/internal/Numbers.h"
 #include "Dunmarl/makeString.h"
 
 #include <QMetaType>
@@ -11,7 +12,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,9 +26,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include <locale.h>
-#include <stdlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -118,9 +115,12 @@ private:
             makeString("unexpected %@ at offset %lld, expected %s", here(), offset(), expected));
     }
 
+    // Every byte of JSON's whitespace is at most a space, which most bytes after a token are
+    // not: one comparison settles the common case of none.
     void skipWhitespace()
     {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+        while (p_ != end_ && static_cast<unsigned char>(*p_) <= ' '
+            && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
             ++p_;
     }
 
@@ -437,7 +437,24 @@ private:
     bool readString(QString& out)
     {
         const char* const start = ++p_;
-        // Plain ASCII needs no decoding.
+        // Plain ASCII needs no decoding. Sixteen bytes are looked at at a time where there are
+        // so many: whether one is a quote, a backslash, a control character or beyond ASCII.
+#if defined(__SSE2__)
+        while (end_ - p_ >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                    _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+            // The bytes beyond ASCII are those with their high bit set, which movemask takes.
+            const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+            if (mask) {
+                p_ += __builtin_ctz(unsigned(mask));
+                break;
+            }
+            p_ += 16;
+        }
+#endif
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -616,9 +633,21 @@ private:
     QVariant readNumber()
     {
         const char* const start = p_;
+        // Eight digits at a time while there are: a byte is one when its high half is 3 and
+        // adding 6 leaves it so.
         auto digits = [&] {
             const char* from = p_;
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9')
+            constexpr std::uint64_t highHalves = 0xF0F0F0F0F0F0F0F0ull;
+            constexpr std::uint64_t threes = 0x3030303030303030ull;
+            while (end_ - p_ >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p_, 8);
+                if ((word & highHalves) != threes
+                    || ((word + 0x0606060606060606ull) & highHalves) != threes)
+                    break;
+                p_ += 8;
+            }
+            while (p_ != end_ && static_cast<unsigned char>(*p_ - '0') < 10)
                 ++p_;
             return p_ != from;
         };
@@ -647,12 +676,17 @@ private:
             integral = false;
         }
         if (integral && integerEnd - integerStart <= 20) {
-            // Exact as a 64-bit integer when it fits; overflow is caught digit by digit.
+            // Exact as a 64-bit integer when it fits: nineteen digits always do, and only a
+            // twentieth can overflow.
             quint64 magnitude = 0;
             bool fits = true;
-            for (const char* d = integerStart; d != integerEnd && fits; ++d)
+            const char* const safeEnd
+                = integerStart + std::min<std::ptrdiff_t>(integerEnd - integerStart, 19);
+            for (const char* d = integerStart; d != safeEnd; ++d)
+                magnitude = magnitude * 10 + quint64(*d - '0');
+            if (safeEnd != integerEnd)
                 fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
-                    && !__builtin_add_overflow(magnitude, quint64(*d - '0'), &magnitude);
+                    && !__builtin_add_overflow(magnitude, quint64(*safeEnd - '0'), &magnitude);
             if (fits && !negative) {
                 return magnitude <= quint64(std::numeric_limits<qlonglong>::max())
                     ? QVariant(qlonglong(magnitude))
@@ -661,23 +695,12 @@ private:
             if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1)
                 return QVariant(qlonglong(0 - magnitude));
         }
-        // A fraction, an exponent, or an integer beyond 64 bits: the nearest double.
-        double value = 0;
-        const auto [end, ec] = std::from_chars(start, p_, value);
-        if (end != p_)
-            return noValue(fail(
-                makeString("the number at offset %lld does not read", qint64(start - begin_))));
-        if (ec == std::errc::result_out_of_range) {
-            // Too small rounds to zero, as strtod gives it (in the C locale, whatever the
-            // process uses); too large has no value.
-            static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-            const double rounded = ::strtod_l(std::string(start, p_).c_str(), nullptr, cLocale);
-            if (std::isinf(rounded))
-                return noValue(
-                    fail(makeString("the number at offset %lld is too large for a double",
-                        qint64(start - begin_))));
-            value = rounded;
-        }
+        // A fraction, an exponent, or an integer beyond 64 bits: the nearest double; too small
+        // rounds to zero, too large has no value.
+        const double value = detail::decimalValue(std::string_view(start, std::size_t(p_ - start)));
+        if (std::isinf(value))
+            return noValue(fail(makeString(
+                "the number at offset %lld is too large for a double", qint64(start - begin_))));
         return QVariant(value);
     }
 

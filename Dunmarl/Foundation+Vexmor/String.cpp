@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -407,10 +406,8 @@ double numberValue(QStringView text)
             number += exponent;
         }
     }
-    // strtod in the C locale: "." is the decimal point whatever the user's locale, and overflow
-    // gives HUGE_VAL.
-    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return ::strtod_l(number.c_str(), nullptr, cLocale);
+    // "." is the decimal point whatever the user's locale, and overflow gives HUGE_VAL.
+    return detail::decimalValue(number);
 }
 
 std::optional<QUrl> URL(QStringView text)

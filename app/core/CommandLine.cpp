@@ -387,21 +387,10 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
     }
     listing->keepOnly(options.only);
     const std::vector<size_t> order = listing->order(options.effectiveOrder(), options.reverse);
-    qsizetype size = 0;
-    for (const detail::NameRef& name : listing->visible)
-        size += name.bytes().size() + 1;
-    QByteArray text;
-    text.reserve(size);
-    for (size_t i : order) {
-        text += listing->visible[i].bytes();
-        text += '\n';
-    }
-
     // Each name as the names file reader would read it back. An ASCII name (the common case) can
     // only be cut by a line break (LF, VT, FF, CR) or lose the white space at either end of the
     // file; any other name is read back on its own.
-    const auto mayNotComeBack = [&](size_t place) {
-        const detail::NameRef& name = listing->visible[order[place]];
+    const auto mayNotComeBack = [&](const detail::NameRef& name, size_t place) {
         if (!name.isAscii() || place == 0 || place + 1 == order.size())
             return !whyNotALine(name.bytes(), place, order.size()).isEmpty();
         for (char c : name.bytes())
@@ -409,9 +398,23 @@ int listEntries(const QByteArray& folderPath, const BatchOptions& options, Outpu
                 return true;
         return false;
     };
+    // The lines, copied into room made once, and looked at on the way. The names are in listing
+    // order and the lines in name order: the names a few lines ahead are asked for early.
+    qsizetype size = 0;
+    for (const detail::NameRef& name : listing->visible)
+        size += name.bytes().size() + 1;
+    QByteArray text(size, Qt::Uninitialized);
+    char* end = text.data();
     bool same = true;
-    for (size_t i = 0; same && i < order.size(); ++i)
-        same = !mayNotComeBack(i);
+    constexpr size_t early = 8;
+    for (size_t place = 0; place < order.size(); ++place) {
+        if (place + early < order.size())
+            __builtin_prefetch(&listing->visible[order[place + early]]);
+        const detail::NameRef& name = listing->visible[order[place]];
+        end = std::copy(name.bytes().begin(), name.bytes().end(), end);
+        *end++ = '\n';
+        same = same && !mayNotComeBack(name, place);
+    }
     if (same) {
         if (out.terminal()) {
             text.clear();

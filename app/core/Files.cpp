@@ -12,7 +12,10 @@ int readToEnd(int fd, qsizetype limit, QByteArray& bytes)
     for (;;) {
         if (bytes.size() > limit)
             return 0;
-        if (bytes.capacity() - bytes.size() < step)
+        // Room is made only once the room there is has been filled: a caller that made room for
+        // a file of known size has its bytes read without a copy, and the end found by a read of
+        // the one byte left.
+        if (bytes.capacity() == bytes.size())
             bytes.reserve(std::min<qsizetype>(
                 std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + step), limit + 1));
         const qsizetype room

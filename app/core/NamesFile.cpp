@@ -6,10 +6,13 @@
 
 #include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 
+#include <QtEndian>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -79,6 +82,28 @@ qsizetype firstInvalidUtf8(const unsigned char* s, qsizetype size)
         at += length;
     }
     return -1;
+}
+
+// Where the first byte from `at` on that is or may begin a line break is (LF, VT, FF, CR, or any
+// byte of a character beyond ASCII), or `end`. Eight bytes are looked at at a time: a names file
+// is mostly ASCII text between line feeds.
+qsizetype nextBreakCandidate(const unsigned char* s, qsizetype at, qsizetype end)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    for (; at + 8 <= end; at += 8) {
+        const auto word = qFromLittleEndian<quint64>(s + at);
+        // Of each byte's low seven bits, whether they are 0x0A or more but not 0x0E or more (no
+        // sum carries into the next byte); with the bytes whose high bit is set.
+        const quint64 low = word & (0x7F * ones);
+        const quint64 hit = (word | ((low + (0x80 - 0x0A) * ones) & ~(low + (0x80 - 0x0E) * ones)))
+            & (0x80 * ones);
+        if (hit != 0)
+            return at + (std::countr_zero(hit) >> 3);
+    }
+    for (; at < end; ++at)
+        if (s[at] >= 0x80 || (s[at] >= 0x0A && s[at] <= 0x0D))
+            return at;
+    return end;
 }
 
 // The members of both sets lie in the Basic Multilingual Plane, so a code point above it is
@@ -189,25 +214,23 @@ void NamesFile::split()
     // Every line-break character separates two names, except that CR LF is one break. Room for them
     // is made once, counting the bytes that can be or end a line break.
     size_t most = 1;
-    for (qsizetype at = begin; at < end; ++at) {
+    for (qsizetype at = nextBreakCandidate(s, begin, end); at < end;
+         at = nextBreakCandidate(s, at + 1, end)) {
         const unsigned char c = s[at];
         most += (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xA8 || c == 0xA9;
     }
     spans_.reserve(most);
     const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
     qsizetype nameStart = begin;
-    for (qsizetype at = begin; at < end;) {
+    for (qsizetype at = nextBreakCandidate(s, begin, end); at < end;
+         at = nextBreakCandidate(s, at, end)) {
         const unsigned char c = s[at];
-        if (c >= 0x80 || (c >= 0x0A && c <= 0x0D)) {
-            const qsizetype here = at;
-            if (isMember(breaks, decodeAt(s, at))) {
-                spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(here - nameStart) });
-                if (c == '\r' && at < end && s[at] == '\n')
-                    ++at;
-                nameStart = at;
-            }
-        } else {
-            ++at;
+        const qsizetype here = at;
+        if (isMember(breaks, decodeAt(s, at))) {
+            spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(here - nameStart) });
+            if (c == '\r' && at < end && s[at] == '\n')
+                ++at;
+            nameStart = at;
         }
     }
     spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(end - nameStart) });

@@ -530,7 +530,18 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
     }
 
     plan.pairs.resize(members.size());
+    // The members are in pair order and the entries in listing order, which have nothing to do
+    // with each other: the entries a few pairs ahead are asked for early, so that the reads of
+    // them do not wait one after the other.
+    constexpr size_t early = 8;
     for (size_t i = 0; i < members.size(); ++i) {
+        if (i + 2 * early < members.size() && members[i + 2 * early].visible >= 0) {
+            const auto v = size_t(members[i + 2 * early].visible);
+            __builtin_prefetch(&listing.visibleAt[v]);
+            __builtin_prefetch(&listing.visible[v]);
+        }
+        if (i + early < members.size() && members[i + early].visible >= 0)
+            __builtin_prefetch(&entryOf(members[i + early]));
         const Member& m = members[i];
         PlannedPair& p = plan.pairs[i];
         p.newName = m.newName;
@@ -554,6 +565,9 @@ Plan planFrom(Inputs& in, BatchOptions options, const QByteArray& namesPath, Dep
                     plan.madeNames.constData() + start, p.newName.size() + extension.size());
             }
         }
+        // A preview shows every pair as it is and finds no fates.
+        if (depth == Depth::PairsOnly)
+            continue;
         if (auto why = detail::unusableNameReason(p.newName, nameMax)) {
             p.fate = PlannedPair::Fate::Skip;
             p.skip = SkipReason::Unusable;

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,7 +65,7 @@ bool isAsciiDigit(char16_t c)
 } // namespace
 
 // Writes the numeric key of a text (QStringView or, for ASCII, QLatin1StringView) at `out`, which
-// has room for 3 bytes per code unit and 6 more; gives the end of what it wrote. The text is in
+// has room for what keyCapacity gives; gives the end of what it wrote. The text is in
 // its canonical decomposition already.
 template <class Text>
 char* writeNumericKeyOf(char* out, Text text)
@@ -133,7 +135,12 @@ qsizetype keyCapacity(const NameRef& name, const QString& decomposedText, bool l
     const qsizetype units = name.isAscii() ? name.bytes().size()
         : literal                          ? name.text().size()
                                            : decomposedText.size();
-    return literal ? 2 * units : 3 * units + 6;
+    if (literal)
+        return 2 * units;
+    // In the numeric key an ASCII character takes a byte, and a run of digits two more (six for a
+    // run of 255 digits or more); runs are kept apart by other characters, so an ASCII name takes
+    // at most twice its length and one more. Beyond ASCII a code unit may take 3 bytes.
+    return name.isAscii() ? 2 * units + 6 : 3 * units + 6;
 }
 
 QString textOfName(QByteArrayView bytes)
@@ -146,106 +153,148 @@ QString textOfName(QByteArrayView bytes)
 }
 
 NameRef::NameRef(QByteArrayView bytes)
-    : bytes_(bytes)
-    , ascii_(true)
+    : data_(bytes.data())
+    , size_(bytes.size())
 {
     for (char c : bytes)
         if (quint8(c) >= 0x80) {
-            ascii_ = false;
-            decoded_ = textOfName(bytes);
+            decoded_ = std::make_shared<const QString>(textOfName(bytes));
             break;
         }
 }
 
 QString NameRef::text() const
 {
-    return ascii_ ? QString::fromLatin1(bytes_) : decoded_;
+    return decoded_ ? *decoded_ : QString::fromLatin1(bytes());
 }
 
 void NameRef::appendTextTo(QString& out) const
 {
-    if (ascii_)
-        out.append(QLatin1StringView(bytes_));
+    if (decoded_)
+        out.append(*decoded_);
     else
-        out.append(decoded_);
+        out.append(QLatin1StringView(bytes()));
 }
 
 int NameRef::compareText(const NameRef& other) const
 {
-    if (ascii_ && other.ascii_)
-        return QByteArrayView(bytes_).compare(other.bytes_);
-    if (ascii_)
-        return -other.decoded_.compare(QLatin1StringView(bytes_));
-    if (other.ascii_)
-        return decoded_.compare(QLatin1StringView(other.bytes_));
-    return decoded_.compare(other.decoded_);
+    if (!decoded_ && !other.decoded_)
+        return bytes().compare(other.bytes());
+    if (!decoded_)
+        return -other.decoded_->compare(QLatin1StringView(bytes()));
+    if (!other.decoded_)
+        return decoded_->compare(QLatin1StringView(other.bytes()));
+    return decoded_->compare(*other.decoded_);
 }
+
+namespace {
+
+// A name's sort key, kept in one buffer with the others. The sorts compare sixteen bytes of two
+// keys as two numbers and read the rest only when those are equal; the sixteen start after the
+// bytes that every key shares ("IMG_" and the like), which settle nothing.
+struct Keyed {
+    quint64 prefix[2];
+    quint32 offset;
+    quint32 length;
+    quint32 index;
+};
+
+// Drops the bytes that every key begins with from the keys, and sets their prefixes.
+void setPrefixes(std::vector<Keyed>& keyed, const char* base)
+{
+    quint32 shared = keyed.empty() ? 0 : keyed.front().length;
+    const char* const first = keyed.empty() ? nullptr : base + keyed.front().offset;
+    for (const Keyed& k : keyed) {
+        const char* const key = base + k.offset;
+        shared = std::min(shared, k.length);
+        quint32 b = 0;
+        while (b < shared && key[b] == first[b])
+            ++b;
+        shared = b;
+    }
+    for (Keyed& k : keyed) {
+        k.offset += shared;
+        k.length -= shared;
+        // Big-endian, so that the numbers compare as the bytes do; a short key ends in zeros.
+        unsigned char start[16] = {};
+        std::memcpy(start, base + k.offset, std::min<size_t>(k.length, sizeof start));
+        k.prefix[0] = qFromBigEndian<quint64>(start);
+        k.prefix[1] = qFromBigEndian<quint64>(start + 8);
+    }
+}
+
+// Compares two keys by their bytes, a key that begins another first.
+int compareKeys(const Keyed& a, const Keyed& b, const char* base)
+{
+    if (a.prefix[0] != b.prefix[0])
+        return a.prefix[0] < b.prefix[0] ? -1 : 1;
+    if (a.prefix[1] != b.prefix[1])
+        return a.prefix[1] < b.prefix[1] ? -1 : 1;
+    if (const int c
+        = std::memcmp(base + a.offset, base + b.offset, size_t(std::min(a.length, b.length)));
+        c != 0)
+        return c;
+    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+}
+
+std::vector<size_t> positionsOf(const std::vector<Keyed>& keyed)
+{
+    std::vector<size_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].index;
+    return order;
+}
+
+} // namespace
 
 std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
 {
-    // Each name's key is computed once, into one buffer. The sort compares the first sixteen
-    // bytes of two keys as two numbers and reads the rest only when those are equal.
-    struct Keyed {
-        quint64 prefix[2];
-        quint32 offset;
-        quint32 length;
-        quint32 index;
-    };
-    // Names that are not ASCII are decomposed once, here, for their numeric keys.
-    std::vector<QString> decomposedTexts(literal ? 0 : names.size());
+    // Names that are not ASCII are decomposed once, here, for their numeric keys; an ASCII name
+    // (the common case) has no decomposition and takes no room.
+    std::vector<std::pair<size_t, QString>> decomposedTexts;
     qsizetype capacity = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!literal && !names[i].isAscii())
-            decomposedTexts[i] = numericText(names[i]);
-        capacity += keyCapacity(names[i], literal ? QString() : decomposedTexts[i], literal);
+        if (!literal && !names[i].isAscii()) {
+            decomposedTexts.emplace_back(i, numericText(names[i]));
+            capacity += keyCapacity(names[i], decomposedTexts.back().second, literal);
+        } else {
+            capacity += keyCapacity(names[i], QString(), literal);
+        }
     }
     QByteArray keys(capacity, Qt::Uninitialized);
     char* const base = keys.data();
     char* end = base;
     std::vector<Keyed> keyed;
     keyed.reserve(names.size());
+    auto nextDecomposed = decomposedTexts.cbegin();
     for (size_t i = 0; i < names.size(); ++i) {
         char* const start = end;
         const NameRef& name = names[i];
         if (name.isAscii()) {
             const QLatin1StringView text(name.bytes());
             end = literal ? writeLiteralKeyOf(start, text) : writeNumericKeyOf(start, text);
+        } else if (literal) {
+            end = writeLiteralKeyOf(start, name.text());
         } else {
-            const QStringView text = literal ? QStringView() : QStringView(decomposedTexts[i]);
-            end = literal ? writeLiteralKeyOf(start, name.text()) : writeNumericKeyOf(start, text);
+            end = writeNumericKeyOf(start, QStringView(nextDecomposed->second));
+            ++nextDecomposed;
         }
-        Keyed k { { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) };
-        for (quint32 b = 0; b < 16; ++b)
-            k.prefix[b / 8] = (k.prefix[b / 8] << 8) | (b < k.length ? quint8(start[b]) : 0);
-        keyed.push_back(k);
+        keyed.push_back({ { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) });
     }
+    setPrefixes(keyed, base);
 
     // Names that the rule finds equal are ordered by their UTF-16 code units, then by their
     // bytes; equal names (possible only in a list from several folders) keep their positions.
-    const auto tieBreak = [&names](size_t a, size_t b) {
-        if (const int c = names[a].compareText(names[b]); c != 0)
-            return c < 0;
-        if (const int c = names[a].bytes().compare(names[b].bytes()); c != 0)
-            return c < 0;
-        return a < b;
-    };
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.prefix[0] != b.prefix[0])
-            return a.prefix[0] < b.prefix[0];
-        if (a.prefix[1] != b.prefix[1])
-            return a.prefix[1] < b.prefix[1];
-        const int c
-            = std::memcmp(base + a.offset, base + b.offset, size_t(std::min(a.length, b.length)));
-        if (c != 0)
+        if (const int c = compareKeys(a, b, base); c != 0)
             return c < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
-        return tieBreak(a.index, b.index);
+        if (const int c = names[a.index].compareText(names[b.index]); c != 0)
+            return c < 0;
+        if (const int c = names[a.index].bytes().compare(names[b.index].bytes()); c != 0)
+            return c < 0;
+        return a.index < b.index;
     });
-    std::vector<size_t> order(names.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].index;
-    return order;
+    return positionsOf(keyed);
 }
 
 std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteArray& locale)
@@ -268,12 +317,6 @@ std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteAr
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
 
     // Each name's sort key once, into one buffer; the sort then compares bytes.
-    struct Keyed {
-        quint64 prefix;
-        quint32 offset;
-        quint32 length;
-        quint32 index;
-    };
     QByteArray keys;
     keys.reserve(qsizetype(names.size()) * 16);
     std::vector<Keyed> keyed;
@@ -299,29 +342,18 @@ std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteAr
                 text, reinterpret_cast<uint8_t*>(keys.data() + at), int32_t(length));
         }
         keys.resize(at + length);
-        keyed.push_back({ 0, quint32(at), quint32(length), quint32(i) });
+        keyed.push_back({ { 0, 0 }, quint32(at), quint32(length), quint32(i) });
     }
     const char* base = keys.constData();
-    for (Keyed& k : keyed)
-        for (quint32 b = 0; b < 8; ++b)
-            k.prefix = (k.prefix << 8) | (b < k.length ? quint8(base[k.offset + b]) : 0);
+    setPrefixes(keyed, base);
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (const int c
-            = std::memcmp(base + a.offset, base + b.offset, size_t(std::min(a.length, b.length)));
-            c != 0)
+        if (const int c = compareKeys(a, b, base); c != 0)
             return c < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
         if (const int c = names[a.index].bytes().compare(names[b.index].bytes()); c != 0)
             return c < 0;
         return a.index < b.index;
     });
-    std::vector<size_t> order(names.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].index;
-    return order;
+    return positionsOf(keyed);
 }
 
 std::vector<size_t> valueOrder(

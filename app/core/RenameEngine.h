@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -98,23 +99,24 @@ namespace detail {
 [[nodiscard]] QString textOfName(QByteArrayView bytes);
 
 // A name as it is on disk, and its text: the bytes decoded as UTF-8, with U+FFFD for what is
-// not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units.
-// The bytes are viewed, not owned.
+// not. An ASCII name (the common case) keeps no second copy, since its bytes are its code units,
+// and holds no more than a view and an empty pointer: a listing holds one per entry. The bytes
+// are viewed, not owned.
 class NameRef {
 public:
     explicit NameRef(QByteArrayView bytes);
 
-    QByteArrayView bytes() const { return bytes_; }
-    bool isAscii() const { return ascii_; }
+    QByteArrayView bytes() const { return { data_, size_ }; }
+    bool isAscii() const { return !decoded_; }
     QString text() const;
     void appendTextTo(QString& out) const;
     // Compares the texts by UTF-16 code unit.
     int compareText(const NameRef& other) const;
 
 private:
-    QByteArrayView bytes_;
-    QString decoded_; // only for a name that is not ASCII
-    bool ascii_;
+    const char* data_;
+    qsizetype size_;
+    std::shared_ptr<const QString> decoded_; // only for a name that is not ASCII
 };
 
 // The positions of `names` in the order of `sortedEntries`.

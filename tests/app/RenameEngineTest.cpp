@@ -98,6 +98,16 @@ TEST_F(RenameEngineTest, NamesFileShapes)
             "first\nsecond",
             { u"first"_s, u"second"_s } },
         { "percent signs", "%@\n%lu\n%s", { u"%@"_s, u"%lu"_s, u"%s"_s } },
+        // Long ASCII runs are looked at eight bytes at a time: a break, or a character beyond
+        // ASCII, at any place of such a run, and the bytes beside the breaks that are none.
+        { "VT, FF and CR within long runs", "abcdefghij\vklmnopqrstu\fvwxyz0123456\rX",
+            { u"abcdefghij"_s, u"klmnopqrstu"_s, u"vwxyz0123456"_s, u"X"_s } },
+        { "beyond ASCII after long runs", "abcdefghijklmnop\xC3\xA9q\nabcdefghijklmnopq\u2028r",
+            { u"abcdefghijklmnop\u00E9q"_s, u"abcdefghijklmnopq"_s, u"r"_s } },
+        { "tab, SO and DEL are no breaks",
+            "abcdefgh\t\x0E\x7F"
+            "ijklmnop\nq",
+            { u"abcdefgh\t\u000E\u007Fijklmnop"_s, u"q"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -296,6 +306,23 @@ TEST_F(RenameEngineTest, OrderingRules)
             // both sort before "f" numerically, while literally U+00E9 sorts after "f".
             { u"\u00E9"_s, u"f"_s, u"e\u0301"_s }, { u"e\u0301"_s, u"\u00E9"_s, u"f"_s },
             { u"e\u0301"_s, u"f"_s, u"\u00E9"_s } },
+        // The keys at their longest for their length: a run of one digit at every other place,
+        // and a run of more than 255 digits.
+        { "runs of one digit, and of 300",
+            { u"1a1a2"_s, u"9"_s.repeated(300), u"1a1a1"_s, u"9"_s.repeated(299) },
+            { u"1a1a1"_s, u"1a1a2"_s, u"9"_s.repeated(299), u"9"_s.repeated(300) },
+            { u"1a1a1"_s, u"1a1a2"_s, u"9"_s.repeated(299), u"9"_s.repeated(300) } },
+        // The sort compares keys after the bytes that all of them share; one name is just those.
+        { "a long shared beginning",
+            { u"photo-2023-summer-beach-10"_s, u"photo-2023-summer-beach-9"_s,
+                u"photo-2023-summer-beach-"_s, u"photo-2023-summer-beach-\u00E9"_s,
+                u"photo-2023-summer-beach-e\u0301x"_s },
+            { u"photo-2023-summer-beach-"_s, u"photo-2023-summer-beach-9"_s,
+                u"photo-2023-summer-beach-10"_s, u"photo-2023-summer-beach-\u00E9"_s,
+                u"photo-2023-summer-beach-e\u0301x"_s },
+            { u"photo-2023-summer-beach-"_s, u"photo-2023-summer-beach-10"_s,
+                u"photo-2023-summer-beach-9"_s, u"photo-2023-summer-beach-e\u0301x"_s,
+                u"photo-2023-summer-beach-\u00E9"_s } },
         { "UTF-16 code units, not code points, in the literal rule",
             { u"\U0001F600"_s, u"\uFB01"_s }, { u"\uFB01"_s, u"\U0001F600"_s },
             { u"\U0001F600"_s, u"\uFB01"_s } },

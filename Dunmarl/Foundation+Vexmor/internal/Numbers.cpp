@@ -2,7 +2,12 @@
 
 #include <QMetaType>
 
+#include <charconv>
 #include <limits>
+#include <string>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace vexmor::detail {
 
@@ -33,6 +38,26 @@ qint64 leadingInteger(QStringView text)
         }
     }
     return value;
+}
+
+double decimalValue(std::string_view text)
+{
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // from_chars reads the same numbers as strtod in the C locale, without the locale's lookups
+    // and without a copy of the text. It takes no plus sign (nor a second sign after one), and
+    // leaves the values beyond the range of a double, rare, to strtod below.
+    const bool plus = !text.empty() && text.front() == '+';
+    const std::string_view number = plus ? text.substr(1) : text;
+    if (!(plus && !number.empty() && number.front() == '-')) {
+        double value = 0;
+        const char* const end = number.data() + number.size();
+        const auto [stop, error] = std::from_chars(number.data(), end, value);
+        if (error == std::errc() && stop == end)
+            return value;
+    }
+#endif
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return ::strtod_l(std::string(text).c_str(), nullptr, cLocale);
 }
 
 NumberKind numberKind(int typeId)

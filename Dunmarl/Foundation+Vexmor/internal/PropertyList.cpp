@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include <locale.h>
-
 using namespace Qt::StringLiterals;
 
 namespace vexmor::detail {
@@ -206,10 +204,8 @@ std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
             return QVariant(value);
         if (!isDecimal(number))
             return std::nullopt;
-        // Beyond the range of a double: too small is the zero of its sign, too large the infinity,
-        // as strtod gives them (in the C locale, whatever the process uses).
-        static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        return QVariant(::strtod_l(number.toLatin1().constData(), nullptr, cLocale));
+        // Beyond the range of a double: too small is the zero of its sign, too large the infinity.
+        return QVariant(detail::decimalValue(number.toLatin1().toStdString()));
     }
     if (kind == u"date") {
         const auto value = readDate(text);

@@ -278,6 +278,44 @@ TEST(JSONTest, StringsAndNamesDecodeToTheSameText)
     EXPECT_EQ(read->at(5).toMap(), (QVariantMap { { u"\u00E9"_s, qlonglong(2) } }));
 }
 
+// A long string is scanned sixteen bytes at a time up to its first byte that is not plain ASCII:
+// that byte at every place of such a run, before and after a boundary of sixteen.
+TEST(JSONTest, LongStringsFindTheEndOfTheirAsciiRun)
+{
+    const struct {
+        QByteArray raw;
+        QString text; // null: the read fails
+    } ends[] = {
+        { "\\n", u"\n"_s },
+        { "\xc3\xa9", u"\u00E9"_s },
+        { "\",\"", u""_s }, // the string ends there, and a second one holds the rest
+        { "\x01", QString() },
+    };
+    LogCapture log;
+    for (const auto& end : ends) {
+        for (int run = 0; run < 40; ++run) {
+            SCOPED_TRACE(end.raw.toStdString() + " after " + std::to_string(run));
+            const QByteArray before(run, 'a');
+            const QByteArray after(60, 'b');
+            const bool closes = end.raw == "\",\"";
+            const auto read = JSONArray("[\"" + before + end.raw + after + "\"]");
+            if (end.text.isNull()) {
+                EXPECT_FALSE(read.has_value());
+                continue;
+            }
+            ASSERT_TRUE(read.has_value());
+            if (closes) {
+                EXPECT_EQ(*read,
+                    (QVariantList { QString::fromLatin1(before), QString::fromLatin1(after) }));
+            } else {
+                EXPECT_EQ(*read,
+                    (QVariantList {
+                        QString::fromLatin1(before) + end.text + QString::fromLatin1(after) }));
+            }
+        }
+    }
+}
+
 TEST(JSONTest, RepeatedNamesKeepTheLastValue)
 {
     const auto read = JSONArray(R"([{"b":1,"a":2,"b":3},{"a":4,"\u0061":5,"ab":6,"a\u0062":7},

@@ -242,10 +242,18 @@ TEST(StringTest, NumberValueReadsALeadingDecimalNumber)
         { u"nan"_s, 0 },
         { u"\u0663"_s, 0 },
         { u"1e-400"_s, 0 },
+        { u"-1e-400"_s, -0.0 },
+        { u"+-2"_s, 0 },
+        { u"+.5e1"_s, 5 },
+        { u"4.9e-324"_s, std::numeric_limits<double>::denorm_min() },
+        { u"2.2250738585072011e-308"_s, 2.2250738585072011e-308 },
+        { u"1.7976931348623157e308"_s, std::numeric_limits<double>::max() },
+        { u"0.1"_s, 0.1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(numberValue(c.text), c.expected);
+        EXPECT_EQ(std::signbit(numberValue(c.text)), std::signbit(c.expected));
     }
     EXPECT_EQ(numberValue(u"1e999"_s), std::numeric_limits<double>::infinity());
     EXPECT_EQ(numberValue(u"-1e999"_s), -std::numeric_limits<double>::infinity());
