@@ -35,6 +35,11 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(vuvavir::CommandLine)
 };
 
+// The words of a journal's problems, which the window shows too: a context of their own.
+struct JournalText {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::Journal)
+};
+
 constexpr std::string_view kProgram = "vuvavir";
 
 // Writes to a stream and remembers a failure, so that a command whose output is lost (a full
@@ -495,9 +500,10 @@ int history(const QByteArray& folder, Output& out, Output& err)
     }
     QByteArray text;
     for (const BatchSummary& b : batches) {
-        if (!b.problem.isEmpty()) {
+        if (!b.problem.isNone()) {
             text += "?                    "
-                + withBytes(Text::tr("cannot read the journal %1: %2"), { b.file, b.problem })
+                + withBytes(Text::tr("cannot read the journal %1: %2"),
+                    { b.file, journalProblemText(b.problem) })
                 + '\n';
             continue;
         }
@@ -584,7 +590,157 @@ QByteArray errorText(int error)
     return QByteArray(std::strerror(error));
 }
 
+// What is wrong with a journal or a lock file, for the kinds that are about one.
+QByteArray fileProblemText(const journal::Problem& problem)
+{
+    using Kind = journal::Problem::Kind;
+    using Damage = journal::Problem::Damage;
+    switch (problem.kind) {
+    case Kind::Unopened:
+        return errorText(problem.error);
+    case Kind::Link:
+        return JournalText::tr("it is a link").toUtf8();
+    case Kind::Unexamined:
+        return JournalText::tr("it cannot be examined").toUtf8();
+    case Kind::NotRegular:
+        return JournalText::tr("it is not a regular file").toUtf8();
+    case Kind::TooLarge:
+        return JournalText::tr("it is too large to be a journal").toUtf8();
+    case Kind::Shortened:
+        return JournalText::tr("it became shorter while it was read").toUtf8();
+    case Kind::Damaged: {
+        QString what;
+        switch (problem.damage) {
+        case Damage::None:
+        case Damage::NotJournal:
+            what = JournalText::tr("not a journal of this program");
+            break;
+        case Damage::BatchLine:
+            what = JournalText::tr("the batch line");
+            break;
+        case Damage::FolderLine:
+            what = JournalText::tr("the folder line");
+            break;
+        case Damage::FolderPath:
+            what = JournalText::tr("the folder's path");
+            break;
+        case Damage::MountLine:
+            what = JournalText::tr("the mount line");
+            break;
+        case Damage::CreatedLine:
+            what = JournalText::tr("the created line");
+            break;
+        case Damage::OptionsLine:
+            what = JournalText::tr("the options line");
+            break;
+        case Damage::StepsLine:
+            what = JournalText::tr("the steps line");
+            break;
+        case Damage::EndsWithinMoves:
+            what = JournalText::tr("the journal ends within its moves");
+            break;
+        case Damage::Checksum:
+            what = JournalText::tr("its checksum does not match");
+            break;
+        case Damage::NotMove:
+            what = JournalText::tr("not a move");
+            break;
+        case Damage::MoveInode:
+            what = JournalText::tr("the inode of a move");
+            break;
+        case Damage::MoveName:
+            what = JournalText::tr("a name that is not one entry of the folder");
+            break;
+        case Damage::NoBegin:
+            what = JournalText::tr("no begin line after the moves");
+            break;
+        case Damage::IdentityLine:
+            what = JournalText::tr("an identity line");
+            break;
+        case Damage::SecondBegin:
+            what = JournalText::tr("a second begin line");
+            break;
+        case Damage::ClaimLine:
+            what = JournalText::tr("a claim line");
+            break;
+        case Damage::UnknownLine:
+            what = JournalText::tr("a line of no known kind");
+            break;
+        }
+        //: %2 says what is damaged ("the batch line").
+        return withBytes(JournalText::tr("it is damaged at line %1 (%2)"),
+            { QByteArray::number(qulonglong(problem.line)), what.toUtf8() });
+    }
+    case Kind::NotJournal:
+        return JournalText::tr("it is not a journal of this program").toUtf8();
+    case Kind::Unreadable:
+        return JournalText::tr("it cannot be read").toUtf8();
+    case Kind::DamagedNearEnd:
+        return JournalText::tr("it is damaged near its end (a checksum does not match)").toUtf8();
+    case Kind::LineTooLong:
+        return JournalText::tr("it is damaged (a line is far too long)").toUtf8();
+    case Kind::NoState:
+        return JournalText::tr("it has no marker of its state").toUtf8();
+    case Kind::KeepsBeingReplaced:
+        return JournalText::tr("it keeps being replaced").toUtf8();
+    case Kind::OfAnotherFolder:
+        return JournalText::tr("it belongs to another folder").toUtf8();
+    default:
+        return {};
+    }
+}
+
+// What is wrong with the state folder, for the kinds that are about it.
+QByteArray stateFolderProblemText(const journal::Problem& problem)
+{
+    using Kind = journal::Problem::Kind;
+    const auto unusable = [&problem](const QString& why) {
+        return withBytes(JournalText::tr("the state folder %1 cannot be used: %2"),
+            { problem.path, why.toUtf8() });
+    };
+    switch (problem.kind) {
+    case Kind::NoStateFolder:
+        return JournalText::tr("there is no state folder: neither XDG_STATE_HOME nor HOME is set "
+                               "to an absolute path (set one of them)")
+            .toUtf8();
+    case Kind::StateFolderUnmade:
+        return withBytes(JournalText::tr("the state folder %1 cannot be made (%2); make it a "
+                                         "folder of your own, or set XDG_STATE_HOME"),
+            { problem.path,
+                (problem.part.isEmpty() ? QByteArray() : problem.part + ": ")
+                    + errorText(problem.error) });
+    case Kind::StateFolderUnusable:
+        return withBytes(JournalText::tr("the state folder %1 cannot be used: %2"),
+            { problem.path, errorText(problem.error) });
+    case Kind::StateFolderLink:
+        return unusable(
+            JournalText::tr("it is a link (make it a folder of its own, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderNotFolder:
+        return unusable(
+            JournalText::tr("it is not a folder (move the file away, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderOfAnotherUser:
+        return unusable(JournalText::tr(
+            "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderOpen:
+        return unusable(JournalText::tr("others can write to it (chmod 700 it)"));
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+QByteArray journalProblemText(const journal::Problem& problem)
+{
+    if (problem.kind == journal::Problem::Kind::None)
+        return {};
+    if (const QByteArray text = stateFolderProblemText(problem); !text.isEmpty())
+        return text;
+    if (!problem.lockFile.isEmpty())
+        return withBytes(JournalText::tr("the lock file %1 cannot be used: %2"),
+            { problem.lockFile, fileProblemText(problem) });
+    return fileProblemText(problem);
+}
 
 QByteArray refusalText(
     const RefusalFacts& why, size_t entries, size_t names, const PathShown& shown)
@@ -633,7 +789,7 @@ QByteArray refusalText(
     case Cause::Busy:
         return withBytes(Text::tr("another batch is renaming entries in %1 right now"), { path });
     case Cause::StateUnusable:
-        return why.journalProblem;
+        return journalProblemText(why.journalProblem);
     case Cause::StateFolderUnwritable:
         return withBytes(
             Text::tr("cannot write the journal of the batch in the state folder %1: %2"),
@@ -641,7 +797,7 @@ QByteArray refusalText(
     case Cause::LastJournalUnreadable:
         return withBytes(Text::tr("cannot read the journal %1 of the last batch in %2 (%3; move it "
                                   "away to go on)"),
-            { path, folder, why.journalProblem });
+            { path, folder, journalProblemText(why.journalProblem) });
     case Cause::JournalUnusable:
     case Cause::JournalOfAnotherFolder:
         return withBytes(Text::tr("cannot use the journal %1 of the last batch in %2: %3; move it "
@@ -650,7 +806,7 @@ QByteArray refusalText(
             { path, folder,
                 why.cause == Cause::JournalOfAnotherFolder
                     ? Text::tr("it belongs to another folder").toUtf8()
-                    : why.journalProblem });
+                    : journalProblemText(why.journalProblem) });
     case Cause::JournalUnwritable:
         return withBytes(
             Text::tr("cannot write to the journal %1 (%2); nothing was moved"), { path, error });
