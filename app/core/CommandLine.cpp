@@ -590,115 +590,102 @@ QByteArray errorText(int error)
     return QByteArray(std::strerror(error));
 }
 
-// What is wrong with a journal or a lock file, for the kinds that are about one.
-QByteArray fileProblemText(const journal::Problem& problem)
+// What is damaged at the line of a damaged journal.
+QString damageText(journal::Problem::Damage damage)
 {
-    using Kind = journal::Problem::Kind;
     using Damage = journal::Problem::Damage;
-    switch (problem.kind) {
-    case Kind::Unopened:
-        return errorText(problem.error);
-    case Kind::Link:
-        return JournalText::tr("it is a link").toUtf8();
-    case Kind::Unexamined:
-        return JournalText::tr("it cannot be examined").toUtf8();
-    case Kind::NotRegular:
-        return JournalText::tr("it is not a regular file").toUtf8();
-    case Kind::TooLarge:
-        return JournalText::tr("it is too large to be a journal").toUtf8();
-    case Kind::Shortened:
-        return JournalText::tr("it became shorter while it was read").toUtf8();
-    case Kind::Damaged: {
-        QString what;
-        switch (problem.damage) {
-        case Damage::None:
-        case Damage::NotJournal:
-            what = JournalText::tr("not a journal of this program");
-            break;
-        case Damage::BatchLine:
-            what = JournalText::tr("the batch line");
-            break;
-        case Damage::FolderLine:
-            what = JournalText::tr("the folder line");
-            break;
-        case Damage::FolderPath:
-            what = JournalText::tr("the folder's path");
-            break;
-        case Damage::MountLine:
-            what = JournalText::tr("the mount line");
-            break;
-        case Damage::CreatedLine:
-            what = JournalText::tr("the created line");
-            break;
-        case Damage::OptionsLine:
-            what = JournalText::tr("the options line");
-            break;
-        case Damage::StepsLine:
-            what = JournalText::tr("the steps line");
-            break;
-        case Damage::EndsWithinMoves:
-            what = JournalText::tr("the journal ends within its moves");
-            break;
-        case Damage::Checksum:
-            what = JournalText::tr("its checksum does not match");
-            break;
-        case Damage::NotMove:
-            what = JournalText::tr("not a move");
-            break;
-        case Damage::MoveInode:
-            what = JournalText::tr("the inode of a move");
-            break;
-        case Damage::MoveName:
-            what = JournalText::tr("a name that is not one entry of the folder");
-            break;
-        case Damage::NoBegin:
-            what = JournalText::tr("no begin line after the moves");
-            break;
-        case Damage::IdentityLine:
-            what = JournalText::tr("an identity line");
-            break;
-        case Damage::SecondBegin:
-            what = JournalText::tr("a second begin line");
-            break;
-        case Damage::ClaimLine:
-            what = JournalText::tr("a claim line");
-            break;
-        case Damage::UnknownLine:
-            what = JournalText::tr("a line of no known kind");
-            break;
-        }
-        //: %2 says what is damaged ("the batch line").
-        return withBytes(JournalText::tr("it is damaged at line %1 (%2)"),
-            { QByteArray::number(qulonglong(problem.line)), what.toUtf8() });
+    switch (damage) {
+    case Damage::None:
+    case Damage::NotJournal:
+        return JournalText::tr("not a journal of this program");
+    case Damage::BatchLine:
+        return JournalText::tr("the batch line");
+    case Damage::FolderLine:
+        return JournalText::tr("the folder line");
+    case Damage::FolderPath:
+        return JournalText::tr("the folder's path");
+    case Damage::MountLine:
+        return JournalText::tr("the mount line");
+    case Damage::CreatedLine:
+        return JournalText::tr("the created line");
+    case Damage::OptionsLine:
+        return JournalText::tr("the options line");
+    case Damage::StepsLine:
+        return JournalText::tr("the steps line");
+    case Damage::EndsWithinMoves:
+        return JournalText::tr("the journal ends within its moves");
+    case Damage::Checksum:
+        return JournalText::tr("its checksum does not match");
+    case Damage::NotMove:
+        return JournalText::tr("not a move");
+    case Damage::MoveInode:
+        return JournalText::tr("the inode of a move");
+    case Damage::MoveName:
+        return JournalText::tr("a name that is not one entry of the folder");
+    case Damage::NoBegin:
+        return JournalText::tr("no begin line after the moves");
+    case Damage::IdentityLine:
+        return JournalText::tr("an identity line");
+    case Damage::SecondBegin:
+        return JournalText::tr("a second begin line");
+    case Damage::ClaimLine:
+        return JournalText::tr("a claim line");
+    case Damage::UnknownLine:
+        return JournalText::tr("a line of no known kind");
     }
-    case Kind::NotJournal:
-        return JournalText::tr("it is not a journal of this program").toUtf8();
-    case Kind::Unreadable:
-        return JournalText::tr("it cannot be read").toUtf8();
-    case Kind::DamagedNearEnd:
-        return JournalText::tr("it is damaged near its end (a checksum does not match)").toUtf8();
-    case Kind::LineTooLong:
-        return JournalText::tr("it is damaged (a line is far too long)").toUtf8();
-    case Kind::NoState:
-        return JournalText::tr("it has no marker of its state").toUtf8();
-    case Kind::KeepsBeingReplaced:
-        return JournalText::tr("it keeps being replaced").toUtf8();
-    case Kind::OfAnotherFolder:
-        return JournalText::tr("it belongs to another folder").toUtf8();
-    default:
-        return {};
-    }
+    return {};
 }
 
-// What is wrong with the state folder, for the kinds that are about it.
-QByteArray stateFolderProblemText(const journal::Problem& problem)
+} // namespace
+
+QByteArray journalProblemText(const journal::Problem& problem)
 {
     using Kind = journal::Problem::Kind;
+    // A problem of the lock file is said of it by its path; one of a journal, of "it".
+    const auto ofFile = [&problem](const QByteArray& why) {
+        return problem.lockFile.isEmpty()
+            ? why
+            : withBytes(
+                JournalText::tr("the lock file %1 cannot be used: %2"), { problem.lockFile, why });
+    };
     const auto unusable = [&problem](const QString& why) {
         return withBytes(JournalText::tr("the state folder %1 cannot be used: %2"),
             { problem.path, why.toUtf8() });
     };
     switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::Unopened:
+        return ofFile(errorText(problem.error));
+    case Kind::Link:
+        return ofFile(JournalText::tr("it is a link").toUtf8());
+    case Kind::Unexamined:
+        return ofFile(JournalText::tr("it cannot be examined").toUtf8());
+    case Kind::NotRegular:
+        return ofFile(JournalText::tr("it is not a regular file").toUtf8());
+    case Kind::TooLarge:
+        return ofFile(JournalText::tr("it is too large to be a journal").toUtf8());
+    case Kind::Shortened:
+        return ofFile(JournalText::tr("it became shorter while it was read").toUtf8());
+    case Kind::Damaged:
+        //: %2 says what is damaged ("the batch line").
+        return ofFile(withBytes(JournalText::tr("it is damaged at line %1 (%2)"),
+            { QByteArray::number(qulonglong(problem.line)), damageText(problem.damage).toUtf8() }));
+    case Kind::NotJournal:
+        return ofFile(JournalText::tr("it is not a journal of this program").toUtf8());
+    case Kind::Unreadable:
+        return ofFile(JournalText::tr("it cannot be read").toUtf8());
+    case Kind::DamagedNearEnd:
+        return ofFile(
+            JournalText::tr("it is damaged near its end (a checksum does not match)").toUtf8());
+    case Kind::LineTooLong:
+        return ofFile(JournalText::tr("it is damaged (a line is far too long)").toUtf8());
+    case Kind::NoState:
+        return ofFile(JournalText::tr("it has no marker of its state").toUtf8());
+    case Kind::KeepsBeingReplaced:
+        return ofFile(JournalText::tr("it keeps being replaced").toUtf8());
+    case Kind::OfAnotherFolder:
+        return ofFile(JournalText::tr("it belongs to another folder").toUtf8());
     case Kind::NoStateFolder:
         return JournalText::tr("there is no state folder: neither XDG_STATE_HOME nor HOME is set "
                                "to an absolute path (set one of them)")
@@ -723,23 +710,8 @@ QByteArray stateFolderProblemText(const journal::Problem& problem)
             "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)"));
     case Kind::StateFolderOpen:
         return unusable(JournalText::tr("others can write to it (chmod 700 it)"));
-    default:
-        return {};
     }
-}
-
-} // namespace
-
-QByteArray journalProblemText(const journal::Problem& problem)
-{
-    if (problem.kind == journal::Problem::Kind::None)
-        return {};
-    if (const QByteArray text = stateFolderProblemText(problem); !text.isEmpty())
-        return text;
-    if (!problem.lockFile.isEmpty())
-        return withBytes(JournalText::tr("the lock file %1 cannot be used: %2"),
-            { problem.lockFile, fileProblemText(problem) });
-    return fileProblemText(problem);
+    return {};
 }
 
 QByteArray refusalText(
