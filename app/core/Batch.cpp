@@ -56,7 +56,7 @@ RefusalFacts journalFacts(RefusalFacts::Cause cause, const QByteArray& folderPat
 }
 
 // The facts of a state folder, or its lock file, that cannot be used, as the journal tells why.
-RefusalFacts stateUnusable(const QByteArray& folderPath, const QByteArray& problem)
+RefusalFacts stateUnusable(const QByteArray& folderPath, const journal::Problem& problem)
 {
     RefusalFacts why = folderFacts(RefusalFacts::Cause::StateUnusable, folderPath);
     why.path.clear();
@@ -709,7 +709,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     if (!moves.empty()) {
         journal::Writer writer;
         if (!writer.create(j, moves)) {
-            QByteArray problem;
+            journal::Problem problem;
             const auto folder = journal::stateFolder(true, &problem);
             return refusedReport(folder ? journalFacts(RefusalFacts::Cause::StateFolderUnwritable,
                                      plan.folderPath, *folder, writer.error())
@@ -853,7 +853,7 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
         return refusedReport(stateUnusable(folder.path(), lock.problem()));
     const bool resuming = wanted == Direction::Forward;
     QByteArray unreadable;
-    QByteArray problem;
+    journal::Problem problem;
     bool otherFolder = false;
     std::optional<journal::Journal> j;
     if (wanted == Direction::Forward) {
@@ -954,7 +954,7 @@ std::vector<BatchSummary> historyOf(const QByteArray& folderPath, RefusalFacts* 
     for (const QByteArray& path : journal::journalsOf(folder.device(), folder.inode())) {
         BatchSummary b;
         b.file = path;
-        QByteArray why;
+        journal::Problem why;
         const auto j = journal::read(path, &why);
         if (!j) {
             b.problem = why;

@@ -13,6 +13,7 @@
 // inode, never by name alone, and trust the disk rather than the journal's last records.
 #pragma once
 
+#include "Journal.h"
 #include "NamesFile.h"
 #include "RenameEngine.h"
 
@@ -27,10 +28,6 @@
 #include <vector>
 
 namespace vuvavir {
-
-namespace journal {
-struct Journal;
-}
 
 struct BatchOptions {
     int literal = 0; // 0 numeric order, any other value literal order
@@ -119,8 +116,9 @@ struct RefusalFacts {
     int error = 0; // the errno value behind it, 0 when none
     NamesFile::Problem namesProblem = NamesFile::Problem::None;
     size_t badLine = 0; // for a names file that is not UTF-8, the line of its first bad byte
-    // What is wrong with the journal or the state folder, in the words of the journal's reader.
-    QByteArray journalProblem;
+    // What is wrong with the journal, its lock file or the state folder, as the journal's reader
+    // found it.
+    journal::Problem journalProblem;
     QByteArray hiddenName;
     Task task = Task::Apply;
 
@@ -264,7 +262,7 @@ struct BatchSummary {
     size_t moved = 0; // entries moved (planned to, when not `exact`)
     bool exact = true; // false for a journal of the first format, which records no moves made
     LastBatch state = LastBatch::None; // Finished, Interrupted or Undone
-    QByteArray problem; // why the journal cannot be read; nothing else is known then
+    journal::Problem problem; // why the journal cannot be read; nothing else is known then
 };
 
 // The folder's kept batches, newest first; empty with `problem` set (FolderUnopened) when the

@@ -35,6 +35,11 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(vuvavir::CommandLine)
 };
 
+// The words of a journal's problems, which the window shows too: a context of their own.
+struct JournalText {
+    Q_DECLARE_TR_FUNCTIONS(vuvavir::Journal)
+};
+
 constexpr std::string_view kProgram = "vuvavir";
 
 // Writes to a stream and remembers a failure, so that a command whose output is lost (a full
@@ -498,9 +503,10 @@ int history(const QByteArray& folder, Output& out, Output& err)
     }
     QByteArray text;
     for (const BatchSummary& b : batches) {
-        if (!b.problem.isEmpty()) {
+        if (!b.problem.isNone()) {
             text += "?                    "
-                + withBytes(Text::tr("cannot read the journal %1: %2"), { b.file, b.problem })
+                + withBytes(Text::tr("cannot read the journal %1: %2"),
+                    { b.file, journalProblemText(b.problem) })
                 + '\n';
             continue;
         }
@@ -587,7 +593,129 @@ QByteArray errorText(int error)
     return QByteArray(std::strerror(error));
 }
 
+// What is damaged at the line of a damaged journal.
+QString damageText(journal::Problem::Damage damage)
+{
+    using Damage = journal::Problem::Damage;
+    switch (damage) {
+    case Damage::None:
+    case Damage::NotJournal:
+        return JournalText::tr("not a journal of this program");
+    case Damage::BatchLine:
+        return JournalText::tr("the batch line");
+    case Damage::FolderLine:
+        return JournalText::tr("the folder line");
+    case Damage::FolderPath:
+        return JournalText::tr("the folder's path");
+    case Damage::MountLine:
+        return JournalText::tr("the mount line");
+    case Damage::CreatedLine:
+        return JournalText::tr("the created line");
+    case Damage::OptionsLine:
+        return JournalText::tr("the options line");
+    case Damage::StepsLine:
+        return JournalText::tr("the steps line");
+    case Damage::EndsWithinMoves:
+        return JournalText::tr("the journal ends within its moves");
+    case Damage::Checksum:
+        return JournalText::tr("its checksum does not match");
+    case Damage::NotMove:
+        return JournalText::tr("not a move");
+    case Damage::MoveInode:
+        return JournalText::tr("the inode of a move");
+    case Damage::MoveName:
+        return JournalText::tr("a name that is not one entry of the folder");
+    case Damage::NoBegin:
+        return JournalText::tr("no begin line after the moves");
+    case Damage::IdentityLine:
+        return JournalText::tr("an identity line");
+    case Damage::SecondBegin:
+        return JournalText::tr("a second begin line");
+    case Damage::ClaimLine:
+        return JournalText::tr("a claim line");
+    case Damage::UnknownLine:
+        return JournalText::tr("a line of no known kind");
+    }
+    return {};
+}
+
 } // namespace
+
+QByteArray journalProblemText(const journal::Problem& problem)
+{
+    using Kind = journal::Problem::Kind;
+    // A problem of the lock file is said of it by its path; one of a journal, of "it".
+    const auto ofFile = [&problem](const QByteArray& why) {
+        return problem.lockFile.isEmpty()
+            ? why
+            : withBytes(
+                JournalText::tr("the lock file %1 cannot be used: %2"), { problem.lockFile, why });
+    };
+    const auto unusable = [&problem](const QString& why) {
+        return withBytes(JournalText::tr("the state folder %1 cannot be used: %2"),
+            { problem.path, why.toUtf8() });
+    };
+    switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::Unopened:
+        return ofFile(errorText(problem.error));
+    case Kind::Link:
+        return ofFile(JournalText::tr("it is a link").toUtf8());
+    case Kind::Unexamined:
+        return ofFile(JournalText::tr("it cannot be examined").toUtf8());
+    case Kind::NotRegular:
+        return ofFile(JournalText::tr("it is not a regular file").toUtf8());
+    case Kind::TooLarge:
+        return ofFile(JournalText::tr("it is too large to be a journal").toUtf8());
+    case Kind::Shortened:
+        return ofFile(JournalText::tr("it became shorter while it was read").toUtf8());
+    case Kind::Damaged:
+        //: %2 says what is damaged ("the batch line").
+        return ofFile(withBytes(JournalText::tr("it is damaged at line %1 (%2)"),
+            { QByteArray::number(qulonglong(problem.line)), damageText(problem.damage).toUtf8() }));
+    case Kind::NotJournal:
+        return ofFile(JournalText::tr("it is not a journal of this program").toUtf8());
+    case Kind::Unreadable:
+        return ofFile(JournalText::tr("it cannot be read").toUtf8());
+    case Kind::DamagedNearEnd:
+        return ofFile(
+            JournalText::tr("it is damaged near its end (a checksum does not match)").toUtf8());
+    case Kind::LineTooLong:
+        return ofFile(JournalText::tr("it is damaged (a line is far too long)").toUtf8());
+    case Kind::NoState:
+        return ofFile(JournalText::tr("it has no marker of its state").toUtf8());
+    case Kind::KeepsBeingReplaced:
+        return ofFile(JournalText::tr("it keeps being replaced").toUtf8());
+    case Kind::OfAnotherFolder:
+        return ofFile(JournalText::tr("it belongs to another folder").toUtf8());
+    case Kind::NoStateFolder:
+        return JournalText::tr("there is no state folder: neither XDG_STATE_HOME nor HOME is set "
+                               "to an absolute path (set one of them)")
+            .toUtf8();
+    case Kind::StateFolderUnmade:
+        return withBytes(JournalText::tr("the state folder %1 cannot be made (%2); make it a "
+                                         "folder of your own, or set XDG_STATE_HOME"),
+            { problem.path,
+                (problem.part.isEmpty() ? QByteArray() : problem.part + ": ")
+                    + errorText(problem.error) });
+    case Kind::StateFolderUnusable:
+        return withBytes(JournalText::tr("the state folder %1 cannot be used: %2"),
+            { problem.path, errorText(problem.error) });
+    case Kind::StateFolderLink:
+        return unusable(
+            JournalText::tr("it is a link (make it a folder of its own, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderNotFolder:
+        return unusable(
+            JournalText::tr("it is not a folder (move the file away, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderOfAnotherUser:
+        return unusable(JournalText::tr(
+            "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)"));
+    case Kind::StateFolderOpen:
+        return unusable(JournalText::tr("others can write to it (chmod 700 it)"));
+    }
+    return {};
+}
 
 QByteArray refusalText(
     const RefusalFacts& why, size_t entries, size_t names, const PathShown& shown)
@@ -636,7 +764,7 @@ QByteArray refusalText(
     case Cause::Busy:
         return withBytes(Text::tr("another batch is renaming entries in %1 right now"), { path });
     case Cause::StateUnusable:
-        return why.journalProblem;
+        return journalProblemText(why.journalProblem);
     case Cause::StateFolderUnwritable:
         return withBytes(
             Text::tr("cannot write the journal of the batch in the state folder %1: %2"),
@@ -644,7 +772,7 @@ QByteArray refusalText(
     case Cause::LastJournalUnreadable:
         return withBytes(Text::tr("cannot read the journal %1 of the last batch in %2 (%3; move it "
                                   "away to go on)"),
-            { path, folder, why.journalProblem });
+            { path, folder, journalProblemText(why.journalProblem) });
     case Cause::JournalUnusable:
     case Cause::JournalOfAnotherFolder:
         return withBytes(Text::tr("cannot use the journal %1 of the last batch in %2: %3; move it "
@@ -653,7 +781,7 @@ QByteArray refusalText(
             { path, folder,
                 why.cause == Cause::JournalOfAnotherFolder
                     ? Text::tr("it belongs to another folder").toUtf8()
-                    : why.journalProblem });
+                    : journalProblemText(why.journalProblem) });
     case Cause::JournalUnwritable:
         return withBytes(
             Text::tr("cannot write to the journal %1 (%2); nothing was moved"), { path, error });

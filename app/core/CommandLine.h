@@ -22,6 +22,9 @@
 namespace vuvavir {
 
 struct RefusalFacts;
+namespace journal {
+struct Problem;
+}
 
 // What the window starts with: absolute paths, as bytes.
 struct WindowRequest {
@@ -45,6 +48,9 @@ using PathShown = std::function<QByteArray(const QByteArray& path)>;
 // counts, for a count mismatch. Empty for cause None.
 [[nodiscard]] QByteArray refusalText(
     const RefusalFacts& why, size_t entries, size_t names, const PathShown& shown = {});
+// What is wrong with a journal, its lock file or the state folder, as the command line words it
+// within a refusal and the history, and the window within a refusal. Empty for kind None.
+[[nodiscard]] QByteArray journalProblemText(const journal::Problem& problem);
 // The note of a resume or an undo that left entries under the hidden names `hidden` of its batch
 // in `folderPath`: the batch stays open, and how to close it. Empty for none.
 [[nodiscard]] QByteArray hiddenNoteText(

@@ -2,9 +2,6 @@
 
 #include "Files.h"
 
-#include "Translations.h"
-
-#include <QCoreApplication>
 #include <QList>
 
 #include <dirent.h>
@@ -24,15 +21,6 @@
 #include <cstring>
 
 namespace vuvavir::journal {
-
-namespace {
-
-// The texts of journals, in the user's language (Translations.h).
-struct Text {
-    Q_DECLARE_TR_FUNCTIONS(vuvavir::Journal)
-};
-
-} // namespace
 
 namespace {
 
@@ -251,23 +239,35 @@ bool syncFolder(const QByteArray& path)
     return ok;
 }
 
-QByteArray errorText(int error)
+// A problem of `kind`, with the errno value `error`.
+Problem failure(Problem::Kind kind, int error = 0)
 {
-    return QByteArray(std::strerror(error));
+    Problem p;
+    p.kind = kind;
+    p.error = error;
+    return p;
 }
 
-bool makeFolders(const QByteArray& path, QByteArray* problem)
+// A problem of `kind` with the state folder at `folder`.
+Problem folderFailure(Problem::Kind kind, const QByteArray& folder, int error = 0)
+{
+    Problem p = failure(kind, error);
+    p.path = folder;
+    return p;
+}
+
+bool makeFolders(const QByteArray& path, Problem* problem)
 {
     for (qsizetype at = 1; at <= path.size(); ++at) {
         if (at < path.size() && path[at] != '/')
             continue;
         const QByteArray part = path.left(at);
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
-            const QByteArray error = errorText(errno);
-            if (problem)
-                *problem = withBytes(Text::tr("the state folder %1 cannot be made (%2); make it a "
-                                              "folder of your own, or set XDG_STATE_HOME"),
-                    { path, (part == path ? QByteArray() : part + ": ") + error });
+            if (problem) {
+                *problem = folderFailure(Problem::Kind::StateFolderUnmade, path, errno);
+                if (part != path)
+                    problem->part = part;
+            }
             return false;
         }
     }
@@ -276,25 +276,19 @@ bool makeFolders(const QByteArray& path, QByteArray* problem)
 
 // Why the state folder cannot be trusted, or nothing, from what lstat gave for it: `st`, or the
 // errno value `error` of its failure.
-QByteArray distrustOf(const QByteArray& folder, const struct stat& st, int error)
+Problem distrustOf(const QByteArray& folder, const struct stat& st, int error)
 {
+    using Kind = Problem::Kind;
     if (error != 0)
-        return withBytes(
-            Text::tr("the state folder %1 cannot be used: %2"), { folder, errorText(error) });
-    const auto unusable = [&](const QString& why) {
-        return withBytes(
-            Text::tr("the state folder %1 cannot be used: %2"), { folder, why.toUtf8() });
-    };
+        return folderFailure(Kind::StateFolderUnusable, folder, error);
     if (S_ISLNK(st.st_mode))
-        return unusable(
-            Text::tr("it is a link (make it a folder of its own, or set XDG_STATE_HOME)"));
+        return folderFailure(Kind::StateFolderLink, folder);
     if (!S_ISDIR(st.st_mode))
-        return unusable(Text::tr("it is not a folder (move the file away, or set XDG_STATE_HOME)"));
+        return folderFailure(Kind::StateFolderNotFolder, folder);
     if (st.st_uid != ::geteuid())
-        return unusable(Text::tr(
-            "it belongs to another user (make it a folder of your own, or set XDG_STATE_HOME)"));
+        return folderFailure(Kind::StateFolderOfAnotherUser, folder);
     if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return unusable(Text::tr("others can write to it (chmod 700 it)"));
+        return folderFailure(Kind::StateFolderOpen, folder);
     return {};
 }
 
@@ -326,26 +320,27 @@ QList<QByteArray> journalsIn(const QList<QByteArray>& names, const QByteArray& p
 
 // Opens a journal or lock file without following a link and without waiting on a FIFO; only a
 // regular file is kept. Gives the descriptor, or -1 with `problem` set.
-int openRegular(const QByteArray& path, int flags, QByteArray* problem, off_t* size = nullptr)
+int openRegular(const QByteArray& path, int flags, Problem* problem, off_t* size = nullptr)
 {
+    using Kind = Problem::Kind;
     const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (problem)
-            *problem = errno == ELOOP ? Text::tr("it is a link").toUtf8() : errorText(errno);
+            *problem = errno == ELOOP ? failure(Kind::Link) : failure(Kind::Unopened, errno);
         return -1;
     }
     struct stat st { };
-    const char* wrong = nullptr;
+    Kind wrong = Kind::None;
     if (::fstat(fd, &st) != 0)
-        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it cannot be examined");
+        wrong = Kind::Unexamined;
     else if (!S_ISREG(st.st_mode))
-        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it is not a regular file");
+        wrong = Kind::NotRegular;
     else if (st.st_size > kMaxSize)
-        wrong = QT_TRANSLATE_NOOP("vuvavir::Journal", "it is too large to be a journal");
-    if (wrong) {
+        wrong = Kind::TooLarge;
+    if (wrong != Kind::None) {
         ::close(fd);
         if (problem)
-            *problem = QCoreApplication::translate("vuvavir::Journal", wrong).toUtf8();
+            *problem = failure(wrong);
         return -1;
     }
     if (size)
@@ -353,7 +348,7 @@ int openRegular(const QByteArray& path, int flags, QByteArray* problem, off_t* s
     return fd;
 }
 
-std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
+std::optional<QByteArray> readFile(const QByteArray& path, Problem* problem)
 {
     off_t size = 0;
     const int fd = openRegular(path, O_RDONLY, problem, &size);
@@ -366,12 +361,12 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
     ::close(fd);
     if (error != 0) {
         if (problem)
-            *problem = errorText(error);
+            *problem = failure(Problem::Kind::Unopened, error);
         return std::nullopt;
     }
     if (bytes.size() < qsizetype(size)) {
         if (problem)
-            *problem = Text::tr("it became shorter while it was read").toUtf8();
+            *problem = failure(Problem::Kind::Shortened);
         return std::nullopt;
     }
     bytes.truncate(qsizetype(size));
@@ -379,7 +374,7 @@ std::optional<QByteArray> readFile(const QByteArray& path, QByteArray* problem)
 }
 
 // The first bytes of the journal at `path`: enough for the lines before its moves.
-std::optional<QByteArray> readHead(const QByteArray& path, QByteArray* problem)
+std::optional<QByteArray> readHead(const QByteArray& path, Problem* problem)
 {
     off_t size = 0;
     const int fd = openRegular(path, O_RDONLY, problem, &size);
@@ -391,7 +386,7 @@ std::optional<QByteArray> readHead(const QByteArray& path, QByteArray* problem)
     ::close(fd);
     if (error != 0) {
         if (problem)
-            *problem = errorText(error);
+            *problem = failure(Problem::Kind::Unopened, error);
         return std::nullopt;
     }
     bytes.truncate(n);
@@ -473,22 +468,23 @@ bool parseIdentity(QByteArrayView line, Journal& j)
 // viewed where they are, and the journal keeps the bytes. With `headOnly`, only the lines before
 // the moves are read (`bytes` may end anywhere after them), and the moves are left out.
 std::optional<Journal> parse(
-    const QByteArray& file, QByteArray bytes, QByteArray* problem, bool headOnly = false)
+    const QByteArray& file, QByteArray bytes, Problem* problem, bool headOnly = false)
 {
     Journal j;
     j.file = file;
     char* const base = bytes.data();
     Lines lines(bytes);
     QByteArrayView raw;
-    auto damaged = [&](const char* what) -> std::optional<Journal> {
-        if (problem)
-            //: %2 says what is damaged ("the batch line").
-            *problem = withBytes(Text::tr("it is damaged at line %1 (%2)"),
-                { QByteArray::number(lines.number()), Text::tr(what).toUtf8() });
+    auto damaged = [&](Problem::Damage what) -> std::optional<Journal> {
+        if (problem) {
+            *problem = failure(Problem::Kind::Damaged);
+            problem->damage = what;
+            problem->line = size_t(lines.number());
+        }
         return std::nullopt;
     };
     if (!lines.next(raw) || (j.version = versionOf(raw)) == 0)
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "not a journal of this program"));
+        return damaged(Problem::Damage::NotJournal);
     // One checked line of the head, split into `N` fields whose first is `key`.
     auto head = [&]<size_t N>(const char* key, std::array<QByteArrayView, N>& f) {
         if (!lines.next(raw))
@@ -500,70 +496,68 @@ std::optional<Journal> parse(
     std::array<QByteArrayView, 4> folder;
     std::array<QByteArrayView, 3> mount, options;
     if (!head("batch", batch))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the batch line"));
+        return damaged(Problem::Damage::BatchLine);
     j.batch = batch[1].toByteArray();
     if (!head("folder", folder) || !number(folder[1], j.folderDevice)
         || !number(folder[2], j.folderInode))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the folder line"));
+        return damaged(Problem::Damage::FolderLine);
     const auto path = unescape(folder[3]);
     if (!path || !path->startsWith('/'))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the folder's path"));
+        return damaged(Problem::Damage::FolderPath);
     j.folderPath = *path;
     if (j.version >= 2
         && (!head("mount", mount) || !number(mount[1], j.mountId)
             || !number(mount[2], j.fileSystem, 16)))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the mount line"));
+        return damaged(Problem::Damage::MountLine);
     if (!head("created", created) || !number(created[1], j.created))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the created line"));
+        return damaged(Problem::Damage::CreatedLine);
     if (!head("options", options))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the options line"));
+        return damaged(Problem::Damage::OptionsLine);
     j.literal = options[1] == "literal=1";
     j.reorder = options[2] == "reorder=1";
     size_t count = 0;
     if (!head("steps", steps) || !number(steps[1], count)
         || (!headOnly && count > size_t(bytes.size()) / 8))
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the steps line"));
+        return damaged(Problem::Damage::StepsLine);
     if (headOnly)
         return j;
     j.moves.resize(count);
     for (Move& m : j.moves) {
         std::array<QByteArrayView, 4> s;
         if (!lines.next(raw))
-            return damaged(
-                QT_TRANSLATE_NOOP("vuvavir::Journal", "the journal ends within its moves"));
+            return damaged(Problem::Damage::EndsWithinMoves);
         const auto line = checked(raw, j.version);
         if (!line)
-            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "its checksum does not match"));
+            return damaged(Problem::Damage::Checksum);
         if (!fields(*line, s) || s[0] != "s")
-            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "not a move"));
+            return damaged(Problem::Damage::NotMove);
         const qsizetype colon = s[1].indexOf(':');
         m.device = j.folderDevice;
         if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
             || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
-            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "the inode of a move"));
+            return damaged(Problem::Damage::MoveInode);
         // Each name is followed by a separator within the line: the NUL byte takes its place.
         const auto from = decodeNameAt(base + (s[2].data() - base), s[2].size());
         const auto to = decodeNameAt(base + (s[3].data() - base), s[3].size());
         if (!from || !to)
-            return damaged(QT_TRANSLATE_NOOP(
-                "vuvavir::Journal", "a name that is not one entry of the folder"));
+            return damaged(Problem::Damage::MoveName);
         m.from = *from;
         m.to = *to;
     }
     if (!lines.next(raw) || checked(raw, j.version) != "begin")
-        return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "no begin line after the moves"));
+        return damaged(Problem::Damage::NoBegin);
     j.state = State::Applying;
     while (lines.next(raw)) {
         const auto line = checked(raw, j.version);
         if (!line) {
             if (raw.endsWith('~'))
                 continue; // a line cut short, closed by a later writer
-            return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "its checksum does not match"));
+            return damaged(Problem::Damage::Checksum);
         }
         // Most lines are identities: one per moved entry.
         if (j.version >= 2 && line->startsWith("i ")) {
             if (!parseIdentity(*line, j))
-                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "an identity line"));
+                return damaged(Problem::Damage::IdentityLine);
             continue;
         }
         switch (markerOf(*line)) {
@@ -581,7 +575,7 @@ std::optional<Journal> parse(
             break;
         case Marker::Begin:
             if (j.version >= 2)
-                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a second begin line"));
+                return damaged(Problem::Damage::SecondBegin);
             break;
         case Marker::Other:
             if (j.version < 2 || line->startsWith("done "))
@@ -593,10 +587,10 @@ std::optional<Journal> parse(
                 std::uint64_t inode = 0;
                 if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
                     || !number(f[2], inode))
-                    return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a claim line"));
+                    return damaged(Problem::Damage::ClaimLine);
                 j.moves[k].claim = inode;
             } else {
-                return damaged(QT_TRANSLATE_NOOP("vuvavir::Journal", "a line of no known kind"));
+                return damaged(Problem::Damage::UnknownLine);
             }
             break;
         }
@@ -608,7 +602,7 @@ std::optional<Journal> parse(
 // The state from the markers at the end of a journal, read backwards a block at a time, so that
 // a journal of many moves is not read whole, and each byte is read once; absent when it has none
 // or is damaged where it is read, and `problem` then says why.
-std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
+std::optional<State> stateOfFile(const QByteArray& path, Problem* problem)
 {
     off_t end = 0;
     const int fd = openRegular(path, O_RDONLY, problem, &end);
@@ -619,14 +613,14 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
     const QByteArrayView head(first, std::max<ssize_t>(firstSize, 0));
     const int version = versionOf(head.first(std::max<qsizetype>(head.indexOf('\n'), 0)));
     std::optional<State> state;
-    auto fail = [&](const QByteArray& why) {
+    auto fail = [&](Problem::Kind why) {
         if (problem)
-            *problem = why;
+            *problem = failure(why);
         state.reset();
     };
     if (version == 0) {
         ::close(fd);
-        fail(Text::tr("it is not a journal of this program").toUtf8());
+        fail(Problem::Kind::NotJournal);
         return std::nullopt;
     }
     // `rest` holds the start of the earliest line read so far, which may begin in an earlier
@@ -638,7 +632,7 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         const off_t start = std::max<off_t>(0, end - 16384);
         QByteArray block(qsizetype(end - start), Qt::Uninitialized);
         if (::pread(fd, block.data(), size_t(block.size()), start) != block.size()) {
-            fail(Text::tr("it cannot be read").toUtf8());
+            fail(Problem::Kind::Unreadable);
             break;
         }
         block += rest;
@@ -664,8 +658,7 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
             const auto line = checked(raw, version);
             if (!line) {
                 if (!raw.endsWith('~')) {
-                    fail(Text::tr("it is damaged near its end (a checksum does not match)")
-                             .toUtf8());
+                    fail(Problem::Kind::DamagedNearEnd);
                     done = true;
                 }
                 continue;
@@ -691,13 +684,13 @@ std::optional<State> stateOfFile(const QByteArray& path, QByteArray* problem)
         }
         rest = block.first(lineEnd);
         if (rest.size() > kMaxLine) {
-            fail(Text::tr("it is damaged (a line is far too long)").toUtf8());
+            fail(Problem::Kind::LineTooLong);
             break;
         }
     }
     ::close(fd);
-    if (!state && problem && problem->isEmpty())
-        *problem = Text::tr("it has no marker of its state").toUtf8();
+    if (!state && problem && problem->isNone())
+        *problem = failure(Problem::Kind::NoState);
     return state;
 }
 
@@ -713,7 +706,7 @@ std::int64_t createdOf(const QByteArray& name)
 // Takes the lock file at `path`: held, busy (another holds it), or neither with `problem` set.
 // A lock file is removed only by one who holds it (see prune), so after taking it the path must
 // still name the file that was locked; otherwise it is taken again.
-int takeLock(const QByteArray& path, bool& busy, QByteArray* problem)
+int takeLock(const QByteArray& path, bool& busy, Problem* problem)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = openRegular(path, O_RDWR | O_CREAT, problem);
@@ -722,7 +715,7 @@ int takeLock(const QByteArray& path, bool& busy, QByteArray* problem)
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             busy = errno == EWOULDBLOCK;
             if (!busy && problem)
-                *problem = errorText(errno);
+                *problem = failure(Problem::Kind::Unopened, errno);
             ::close(fd);
             return -1;
         }
@@ -734,22 +727,20 @@ int takeLock(const QByteArray& path, bool& busy, QByteArray* problem)
         ::close(fd);
     }
     if (problem)
-        *problem = Text::tr("it keeps being replaced").toUtf8();
+        *problem = failure(Problem::Kind::KeepsBeingReplaced);
     return -1;
 }
 
 } // namespace
 
-std::optional<QByteArray> stateFolder(bool create, QByteArray* problem)
+std::optional<QByteArray> stateFolder(bool create, Problem* problem)
 {
     QByteArray base = qgetenv("XDG_STATE_HOME");
     if (!base.startsWith('/')) {
         const QByteArray home = qgetenv("HOME");
         if (!home.startsWith('/')) {
             if (problem)
-                *problem = Text::tr("there is no state folder: neither XDG_STATE_HOME nor HOME is "
-                                    "set to an absolute path (set one of them)")
-                               .toUtf8();
+                *problem = failure(Problem::Kind::NoStateFolder);
             return std::nullopt;
         }
         base = home + "/.local/state";
@@ -764,9 +755,9 @@ std::optional<QByteArray> stateFolder(bool create, QByteArray* problem)
     const int error = ::lstat(folder.constData(), &st) == 0 ? 0 : errno;
     if (!create && error == ENOENT)
         return folder; // nothing there yet: no journals
-    if (const QByteArray why = distrustOf(folder, st, error); !why.isEmpty()) {
+    if (Problem why = distrustOf(folder, st, error); !why.isNone()) {
         if (problem)
-            *problem = why;
+            *problem = std::move(why);
         return std::nullopt;
     }
     return folder;
@@ -799,11 +790,10 @@ FolderLock::FolderLock(std::uint64_t device, std::uint64_t inode)
     if (!folder)
         return;
     const QByteArray path = *folder + '/' + folderKey(device, inode) + "lock";
-    QByteArray why;
-    fd_ = takeLock(path, busy_, &why);
+    fd_ = takeLock(path, busy_, &problem_);
     held_ = fd_ >= 0;
     if (!held_ && !busy_)
-        problem_ = withBytes(Text::tr("the lock file %1 cannot be used: %2"), { path, why });
+        problem_.lockFile = path;
 }
 
 FolderLock::~FolderLock()
@@ -832,7 +822,7 @@ std::optional<LastState> lastState(std::uint64_t device, std::uint64_t inode)
         return std::nullopt;
     LastState last { *path, {}, {}, {} };
     last.state = stateOfFile(*path, &last.problem);
-    QByteArray problem;
+    Problem problem;
     if (last.state && (*last.state == State::Applying || *last.state == State::Undoing)) {
         last.journal = read(*path, &problem);
         if (!last.journal) {
@@ -858,7 +848,7 @@ std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode)
     return paths;
 }
 
-std::optional<State> stateOf(const QByteArray& path, QByteArray* problem)
+std::optional<State> stateOf(const QByteArray& path, Problem* problem)
 {
     return stateOfFile(path, problem);
 }
@@ -875,14 +865,14 @@ size_t Journal::movedEntries() const
     return count;
 }
 
-std::optional<Journal> read(const QByteArray& path, QByteArray* problem)
+std::optional<Journal> read(const QByteArray& path, Problem* problem)
 {
     auto bytes = readFile(path, problem);
     return bytes ? parse(path, std::move(*bytes), problem) : std::nullopt;
 }
 
 std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteArray* unreadable,
-    QByteArray* problem, Reading reading)
+    Problem* problem, Reading reading)
 {
     const auto last = lastJournalOf(device, inode);
     if (!last)
@@ -902,7 +892,7 @@ std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteAr
     if (journal && (journal->folderDevice != device || journal->folderInode != inode)) {
         journal.reset();
         if (problem)
-            *problem = Text::tr("it belongs to another folder").toUtf8();
+            *problem = failure(Problem::Kind::OfAnotherFolder);
     }
     if (!journal && unreadable)
         *unreadable = *last;
@@ -917,7 +907,7 @@ Writer::~Writer()
 
 bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
 {
-    QByteArray problem;
+    Problem problem;
     const auto folder = stateFolder(true, &problem);
     if (!folder) {
         error_ = EACCES;

@@ -38,11 +38,73 @@
 
 namespace vuvavir::journal {
 
+// What is wrong with a journal, its lock file or the state folder, as facts: the reader makes no
+// text of it, and the command line and the window word it (CommandLine.h).
+struct Problem {
+    enum class Kind {
+        None,
+        // The journal or the lock file (at `lockFile`, when that is set):
+        Unopened, // error: why it cannot be opened, read or locked
+        Link, // it is a symbolic link
+        Unexamined, // fstat fails on it
+        NotRegular, // it is not a regular file
+        TooLarge, // it is too large to be a journal
+        Shortened, // it became shorter while it was read
+        Damaged, // line: the line where it is damaged, damage: what is damaged there
+        NotJournal, // its first line is not that of a journal (read from its end)
+        Unreadable, // it cannot be read from its end
+        DamagedNearEnd, // a checksum near its end does not match
+        LineTooLong, // a line near its end is far too long
+        NoState, // it has no marker of its state
+        KeepsBeingReplaced, // the lock file is replaced each time it is taken
+        OfAnotherFolder, // it is the journal of another folder
+        // The state folder (at `path`):
+        NoStateFolder, // neither XDG_STATE_HOME nor HOME is an absolute path
+        StateFolderUnmade, // part: the folder that could not be made, when not `path`; error
+        StateFolderUnusable, // error: why lstat fails on it
+        StateFolderLink, // it is a link
+        StateFolderNotFolder, // it is not a folder
+        StateFolderOfAnotherUser, // it belongs to another user
+        StateFolderOpen, // others can write to it
+    };
+    // What is damaged at the line of a damaged journal.
+    enum class Damage {
+        None,
+        NotJournal, // the first line
+        BatchLine,
+        FolderLine,
+        FolderPath,
+        MountLine,
+        CreatedLine,
+        OptionsLine,
+        StepsLine,
+        EndsWithinMoves,
+        Checksum,
+        NotMove,
+        MoveInode,
+        MoveName, // a name that is not one entry of the folder
+        NoBegin, // no begin line after the moves
+        IdentityLine,
+        SecondBegin,
+        ClaimLine,
+        UnknownLine,
+    };
+    Kind kind = Kind::None;
+    Damage damage = Damage::None;
+    QByteArray path; // the state folder
+    QByteArray part; // for StateFolderUnmade
+    QByteArray lockFile; // the lock file, for a kind about the journal or the lock file
+    int error = 0; // the errno value behind it, 0 when none
+    size_t line = 0; // for Damaged: the number of the line, from 1
+
+    bool isNone() const { return kind == Kind::None; }
+    bool operator==(const Problem&) const = default;
+};
+
 // The folder that holds the journals, created (mode 0700) when `create` is set; absent when it
-// cannot be used, and `problem` then says why and what to do. It must be a folder (not a link)
-// owned by the user and closed to group and others, as a forged journal could rename the user's
-// files.
-[[nodiscard]] std::optional<QByteArray> stateFolder(bool create, QByteArray* problem = nullptr);
+// cannot be used, and `problem` then says why. It must be a folder (not a link) owned by the
+// user and closed to group and others, as a forged journal could rename the user's files.
+[[nodiscard]] std::optional<QByteArray> stateFolder(bool create, Problem* problem = nullptr);
 
 // What tells an entry from a newcomer that got its inode number: the birth time where the file
 // system gives one, and the type. Unknown (0) for journals of the first format and for entries
@@ -130,13 +192,13 @@ public:
     bool held() const { return fd_ >= 0 && held_; }
     bool busy() const { return busy_; } // another process holds it
     // Why it could not be taken (the state folder and the cause), when neither held nor busy.
-    const QByteArray& problem() const { return problem_; }
+    const Problem& problem() const { return problem_; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
     bool busy_ = false;
-    QByteArray problem_;
+    Problem problem_;
 };
 
 // Where the folder's last journal is and its state (absent when it cannot be read, and `problem`
@@ -145,7 +207,7 @@ private:
 struct LastState {
     QByteArray file;
     std::optional<State> state;
-    QByteArray problem;
+    Problem problem;
     // The journal as it was checked, for an unfinished batch.
     std::optional<Journal> journal;
 };
@@ -158,19 +220,18 @@ enum class Reading { Whole, HeadIfEnded };
 // The folder's last journal; absent when it has none. `unreadable` receives the file's path when
 // the last journal cannot be read, and `problem` what is wrong with it.
 [[nodiscard]] std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode,
-    QByteArray* unreadable = nullptr, QByteArray* problem = nullptr,
-    Reading reading = Reading::Whole);
+    QByteArray* unreadable = nullptr, Problem* problem = nullptr, Reading reading = Reading::Whole);
 
 // The paths of the folder's journals, newest first.
 [[nodiscard]] std::vector<QByteArray> journalsOf(std::uint64_t device, std::uint64_t inode);
 
 // The state of the journal at `path`, from its end; absent when it cannot be read, and `problem`
 // then says why.
-[[nodiscard]] std::optional<State> stateOf(const QByteArray& path, QByteArray* problem = nullptr);
+[[nodiscard]] std::optional<State> stateOf(const QByteArray& path, Problem* problem = nullptr);
 
 // The journal at `path`, read and checked whole; absent when it cannot be read or is damaged,
 // and `problem` then says why.
-[[nodiscard]] std::optional<Journal> read(const QByteArray& path, QByteArray* problem = nullptr);
+[[nodiscard]] std::optional<Journal> read(const QByteArray& path, Problem* problem = nullptr);
 
 // Appends markers to a journal; the journal itself is written whole by `create`.
 class Writer {

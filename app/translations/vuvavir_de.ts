@@ -910,10 +910,6 @@
         <translation>nicht umbenannt</translation>
     </message>
     <message>
-        <source>Could not keep the edited names in a temporary file.</source>
-        <translation>Die bearbeiteten Namen konnten nicht in einer temporären Datei aufbewahrt werden.</translation>
-    </message>
-    <message>
         <source>Cannot list the folder “%1”.</source>
         <translation>Der Inhalt des Ordners „%1“ kann nicht gelesen werden.</translation>
     </message>
@@ -1122,6 +1118,14 @@
             <numerusform>%Ln Eintrag umbenannt</numerusform>
             <numerusform>%Ln Einträge umbenannt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Could not keep the edited names in a temporary file: %1.</source>
+        <translation>Die bearbeiteten Namen konnten nicht in einer temporären Datei aufbewahrt werden: %1.</translation>
+    </message>
+    <message>
+        <source>These lines are what Resume would still do and what Undo would put back: resume or undo the last batch before editing names.</source>
+        <translation>Diese Zeilen sind das, was Fortsetzen noch tun und Rückgängig zurücknehmen würde: Setzen Sie die letzte Umbenennung fort oder machen Sie sie rückgängig, bevor Sie Namen bearbeiten.</translation>
     </message>
 </context>
 </TS>

@@ -719,7 +719,7 @@
     <name>vuvavir::PlanModel</name>
     <message>
         <source>Not renamed: %1</source>
-        <translation>Non renommée : %1</translation>
+        <translation>Non renommée&#xa0;: %1</translation>
     </message>
     <message>
         <source>Edited, not saved</source>
@@ -908,10 +908,6 @@
     <message>
         <source>not renamed</source>
         <translation>non renommée</translation>
-    </message>
-    <message>
-        <source>Could not keep the edited names in a temporary file.</source>
-        <translation>Impossible de conserver les noms modifiés dans un fichier temporaire.</translation>
     </message>
     <message>
         <source>Cannot list the folder “%1”.</source>
@@ -1122,6 +1118,14 @@
             <numerusform>%Ln entrée renommée</numerusform>
             <numerusform>%Ln entrées renommées</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Could not keep the edited names in a temporary file: %1.</source>
+        <translation>Impossible de conserver les noms modifiés dans un fichier temporaire&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>These lines are what Resume would still do and what Undo would put back: resume or undo the last batch before editing names.</source>
+        <translation>Ces lignes sont ce que Reprendre ferait encore et ce que Défaire remettrait en place&#xa0;: reprenez ou défaites le dernier lot avant de modifier des noms.</translation>
     </message>
 </context>
 </TS>

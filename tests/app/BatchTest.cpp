@@ -411,7 +411,7 @@ TEST_F(BatchTest, UndoWalksBackThroughTheKeptBatches)
         std::vector<vuvavir::LastBatch> out;
         for (const vuvavir::BatchSummary& b : vuvavir::historyOf(folder())) {
             EXPECT_EQ(b.moved, 2u);
-            EXPECT_TRUE(b.problem.isEmpty());
+            EXPECT_TRUE(b.problem.isNone());
             out.push_back(b.state);
         }
         return out;

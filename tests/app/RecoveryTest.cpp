@@ -327,6 +327,69 @@ TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsRefusedWithItsWayOut)
     }
 }
 
+// The reader tells what is wrong with a journal as facts, whatever language it is worded in
+// later: for a damaged one, the line and what is damaged there; read from its end, the state's
+// own problems.
+TEST_F(RecoveryTest, TheReaderSaysWhereAndHowAJournalIsDamaged)
+{
+    using Kind = vuvavir::journal::Problem::Kind;
+    using Damage = vuvavir::journal::Problem::Damage;
+    entries({ "a", "b" });
+    names("x\ny\n");
+    ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
+    const QByteArray path = journalPath();
+    const QList<QByteArray> lines = testsupport::readFile(path).split('\n');
+    // 1 head, 2 batch, 3 folder, 4 mount, 5 created, 6 options, 7 steps, 8-9 moves, 10 begin,
+    // 11-12 identities, 13 finished
+    ASSERT_EQ(lines.size(), 14); // and the empty piece after the last line feed
+    ASSERT_TRUE(lines[12].startsWith("finished "));
+    struct Case {
+        const char* label;
+        int at; // the line (from 1) replaced by `text`, or that `text` goes before with `insert`
+        QByteArray text;
+        bool insert;
+        Damage damage;
+        size_t line; // where the reader finds it damaged
+        Kind fromEnd; // what reading the state from the end finds wrong
+    };
+    const Case cases[] = {
+        { "a flipped byte in a move", 8,
+            lines[7].left(4) + char(lines[7][4] ^ 0x04) + lines[7].mid(5), false, Damage::Checksum,
+            8, Kind::None },
+        { "an options line of another kind", 6, sealed("frobs literal=0 reorder=0").chopped(1),
+            false, Damage::OptionsLine, 6, Kind::None },
+        { "a line of no known kind", 13, sealed("wobble 1").chopped(1), true, Damage::UnknownLine,
+            13, Kind::None },
+        { "no journal's head", 1, "vuvavir-journal 7", false, Damage::NotJournal, 1,
+            Kind::NotJournal },
+        { "a damaged end", 13, "finished 00000000", false, Damage::Checksum, 13,
+            Kind::DamagedNearEnd },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<QByteArray> spoilt = lines;
+        if (c.insert)
+            spoilt.insert(c.at - 1, c.text);
+        else
+            spoilt[c.at - 1] = c.text;
+        ASSERT_TRUE(testsupport::writeFile(path, spoilt.join('\n')));
+        vuvavir::journal::Problem problem;
+        EXPECT_FALSE(vuvavir::journal::read(path, &problem).has_value());
+        EXPECT_EQ(problem.kind, Kind::Damaged);
+        EXPECT_EQ(problem.damage, c.damage);
+        EXPECT_EQ(problem.line, c.line);
+        vuvavir::journal::Problem fromEnd;
+        const auto state = vuvavir::journal::stateOf(path, &fromEnd);
+        EXPECT_EQ(fromEnd.kind, c.fromEnd);
+        EXPECT_EQ(state.has_value(), c.fromEnd == Kind::None);
+    }
+    ASSERT_TRUE(testsupport::writeFile(path, lines.join('\n'))); // as it was, for later tests
+    vuvavir::journal::Problem missing;
+    EXPECT_FALSE(vuvavir::journal::read(root.path("none.journal"), &missing).has_value());
+    EXPECT_EQ(missing.kind, Kind::Unopened);
+    EXPECT_EQ(missing.error, ENOENT);
+}
+
 // A journal of the first format (no checksums, no identities) is resumed and undone by inode.
 TEST_F(RecoveryTest, AJournalOfTheFirstFormatIsStillResumedAndUndone)
 {
@@ -578,10 +641,11 @@ TEST_F(RecoveryTest, TheStateReadFromTheEndIsTheStateOfTheWholeJournal)
             bytes += sealed("done " + QByteArray::number(n));
         bytes += sealed("done " + QByteArray(pad, '7'));
         ASSERT_TRUE(testsupport::writeFile(path, bytes));
-        QByteArray problem;
+        vuvavir::journal::Problem problem;
         EXPECT_EQ(vuvavir::journal::stateOf(path, &problem), vuvavir::journal::State::Finished)
-            << problem.toStdString();
-        ASSERT_TRUE(vuvavir::journal::read(path, &problem).has_value()) << problem.toStdString();
+            << vuvavir::journalProblemText(problem).toStdString();
+        ASSERT_TRUE(vuvavir::journal::read(path, &problem).has_value())
+            << vuvavir::journalProblemText(problem).toStdString();
     }
 }
 
