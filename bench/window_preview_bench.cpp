@@ -92,6 +92,14 @@ void BM_ShowPreviewOf100000Entries(benchmark::State& state)
 }
 BENCHMARK(BM_ShowPreviewOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The name of the n-th edit: with `clash`, every other one is the next line's name, which another
+// pair has; the others are names of their own.
+QString nameOfEdit(int n, bool clash)
+{
+    return clash && n % 2 ? QStringLiteral("photo-050002.jpg")
+                          : QStringLiteral("edited-%1.jpg").arg(n);
+}
+
 // One new name edited in the preview of 100,000 entries: the time until the marks and the status
 // follow it, the view's work included. A name of its own is checked again alone; a name that
 // another pair has (here, alternately, the next line's and a name of its own again) makes the
@@ -109,10 +117,7 @@ void editNames(benchmark::State& state, bool clash)
     QCoreApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
-        ++n;
-        const QString name = clash && n % 2 ? QStringLiteral("photo-050002.jpg")
-                                            : QStringLiteral("edited-%1.jpg").arg(n);
-        delegate.presenter()->editName(50000, name);
+        delegate.presenter()->editName(50000, nameOfEdit(++n, clash));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.statusLine()->message());
     }
@@ -129,10 +134,7 @@ void editNamesInPresenter(benchmark::State& state, bool clash)
     presenter.editName(0, QStringLiteral("first-edit.jpg")); // the first edit takes the names
     int n = 0;
     for (auto _ : state) {
-        ++n;
-        const QString name = clash && n % 2 ? QStringLiteral("photo-050002.jpg")
-                                            : QStringLiteral("edited-%1.jpg").arg(n);
-        presenter.editName(50000, name);
+        presenter.editName(50000, nameOfEdit(++n, clash));
         benchmark::DoNotOptimize(presenter.status());
     }
     state.counters["skipped"] = double(presenter.shownPlan()->skipped);

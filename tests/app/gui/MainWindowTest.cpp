@@ -168,6 +168,18 @@ protected:
             .value_or(u"(nothing)"_s);
     }
     bool offered(QPushButton* button) const { return button->isVisibleTo(window.get()); }
+    // Clicks Details, which must be offered, and gives the list of its dialog; null (and a
+    // failure) when there is none.
+    QPlainTextEdit* openDetails()
+    {
+        QPushButton* details = window->statusLine()->detailsButton();
+        EXPECT_TRUE(offered(details));
+        details->click();
+        auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
+        auto* list = dialog ? dialog->findChild<QPlainTextEdit*>() : nullptr;
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
 
     testsupport::TempFolder root;
     vuvavir::AppDelegate delegate;
@@ -401,15 +413,10 @@ TEST_F(MainWindowTest, TheReasonOfThePairUnderTheCaretIsShownWithoutAMouse)
         ::testing::Not(HasSubstr("will not be renamed")));
 
     // Details lists the pairs that will be skipped before anything is renamed.
-    QPushButton* details = window->statusLine()->detailsButton();
-    ASSERT_TRUE(offered(details));
-    details->click();
-    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
-    ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<QPlainTextEdit*>();
+    QPlainTextEdit* list = openDetails();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->toPlainText(), u"IMG_10.jpg => first.jpg: "_s + *view->markOf(1) + u'\n');
-    dialog->close();
+    list->window()->close();
     EXPECT_THAT(listNames(folder()), ElementsAre("IMG_10.jpg", "IMG_9.jpg"));
 }
 
@@ -593,19 +600,14 @@ TEST_F(MainWindowTest, APartialContinueSaysWhatHappenedAndListsTheSkippedPairs)
     EXPECT_THAT(listNames(root.path("abc")), ElementsAre("a", "x", "y"));
     EXPECT_EQ(previewShown(), before);
     EXPECT_EQ(status(), u"Renamed 2 entries; 1 was skipped."_s);
-    QPushButton* details = window->statusLine()->detailsButton();
-    ASSERT_TRUE(offered(details));
-    details->click();
-    auto* dialog = window->findChild<QDialog*>(u"detailsDialog"_s);
-    ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<QPlainTextEdit*>();
+    QPlainTextEdit* list = openDetails();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->toPlainText(),
         u"a => c: the new name is held by an entry that this batch renames later (a chain or a swap)\n"_s);
     list->selectAll();
     list->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), list->toPlainText());
-    dialog->close();
+    list->window()->close();
 }
 
 TEST_F(MainWindowTest, ContinueRefusesWhenTheDiskNoLongerGivesThePairingShown)
