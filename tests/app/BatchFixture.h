@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Batch.h"
+#include "core/CommandLine.h"
 
 #include "support/TestSupport.h"
 
@@ -20,6 +21,13 @@ namespace {
 using testsupport::listNames;
 using vuvavir::BatchReport;
 using Status = BatchReport::Status;
+
+// What the command line says of a refusal (of a plan or a report), from its facts.
+template <typename Refused>
+std::string said(const Refused& r)
+{
+    return vuvavir::refusalText(r.why, r.entryCount, r.nameCount).toStdString();
+}
 
 // A folder of files whose contents are their first names, so that what ends up under each name
 // shows which entry it is.

@@ -40,13 +40,6 @@ using vuvavir::SkipReason;
 
 namespace {
 
-// What the command line says of a refusal, from its facts.
-template <typename Refused>
-std::string said(const Refused& r)
-{
-    return vuvavir::refusalText(r.why, r.entryCount, r.nameCount).toStdString();
-}
-
 using Status = BatchReport::Status;
 
 class BatchTest : public BatchFixture { };

@@ -35,13 +35,6 @@ using vuvavir::Plan;
 
 namespace {
 
-// What the command line says of a refusal, from its facts.
-template <typename Refused>
-std::string said(const Refused& r)
-{
-    return vuvavir::refusalText(r.why, r.entryCount, r.nameCount).toStdString();
-}
-
 class RecoveryTest : public BatchFixture {
 protected:
     // The path of the folder's last journal.
