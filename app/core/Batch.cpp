@@ -9,17 +9,24 @@
 #include <QHash>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +268,261 @@ private:
     const Folder& folder_;
     // name to device and inode, as listed
     std::optional<QHash<QByteArray, std::pair<std::uint64_t, std::uint64_t>>> covered_;
+};
+
+// True when the folder ignores case in names (a folder marked so on ext4, f2fs or tmpfs).
+bool foldsCase(int dirfd)
+{
+    int flags = 0;
+    return ::ioctl(dirfd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+// Batches of fewer moves make them without a lookout: starting its thread would cost more than
+// it saves.
+constexpr size_t kLookoutFrom = 128;
+
+// Names that no other move of a batch touches, as a file system that ignores case in ASCII letters
+// would see them: what is at such a name can change only by its own move, or from outside.
+class SoleNames {
+public:
+    // `count` moves, of which `names(k)` gives the two names (NUL-terminated views).
+    template <class Names>
+    SoleNames(size_t count, Names names)
+        : sole_(count, true)
+    {
+        while ((size_t(1) << bits_) < 4 * count)
+            ++bits_;
+        table_.assign(size_t(1) << bits_, Slot {});
+        for (size_t k = 0; k < count; ++k) {
+            const auto [from, to] = names(k);
+            note(from, std::uint32_t(k));
+            note(to, std::uint32_t(k));
+        }
+    }
+
+    bool sole(size_t k) const { return sole_[k]; }
+
+private:
+    struct Slot {
+        QByteArrayView name;
+        std::uint64_t hash = 0;
+        std::uint32_t move = 0; // of its first use
+        bool used = false;
+    };
+
+    // Eight bytes of `p` (up to `n` of them, the rest zero) with ASCII capitals made small.
+    static std::uint64_t folded(const char* p, size_t n)
+    {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, std::min<size_t>(n, 8));
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        const std::uint64_t low = w & (0x7F * ones);
+        const std::uint64_t atLeastA = low + (0x80 - 'A') * ones;
+        const std::uint64_t beyondZ = low + (0x80 - 'Z' - 1) * ones;
+        const std::uint64_t capital = (atLeastA ^ beyondZ) & ~w & (0x80 * ones);
+        return w | capital >> 2;
+    }
+    static std::uint64_t hashOf(QByteArrayView name)
+    {
+        std::uint64_t h = std::uint64_t(name.size()) * 0x9E3779B97F4A7C15ULL;
+        for (qsizetype i = 0; i < name.size(); i += 8)
+            h = (h ^ folded(name.data() + i, size_t(name.size() - i))) * 0xFF51AFD7ED558CCDULL;
+        return h ^ h >> 29;
+    }
+    static bool same(QByteArrayView a, QByteArrayView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); i += 8)
+            if (folded(a.data() + i, size_t(a.size() - i))
+                != folded(b.data() + i, size_t(b.size() - i)))
+                return false;
+        return true;
+    }
+    void note(QByteArrayView name, std::uint32_t move)
+    {
+        const std::uint64_t hash = hashOf(name);
+        const size_t mask = table_.size() - 1;
+        for (size_t at = size_t(hash >> (64 - bits_));; at = (at + 1) & mask) {
+            Slot& s = table_[at];
+            if (!s.used) {
+                s = { name, hash, move, true };
+                return;
+            }
+            if (s.hash == hash && same(s.name, name)) {
+                sole_[s.move] = false;
+                sole_[move] = false;
+                return;
+            }
+        }
+    }
+
+    int bits_ = 4;
+    std::vector<Slot> table_;
+    std::vector<bool> sole_;
+};
+
+// Looks at names of the folder on a thread of its own, so that the thread making the moves makes
+// nothing but moves. It is given only sole names (above), so that what it sees does not depend
+// on when it looks:
+// - looks ahead, listed before the moves start: what is at the name a move starts from (and, if
+//   nothing is, at a second name given with it), each taken at most kAhead looks before the move
+//   asks for it, so that a look is never much older than the move it leads to (each such move is
+//   checked after it, below);
+// - looks later, listed before too: entries that earlier moves put in place, taken in time that
+//   the moves leave over, and asked for once the moves are made;
+// - checks, asked for after a move: what the move left at its new name.
+class Lookout {
+public:
+    static constexpr size_t kAhead = 1024;
+
+    struct Ahead {
+        const char* name;
+        const char* otherwise; // looked at when nothing is at `name`, or null
+    };
+    struct Looks {
+        Found atName;
+        Found otherwise;
+    };
+
+    Lookout(int dirfd, std::vector<Ahead> ahead, std::vector<const char*> later, size_t checks)
+        : dirfd_(dirfd)
+        , aheadNames_(std::move(ahead))
+        , laterNames_(std::move(later))
+        , aheadFound_(aheadNames_.size())
+        , laterFound_(laterNames_.size())
+        , checks_(checks)
+        , thread_([this] { run(); })
+    {
+    }
+    ~Lookout()
+    {
+        state_.fetch_or(kClosed, std::memory_order_release);
+        wake();
+        thread_.join();
+    }
+    Lookout(const Lookout&) = delete;
+    Lookout& operator=(const Lookout&) = delete;
+
+    // The look ahead at the i-th name listed: asked for in the order listed.
+    const Looks& ahead(size_t i)
+    {
+        consumed_.store(std::uint32_t(i + 1), std::memory_order_release);
+        if ((i & 63) == 0)
+            wake();
+        waitFor(aheadDone_, i);
+        return aheadFound_[i];
+    }
+    // The look later at the i-th name listed.
+    const Found& later(size_t i)
+    {
+        waitFor(laterDone_, i);
+        return laterFound_[i];
+    }
+    // Asks for a look at `name` after move k: given to `taken` below.
+    void check(size_t k, const char* name)
+    {
+        const std::uint32_t n = asked_.load(std::memory_order_relaxed);
+        checks_[n] = { k, name, {} };
+        asked_.store(n + 1, std::memory_order_release);
+        if ((n & 63) == 63)
+            wake();
+    }
+    // Calls f(k, found) for each check answered since the last call, in the order asked; with
+    // `all`, waits for every one asked.
+    template <class F>
+    void taken(F&& f, bool all = false)
+    {
+        const std::uint32_t asked = asked_.load(std::memory_order_relaxed);
+        if (all && taken_ < asked) {
+            wake();
+            waitFor(checked_, asked - 1);
+        }
+        const std::uint32_t done = checked_.load(std::memory_order_acquire);
+        for (; taken_ < done; ++taken_)
+            f(checks_[taken_].move, checks_[taken_].found);
+    }
+
+private:
+    static constexpr std::uint32_t kClosed = 1U << 31;
+
+    struct Check {
+        size_t move;
+        const char* name;
+        Found found;
+    };
+
+    // A check looks at what the kernel has at hand, as the move was just made through it.
+    Found lookAt(const char* name, int flags = 0) const
+    {
+        return look(dirfd_, name, kLookFields, flags);
+    }
+    void wake()
+    {
+        state_.fetch_add(1, std::memory_order_release);
+        state_.notify_one();
+    }
+    static void waitFor(std::atomic<std::uint32_t>& done, size_t i)
+    {
+        for (std::uint32_t d = done.load(std::memory_order_acquire); d <= i;
+             d = done.load(std::memory_order_acquire))
+            done.wait(d, std::memory_order_acquire);
+    }
+    static void publish(std::atomic<std::uint32_t>& done, std::uint32_t n)
+    {
+        done.store(n, std::memory_order_release);
+        done.notify_all();
+    }
+
+    void run()
+    {
+        std::uint32_t ahead = 0, later = 0, checked = 0;
+        for (;;) {
+            const std::uint32_t seen = state_.load(std::memory_order_acquire);
+            bool worked = false;
+            for (const std::uint32_t asked = asked_.load(std::memory_order_acquire);
+                 checked < asked; worked = true) {
+                checks_[checked].found = lookAt(checks_[checked].name, AT_STATX_DONT_SYNC);
+                publish(checked_, ++checked);
+            }
+            const size_t limit = std::min(
+                aheadNames_.size(), size_t(consumed_.load(std::memory_order_acquire)) + kAhead);
+            if (ahead < limit) {
+                const Ahead& a = aheadNames_[ahead];
+                Looks& looks = aheadFound_[ahead];
+                looks.atName = lookAt(a.name);
+                if (!looks.atName.present && a.otherwise)
+                    looks.otherwise = lookAt(a.otherwise);
+                publish(aheadDone_, ++ahead);
+                continue;
+            }
+            if (later < laterNames_.size()) {
+                laterFound_[later] = lookAt(laterNames_[later]);
+                publish(laterDone_, ++later);
+                continue;
+            }
+            if (worked)
+                continue;
+            if (seen & kClosed)
+                return;
+            state_.wait(seen, std::memory_order_acquire);
+        }
+    }
+
+    int dirfd_;
+    std::vector<Ahead> aheadNames_;
+    std::vector<const char*> laterNames_;
+    std::vector<Looks> aheadFound_;
+    std::vector<Found> laterFound_;
+    std::vector<Check> checks_;
+    std::uint32_t taken_ = 0; // by the moving thread
+    std::atomic<std::uint32_t> state_ { 0 }; // bumped to wake the thread; kClosed at the end
+    std::atomic<std::uint32_t> consumed_ { 0 };
+    std::atomic<std::uint32_t> asked_ { 0 };
+    std::atomic<std::uint32_t> aheadDone_ { 0 };
+    std::atomic<std::uint32_t> laterDone_ { 0 };
+    std::atomic<std::uint32_t> checked_ { 0 };
+    std::thread thread_;
 };
 
 // The entries of a journal in the order of their first move, and the entry of each move.
@@ -508,87 +770,197 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     // Entries whose move back found their name held, to be tried again in the next pass.
     std::vector<bool> blocked(entries.list.size(), false);
     std::vector<bool> retry;
-    for (int pass = 0;; ++pass) {
-        bool anyMoved = false;
-        bool anyBlocked = false;
+    bool anyMoved = false;
+    bool anyBlocked = false;
+    // Carries move k, looking at its names now.
+    const auto carryMove = [&](size_t k) {
+        current = k;
+        const journal::Move& m = j.moves[k];
+        const std::uint32_t which = entries.ofMove[k];
+        const JournalEntry& e = entries.list[which];
+        const QByteArrayView start = forward ? m.from : m.to;
+        const QByteArrayView end = forward ? m.to : m.from;
+        // Where the move starts and where it ends, each looked at once; a kill between the
+        // two steps of a fallback move leaves the entry under both names (link, then
+        // unlink: the name it leaves goes; a file system that ignores case gives one entry
+        // of one link for both spellings) or an empty claim at the end (it goes).
+        int error = -1;
+        journal::Identity identity; // of what was moved, as it was looked at before
+        // A resume looks first where the entry most likely is: at the end of a move that the
+        // interrupted run recorded, at the start of the others. An entry found at the start
+        // under its only link, and under a name that is not the end's in another case, is
+        // not at the end too: it is moved at once, and the end is looked at only if its
+        // name is taken.
+        const bool noted = isRecorded(m);
+        const bool startFirst = forward && !noted && !m.claim;
+        Found atStart = startFirst ? places.look(start) : Found {};
+        const bool onlyAtStart = startFirst && places.at(e, start, atStart) == Seen::Here
+            && atStart.links < 2 && !sameButForCase(start, end);
+        const Found atEnd = forward && !onlyAtStart ? places.look(end) : Found {};
+        if (forward && !onlyAtStart && places.at(e, end, atEnd) == Seen::Here) {
+            if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
+                ::unlinkat(folder.fd(), start.data(), 0);
+            // Moved by the interrupted run after its last record: noted now.
+            if (!noted)
+                writer.noteIdentity(k, atEnd.identity);
+            arrived[k] = true;
+        } else if ((startFirst || (atStart = places.look(start), true))
+            && places.at(e, start, atStart) == Seen::Here) {
+            const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
+            const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
+            if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
+                ::unlinkat(folder.fd(), start.data(), 0);
+                error = 0;
+            } else {
+                clearClaim(places, j, m, e, end, atOther);
+                identity = atStart.identity;
+                error = mover.move(start.data(), end.data(), [&] { return j.caseTemporary(k); });
+                if (error == EEXIST && onlyAtStart && places.isAt(e, end)) {
+                    error = -1; // one entry under both spellings: it has its name
+                    arrived[k] = true;
+                    writer.noteIdentity(k, atStart.identity);
+                }
+            }
+        } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
+            error = mover.moveNoReplace(temporary.constData(), end.data());
+            // A resume that cannot complete a case-only rename puts the old name back.
+            if (forward && error != 0)
+                mover.moveNoReplace(temporary.constData(), m.from.data());
+        } else if (m.claim && !forward && places.isAt(e, end)) {
+            // An undo of a move that was cut short after its claim: the entry never left.
+            clearClaim(places, j, m, e, start, atStart);
+        }
+        if (error >= 0)
+            errors[k] = error;
+        if (error == 0) {
+            moved[k] = true;
+            arrived[k] = true;
+            anyMoved = true;
+            // A resume records the identity of what it moved, as an apply does: the entry
+            // was just found at the name it left.
+            if (forward && (identity.type || identity.hasBirth))
+                writer.noteIdentity(k, identity);
+        } else if (error == EEXIST && !forward) {
+            blocked[which] = true;
+            anyBlocked = true;
+        }
+    };
+
+    // A large batch looks at the names that no other move touches on a thread of its own: before
+    // each move, where it starts (ahead), and after, what it left (a check); for a resume, each
+    // move that the interrupted run recorded is looked at where it ended, in time that the moves
+    // leave over (later). A move whose look ahead finds anything but its entry alone, under one
+    // name, is carried as the others are.
+    constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    std::vector<std::uint32_t> lookedAt;
+    std::optional<Lookout> lookout;
+    if (j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
+        && !foldsCase(folder.fd())) {
+        const SoleNames sole(j.moves.size(), [&](size_t k) {
+            return std::pair { j.moves[k].from, j.moves[k].to };
+        });
+        std::vector<Lookout::Ahead> ahead;
+        std::vector<const char*> later;
+        lookedAt.assign(j.moves.size(), kNone);
         for (size_t done = 0; done < j.moves.size(); ++done) {
             const size_t k = forward ? done : j.moves.size() - 1 - done;
-            current = k;
             const journal::Move& m = j.moves[k];
-            const std::uint32_t which = entries.ofMove[k];
-            if (pass > 0 && !retry[which])
+            if (!sole.sole(k) || m.claim)
                 continue;
-            const JournalEntry& e = entries.list[which];
-            const QByteArrayView start = forward ? m.from : m.to;
-            const QByteArrayView end = forward ? m.to : m.from;
-            // Where the move starts and where it ends, each looked at once; a kill between the
-            // two steps of a fallback move leaves the entry under both names (link, then
-            // unlink: the name it leaves goes; a file system that ignores case gives one entry
-            // of one link for both spellings) or an empty claim at the end (it goes).
-            int error = -1;
-            journal::Identity identity; // of what was moved, as it was looked at before
-            // A resume looks first where the entry most likely is: at the end of a move that the
-            // interrupted run recorded, at the start of the others. An entry found at the start
-            // under its only link, and under a name that is not the end's in another case, is
-            // not at the end too: it is moved at once, and the end is looked at only if its
-            // name is taken.
-            const bool noted = isRecorded(m);
-            const bool startFirst = forward && !noted && !m.claim;
-            Found atStart = startFirst ? places.look(start) : Found {};
-            const bool onlyAtStart = startFirst && places.at(e, start, atStart) == Seen::Here
-                && atStart.links < 2 && !sameButForCase(start, end);
-            const Found atEnd = forward && !onlyAtStart ? places.look(end) : Found {};
-            if (forward && !onlyAtStart && places.at(e, end, atEnd) == Seen::Here) {
-                if (atEnd.links >= 2 && !sameButForCase(start, end) && places.isAt(e, start))
-                    ::unlinkat(folder.fd(), start.data(), 0);
-                // Moved by the interrupted run after its last record: noted now.
-                if (!noted)
-                    writer.noteIdentity(k, atEnd.identity);
-                arrived[k] = true;
-            } else if ((startFirst || (atStart = places.look(start), true))
-                && places.at(e, start, atStart) == Seen::Here) {
-                const bool twoLinks = atStart.links >= 2 && !sameButForCase(start, end);
-                const Found atOther = !forward && (twoLinks || m.claim) ? places.look(end) : atEnd;
-                if (twoLinks && places.at(e, end, atOther) == Seen::Here) {
-                    ::unlinkat(folder.fd(), start.data(), 0);
-                    error = 0;
-                } else {
-                    clearClaim(places, j, m, e, end, atOther);
-                    identity = atStart.identity;
-                    error
-                        = mover.move(start.data(), end.data(), [&] { return j.caseTemporary(k); });
-                    if (error == EEXIST && onlyAtStart && places.isAt(e, end)) {
-                        error = -1; // one entry under both spellings: it has its name
-                        arrived[k] = true;
-                        writer.noteIdentity(k, atStart.identity);
-                    }
-                }
-            } else if (const QByteArray temporary = j.caseTemporary(k); places.isAt(e, temporary)) {
-                error = mover.moveNoReplace(temporary.constData(), end.data());
-                // A resume that cannot complete a case-only rename puts the old name back.
-                if (forward && error != 0)
-                    mover.moveNoReplace(temporary.constData(), m.from.data());
-            } else if (m.claim && !forward && places.isAt(e, end)) {
-                // An undo of a move that was cut short after its claim: the entry never left.
-                clearClaim(places, j, m, e, start, atStart);
+            // A resume looks for a move not recorded where it ends too, if it has left its start.
+            if (forward && isRecorded(m)) {
+                lookedAt[k] = std::uint32_t(later.size());
+                later.push_back(m.to.data());
+            } else {
+                lookedAt[k] = std::uint32_t(ahead.size());
+                ahead.push_back(forward ? Lookout::Ahead { m.from.data(), m.to.data() }
+                                        : Lookout::Ahead { m.to.data(), nullptr });
             }
-            if (error >= 0)
-                errors[k] = error;
-            if (error == 0) {
-                moved[k] = true;
-                arrived[k] = true;
-                anyMoved = true;
-                // A resume records the identity of what it moved, as an apply does: the entry
-                // was just found at the name it left.
-                if (forward && (identity.type || identity.hasBirth))
-                    writer.noteIdentity(k, identity);
-            } else if (error == EEXIST && !forward) {
-                blocked[which] = true;
-                anyBlocked = true;
+        }
+        lookout.emplace(folder.fd(), std::move(ahead), std::move(later), j.moves.size());
+    }
+    // Carries move k on its look ahead; false when the move is to be carried as the others.
+    const auto carryAhead = [&](size_t k, const Lookout::Looks& looks) {
+        const journal::Move& m = j.moves[k];
+        const std::uint32_t which = entries.ofMove[k];
+        const JournalEntry& e = entries.list[which];
+        const QByteArrayView start = forward ? m.from : m.to;
+        const QByteArrayView end = forward ? m.to : m.from;
+        const Found& f = looks.atName;
+        if (forward && !f.present && places.at(e, end, looks.otherwise) == Seen::Here) {
+            arrived[k] = true; // moved by the interrupted run after its last record: noted now
+            writer.noteIdentity(k, looks.otherwise.identity);
+            return true;
+        }
+        if (places.at(e, start, f) != Seen::Here || f.links >= 2 || sameButForCase(start, end))
+            return false;
+        current = k;
+        const int error = mover.move(start.data(), end.data(), [&] { return j.caseTemporary(k); });
+        if (error == EEXIST && forward && places.isAt(e, end)) {
+            arrived[k] = true; // one entry under both spellings: it has its name
+            writer.noteIdentity(k, f.identity);
+            return true;
+        }
+        errors[k] = error;
+        if (error == 0) {
+            moved[k] = true;
+            arrived[k] = true;
+            anyMoved = true;
+            lookout->check(k, end.data());
+        } else if (error == EEXIST && !forward) {
+            blocked[which] = true;
+            anyBlocked = true;
+        }
+        return true;
+    };
+    // What a move made on a look ahead left at its end: the entry, whose identity a resume notes
+    // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
+    const auto checked = [&](size_t k, const Found& f) {
+        const journal::Move& m = j.moves[k];
+        if (!f.present || f.mountRoot || (f.inode == m.inode && f.device == m.device)) {
+            if (forward && f.present)
+                writer.noteIdentity(k, f.identity);
+            return;
+        }
+        const QByteArrayView start = forward ? m.from : m.to;
+        const QByteArrayView end = forward ? m.to : m.from;
+        mover.moveNoReplace(end.data(), start.data());
+        moved[k] = false;
+        arrived[k] = false;
+        errors[k] = EEXIST;
+    };
+
+    std::vector<size_t> recorded; // moves of a resume whose look is taken later
+    for (int pass = 0;; ++pass) {
+        anyMoved = false;
+        anyBlocked = false;
+        for (size_t done = 0; done < j.moves.size(); ++done) {
+            const size_t k = forward ? done : j.moves.size() - 1 - done;
+            if (pass > 0 && !retry[entries.ofMove[k]])
+                continue;
+            if (pass > 0 || lookedAt.empty() || lookedAt[k] == kNone) {
+                carryMove(k);
+            } else if (forward && isRecorded(j.moves[k])) {
+                recorded.push_back(k);
+            } else {
+                if ((done & 63) == 0)
+                    lookout->taken(checked);
+                if (!carryAhead(k, lookout->ahead(lookedAt[k])))
+                    carryMove(k);
             }
             if (pass == 0)
                 progress.moved(done);
         }
+        for (const size_t k : std::exchange(recorded, {})) {
+            const journal::Move& m = j.moves[k];
+            const Found& f = lookout->later(lookedAt[k]);
+            if (places.at(entries.list[entries.ofMove[k]], m.to, f) == Seen::Here && f.links < 2)
+                arrived[k] = true;
+            else
+                carryMove(k);
+        }
+        if (lookout)
+            lookout->taken(checked, true);
         if (forward || !anyBlocked || !anyMoved)
             break;
         retry = std::exchange(blocked, std::vector<bool>(entries.list.size(), false));
@@ -726,7 +1098,41 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // old name meanwhile, and that one is moved back at once. The same look gives the
         // identity that resume and undo will know the entry by.
         const bool checkMoves = numbersFollowEntries(in.folder.fd());
-        bool movedSomething = false;
+        // The moves that stand: made, and not taken back as a stranger's.
+        size_t standing = 0;
+        // Whether what move k left at its new name, as `f` shows it, is a stranger: then it goes
+        // back to where it was, and the pair is not carried out. Otherwise its identity is noted.
+        const auto stranger = [&](size_t k, const Found& f) {
+            if (!f.present || f.mountRoot
+                || (f.inode == moves[k].inode && f.device == moves[k].device)) {
+                if (f.present)
+                    writer.noteIdentity(k, f.identity);
+                return false;
+            }
+            const bool back = mover.moveNoReplace(moves[k].to.data(), moves[k].from.data()) == 0;
+            Result& r = results[plan.steps[k].pair];
+            r.result = PairOutcome::Result::Failed;
+            r.error = EEXIST;
+            r.skip = SkipReason::None;
+            r.reason = back
+                ? Text::tr("another entry had taken the place of the listed one; it was "
+                           "moved back")
+                : Text::tr("another entry had taken the place of the listed one and "
+                           "was renamed; it could not be moved back");
+            return true;
+        };
+        // A large batch checks the moves whose names no other move touches on a thread of its
+        // own, a little after each move; the others, and a small batch's, are checked at once.
+        std::optional<SoleNames> sole;
+        std::optional<Lookout> lookout;
+        if (checkMoves && moves.size() >= kLookoutFrom && !foldsCase(in.folder.fd())) {
+            sole.emplace(moves.size(), [&](size_t k) {
+                return std::pair { moves[k].from, moves[k].to };
+            });
+            lookout.emplace(in.folder.fd(), std::vector<Lookout::Ahead> {},
+                std::vector<const char*> {}, moves.size());
+        }
+        const auto checked = [&](size_t k, const Found& f) { standing -= stranger(k, f); };
         Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
         for (size_t k = 0; k < moves.size(); ++k) {
@@ -735,40 +1141,31 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             Result& r = results[s.pair];
             const char* from = moves[k].from.data();
             const char* to = moves[k].to.data();
+            if (lookout && (k & 63) == 0)
+                lookout->taken(checked);
             if (s.fromTemporary >= 0 && !atTemporary[s.pair]) {
                 progress.moved(k); // its move to the temporary name failed: it stayed
                 continue;
             }
             int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
             if (error == 0 && checkMoves) {
-                const Found f = look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC);
-                if (f.present && (f.inode != moves[k].inode || f.device != moves[k].device)
-                    && !f.mountRoot) {
-                    // A stranger: back to where it was, and the pair is not carried out.
-                    const bool back = mover.moveNoReplace(to, from) == 0;
-                    r.result = PairOutcome::Result::Failed;
-                    r.error = EEXIST;
-                    r.skip = SkipReason::None;
-                    r.reason = back
-                        ? Text::tr("another entry had taken the place of the listed one; it was "
-                                   "moved back")
-                        : Text::tr("another entry had taken the place of the listed one and was "
-                                   "renamed; it could not be moved back");
+                if (lookout && sole->sole(k)) {
+                    lookout->check(k, to);
+                } else if (stranger(
+                               k, look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC))) {
                     progress.moved(k);
                     continue;
                 }
-                if (f.present)
-                    writer.noteIdentity(k, f.identity);
             }
             if (error == 0 && s.toTemporary >= 0) {
                 atTemporary[s.pair] = true;
-                movedSomething = true;
+                ++standing;
                 progress.moved(k);
                 continue; // the outcome is that of its move from the temporary name
             }
             if (error == 0) {
                 r = Result {};
-                movedSomething = true;
+                ++standing;
             } else {
                 r.result = PairOutcome::Result::Failed;
                 r.error = error;
@@ -789,6 +1186,9 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             }
             progress.moved(k);
         }
+        if (lookout)
+            lookout->taken(checked, true);
+        const bool movedSomething = standing > 0;
         // Not synced: waiting for it would wait for the file system to commit every move of the
         // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
         // then finds every entry at its new name. An entry left under a hidden name keeps the

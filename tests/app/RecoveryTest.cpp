@@ -253,6 +253,62 @@ TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
     EXPECT_THAT(state(), ElementsAre("a:a", "b:stranger"));
 }
 
+// A large batch looks at its entries on a thread of its own, a little before and after each
+// move: an apply killed part-way is resumed, and a stranger put in place of an entry while an
+// undo or an apply runs is still found and moved back, whenever the look was taken.
+TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
+{
+    const auto fill = [this] {
+        QByteArray list;
+        for (int n = 0; n < 300; ++n) {
+            const QByteArray number = QByteArray::number(n).rightJustified(3, '0');
+            entries({ "e" + number });
+            list += "n" + number + '\n';
+        }
+        names(list);
+    };
+    const QByteArray f = folder() + '/';
+    // After the first move, the entry at `name` is moved away and a stranger put there.
+    const auto strangerAt = [&](const QByteArray& name) {
+        vuvavir::BatchObserver observer;
+        observer.afterMove = [&f, this, name](size_t k) {
+            if (k != 0)
+                return;
+            ::rename((f + name).constData(), root.path("away").constData());
+            testsupport::writeFile(f + name, "stranger");
+        };
+        return observer;
+    };
+    fill();
+    killedApply({}, 150);
+    expectAllDone(vuvavir::resumeBatch(folder()));
+    EXPECT_EQ(listNames(folder()).size(), 300u);
+    EXPECT_EQ(testsupport::readFile(f + "n299"), "e299");
+
+    // The undo moves the last entry back first; the stranger at n150 stays.
+    const BatchReport back = vuvavir::undoBatch(folder(), strangerAt("n150"));
+    EXPECT_EQ(back.status, Status::Skipped);
+    EXPECT_EQ(back.done, 299u);
+    ASSERT_EQ(back.skipped.size(), 1u);
+    EXPECT_EQ(back.skipped[0].oldBytes, "n150");
+    EXPECT_EQ(testsupport::readFile(f + "n150"), "stranger");
+    EXPECT_NE(::access((f + "e150").constData(), F_OK), 0);
+    EXPECT_EQ(testsupport::readFile(f + "e149"), "e149");
+
+    clear();
+    ::unlink(root.path("away").constData());
+    fill();
+    const BatchReport r
+        = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, strangerAt("e001"));
+    EXPECT_EQ(r.status, Status::Skipped);
+    EXPECT_EQ(r.done, 299u);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].oldBytes, "e001");
+    EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("moved back"));
+    EXPECT_EQ(testsupport::readFile(f + "e001"), "stranger");
+    EXPECT_NE(::access((f + "n001").constData(), F_OK), 0);
+}
+
 // A journal is outside input: a damaged or forged one, or one that is no file, is refused with a
 // line that names it and the way out; once it is moved away, apply works again.
 TEST_F(RecoveryTest, AJournalThatCannotBeTrustedIsRefusedWithItsWayOut)
