@@ -83,11 +83,16 @@ int hexDigit(char c)
     return -1;
 }
 
-// The line without its checksum; absent when the checksum does not match.
-std::optional<QByteArrayView> checked(QByteArrayView line, int version)
+// What a line of the second format holds before its checksum, or nothing if it is too short.
+QByteArrayView contentOf(QByteArrayView line)
 {
-    if (version < 2)
-        return line;
+    return line.size() < 9 ? QByteArrayView() : line.first(line.size() - 9);
+}
+
+// The line without its checksum, given the checksum of its content; absent when the checksum
+// written does not match.
+std::optional<QByteArrayView> checkedAgainst(QByteArrayView line, std::uint32_t contentSum)
+{
     const qsizetype size = line.size();
     if (size < 9 || line[size - 9] != ' ')
         return std::nullopt;
@@ -98,10 +103,39 @@ std::optional<QByteArrayView> checked(QByteArrayView line, int version)
             return std::nullopt;
         sum = sum << 4 | std::uint32_t(digit);
     }
-    const QByteArrayView content = line.first(size - 9);
-    if (sum != checksum(content))
+    if (sum != contentSum)
         return std::nullopt;
-    return content;
+    return line.first(size - 9);
+}
+
+// The line without its checksum; absent when the checksum does not match.
+std::optional<QByteArrayView> checked(QByteArrayView line, int version)
+{
+    if (version < 2)
+        return line;
+    return checkedAgainst(line, checksum(contentOf(line)));
+}
+
+// The checksums of up to four lines' contents. The hash of one line waits on each of its
+// multiplications; four lines hashed in step keep the processor busy meanwhile.
+std::array<std::uint32_t, 4> checksumsOf(const std::array<QByteArrayView, 4>& contents, size_t n)
+{
+    std::array<std::uint32_t, 4> h;
+    h.fill(2166136261u);
+    qsizetype common = n ? contents[0].size() : 0;
+    for (size_t i = 1; i < n; ++i)
+        common = std::min(common, contents[i].size());
+    if (n == 4) {
+        for (qsizetype at = 0; at < common; ++at)
+            for (size_t i = 0; i < 4; ++i)
+                h[i] = (h[i] ^ std::uint8_t(contents[i][at])) * 16777619u;
+    } else {
+        common = 0;
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (qsizetype at = common; at < contents[i].size(); ++at)
+            h[i] = (h[i] ^ std::uint8_t(contents[i][at])) * 16777619u;
+    return h;
 }
 
 // Writes the escaped bytes at `out`, which has room for three times as many; gives the end.
@@ -475,14 +509,15 @@ std::optional<Journal> parse(
     char* const base = bytes.data();
     Lines lines(bytes);
     QByteArrayView raw;
-    auto damaged = [&](Problem::Damage what) -> std::optional<Journal> {
+    auto damagedAt = [&](Problem::Damage what, int line) -> std::optional<Journal> {
         if (problem) {
             *problem = failure(Problem::Kind::Damaged);
             problem->damage = what;
-            problem->line = size_t(lines.number());
+            problem->line = size_t(line);
         }
         return std::nullopt;
     };
+    auto damaged = [&](Problem::Damage what) { return damagedAt(what, lines.number()); };
     if (!lines.next(raw) || (j.version = versionOf(raw)) == 0)
         return damaged(Problem::Damage::NotJournal);
     // One checked line of the head, split into `N` fields whose first is `key`.
@@ -522,25 +557,48 @@ std::optional<Journal> parse(
     if (headOnly)
         return j;
     j.moves.resize(count);
-    for (Move& m : j.moves) {
+    // The lines of the moves are read and their checksums worked out four at a time; a damage is
+    // still told at the first line that has it.
+    std::array<QByteArrayView, 4> raws;
+    std::array<std::uint32_t, 4> sums {};
+    size_t got = 0;
+    size_t batched = 0; // the move of raws[0]
+    int firstLine = 0;
+    for (size_t k = 0; k < count; ++k) {
+        Move& m = j.moves[k];
+        if (k == batched + got) {
+            batched = k;
+            firstLine = lines.number() + 1;
+            got = 0;
+            while (got < std::min<size_t>(4, count - k) && lines.next(raws[got]))
+                ++got;
+            if (j.version >= 2) {
+                std::array<QByteArrayView, 4> contents;
+                for (size_t i = 0; i < got; ++i)
+                    contents[i] = contentOf(raws[i]);
+                sums = checksumsOf(contents, got);
+            }
+        }
+        const size_t at = k - batched;
         std::array<QByteArrayView, 4> s;
-        if (!lines.next(raw))
+        if (at >= got)
             return damaged(Problem::Damage::EndsWithinMoves);
-        const auto line = checked(raw, j.version);
+        const auto line = j.version >= 2 ? checkedAgainst(raws[at], sums[at])
+                                         : std::optional<QByteArrayView>(raws[at]);
         if (!line)
-            return damaged(Problem::Damage::Checksum);
+            return damagedAt(Problem::Damage::Checksum, firstLine + int(at));
         if (!fields(*line, s) || s[0] != "s")
-            return damaged(Problem::Damage::NotMove);
+            return damagedAt(Problem::Damage::NotMove, firstLine + int(at));
         const qsizetype colon = s[1].indexOf(':');
         m.device = j.folderDevice;
         if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
             || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
-            return damaged(Problem::Damage::MoveInode);
+            return damagedAt(Problem::Damage::MoveInode, firstLine + int(at));
         // Each name is followed by a separator within the line: the NUL byte takes its place.
         const auto from = decodeNameAt(base + (s[2].data() - base), s[2].size());
         const auto to = decodeNameAt(base + (s[3].data() - base), s[3].size());
         if (!from || !to)
-            return damaged(Problem::Damage::MoveName);
+            return damagedAt(Problem::Damage::MoveName, firstLine + int(at));
         m.from = *from;
         m.to = *to;
     }

@@ -405,6 +405,8 @@ TEST_F(RecoveryTest, TheReaderSaysWhereAndHowAJournalIsDamaged)
         { "a flipped byte in a move", 8,
             lines[7].left(4) + char(lines[7][4] ^ 0x04) + lines[7].mid(5), false, Damage::Checksum,
             8, Kind::None },
+        { "a move line of another kind after a sound one", 9, sealed("t 1 b y").chopped(1), false,
+            Damage::NotMove, 9, Kind::None },
         { "an options line of another kind", 6, sealed("frobs literal=0 reorder=0").chopped(1),
             false, Damage::OptionsLine, 6, Kind::None },
         { "a line of no known kind", 13, sealed("wobble 1").chopped(1), true, Damage::UnknownLine,
