@@ -22,8 +22,10 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -281,100 +283,126 @@ bool foldsCase(int dirfd)
 // it saves.
 constexpr size_t kLookoutFrom = 128;
 
-// Names that no other move of a batch touches, as a file system that ignores case in ASCII letters
-// would see them: what is at such a name can change only by its own move, or from outside.
-class SoleNames {
-public:
-    // `count` moves, of which `names(k)` gives the two names (NUL-terminated views).
-    template <class Names>
-    SoleNames(size_t count, Names names)
-        : sole_(count, true)
-    {
-        while ((size_t(1) << bits_) < 4 * count)
-            ++bits_;
-        table_.assign(size_t(1) << bits_, Slot {});
-        for (size_t k = 0; k < count; ++k) {
-            const auto [from, to] = names(k);
-            note(from, std::uint32_t(k));
-            note(to, std::uint32_t(k));
+// Eight bytes of a name from `p` on (up to `n` of them, the rest zero), with ASCII capitals made
+// small.
+std::uint64_t foldedWord(const char* p, size_t n)
+{
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, std::min<size_t>(n, 8));
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low = w & (0x7F * ones);
+    const std::uint64_t atLeastA = low + (0x80 - 'A') * ones;
+    const std::uint64_t beyondZ = low + (0x80 - 'Z' - 1) * ones;
+    const std::uint64_t capital = (atLeastA ^ beyondZ) & ~w & (0x80 * ones);
+    return w | capital >> 2;
+}
+
+std::uint64_t foldedHash(QByteArrayView name)
+{
+    std::uint64_t h = std::uint64_t(name.size()) * 0x9E3779B97F4A7C15ULL;
+    for (qsizetype i = 0; i < name.size(); i += 8)
+        h = (h ^ foldedWord(name.data() + i, size_t(name.size() - i))) * 0xFF51AFD7ED558CCDULL;
+    return h ^ h >> 29;
+}
+
+bool sameFolded(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); i += 8)
+        if (foldedWord(a.data() + i, size_t(a.size() - i))
+            != foldedWord(b.data() + i, size_t(b.size() - i)))
+            return false;
+    return true;
+}
+
+// Which of `count` moves have names that no other move has, as a file system that ignores case
+// in ASCII letters would see them too: what is at such a name changes only by its own move, or
+// from outside. `names(k)` gives the two names of move k.
+template <class Names>
+std::vector<bool> soleMoves(size_t count, Names names)
+{
+    std::vector<bool> sole(count, true);
+    int bits = 4;
+    while ((size_t(1) << bits) < 3 * count)
+        ++bits;
+    // A name's use is 2k + 1 for the start of move k, 2k + 2 for its end; 0 marks a free slot.
+    struct Slot {
+        std::uint32_t use = 0;
+        std::uint32_t hash = 0;
+    };
+    std::vector<Slot> table(size_t(1) << bits);
+    const size_t mask = table.size() - 1;
+    const auto nameOf = [&](std::uint32_t use) {
+        const auto [from, to] = names(size_t(use - 1) / 2);
+        return use % 2 ? from : to;
+    };
+    for (size_t k = 0; k < count; ++k) {
+        const auto [from, to] = names(k);
+        for (const std::uint32_t use : { std::uint32_t(2 * k + 1), std::uint32_t(2 * k + 2) }) {
+            const QByteArrayView name = use % 2 ? from : to;
+            const std::uint64_t hash = foldedHash(name);
+            for (size_t at = size_t(hash >> (64 - bits));; at = (at + 1) & mask) {
+                Slot& s = table[at];
+                if (s.use == 0) {
+                    s = { use, std::uint32_t(hash) };
+                    break;
+                }
+                if (s.hash == std::uint32_t(hash) && sameFolded(nameOf(s.use), name)) {
+                    sole[size_t(s.use - 1) / 2] = false;
+                    sole[k] = false;
+                    break;
+                }
+            }
         }
     }
+    return sole;
+}
 
-    bool sole(size_t k) const { return sole_[k]; }
+// Lets one thread sleep until another has done what it waits for, at the cost of a system call
+// only when it sleeps. The side that does something stores it (sequentially consistent) and then
+// rings; the sleeper marks itself sleeping before it looks at what it waits for, so that one of
+// the two always sees the other.
+class Doorbell {
+public:
+    void ring()
+    {
+        if (sleeping_.load(std::memory_order_seq_cst)) {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            woken_.notify_one();
+        }
+    }
+    template <class Done>
+    void sleepUntil(Done done)
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        woken_.wait(hold, done);
+        sleeping_.store(false, std::memory_order_relaxed);
+    }
 
 private:
-    struct Slot {
-        QByteArrayView name;
-        std::uint64_t hash = 0;
-        std::uint32_t move = 0; // of its first use
-        bool used = false;
-    };
-
-    // Eight bytes of `p` (up to `n` of them, the rest zero) with ASCII capitals made small.
-    static std::uint64_t folded(const char* p, size_t n)
-    {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, std::min<size_t>(n, 8));
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        const std::uint64_t low = w & (0x7F * ones);
-        const std::uint64_t atLeastA = low + (0x80 - 'A') * ones;
-        const std::uint64_t beyondZ = low + (0x80 - 'Z' - 1) * ones;
-        const std::uint64_t capital = (atLeastA ^ beyondZ) & ~w & (0x80 * ones);
-        return w | capital >> 2;
-    }
-    static std::uint64_t hashOf(QByteArrayView name)
-    {
-        std::uint64_t h = std::uint64_t(name.size()) * 0x9E3779B97F4A7C15ULL;
-        for (qsizetype i = 0; i < name.size(); i += 8)
-            h = (h ^ folded(name.data() + i, size_t(name.size() - i))) * 0xFF51AFD7ED558CCDULL;
-        return h ^ h >> 29;
-    }
-    static bool same(QByteArrayView a, QByteArrayView b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); i += 8)
-            if (folded(a.data() + i, size_t(a.size() - i))
-                != folded(b.data() + i, size_t(b.size() - i)))
-                return false;
-        return true;
-    }
-    void note(QByteArrayView name, std::uint32_t move)
-    {
-        const std::uint64_t hash = hashOf(name);
-        const size_t mask = table_.size() - 1;
-        for (size_t at = size_t(hash >> (64 - bits_));; at = (at + 1) & mask) {
-            Slot& s = table_[at];
-            if (!s.used) {
-                s = { name, hash, move, true };
-                return;
-            }
-            if (s.hash == hash && same(s.name, name)) {
-                sole_[s.move] = false;
-                sole_[move] = false;
-                return;
-            }
-        }
-    }
-
-    int bits_ = 4;
-    std::vector<Slot> table_;
-    std::vector<bool> sole_;
+    std::atomic<bool> sleeping_ { false };
+    std::mutex mutex_;
+    std::condition_variable woken_;
 };
 
 // Looks at names of the folder on a thread of its own, so that the thread making the moves makes
-// nothing but moves. It is given only sole names (above), so that what it sees does not depend
-// on when it looks:
+// nothing but moves. It is given only the names of sole moves (above), so that what it sees does
+// not depend on when it looks:
 // - looks ahead, listed before the moves start: what is at the name a move starts from (and, if
 //   nothing is, at a second name given with it), each taken at most kAhead looks before the move
 //   asks for it, so that a look is never much older than the move it leads to (each such move is
 //   checked after it, below);
 // - looks later, listed before too: entries that earlier moves put in place, taken in time that
-//   the moves leave over, and asked for once the moves are made;
-// - checks, asked for after a move: what the move left at its new name.
+//   the moves leave over and handed over as they come;
+// - checks, asked for after a move: what the move left at its new name, handed over as they come.
+// What is not yet handed over waits in rings of kRing answers. The moving thread wakes the
+// lookout once every 64 requests, or when it waits for an answer.
 class Lookout {
 public:
-    static constexpr size_t kAhead = 1024;
+    static constexpr std::uint32_t kAhead = 1024;
+    static constexpr std::uint32_t kRing = 4096;
 
     struct Ahead {
         const char* name;
@@ -384,68 +412,87 @@ public:
         Found atName;
         Found otherwise;
     };
+    struct Later {
+        size_t move;
+        const char* name;
+    };
 
-    Lookout(int dirfd, std::vector<Ahead> ahead, std::vector<const char*> later, size_t checks)
+    Lookout(int dirfd, std::vector<Ahead> ahead, std::vector<Later> later)
         : dirfd_(dirfd)
         , aheadNames_(std::move(ahead))
         , laterNames_(std::move(later))
-        , aheadFound_(aheadNames_.size())
-        , laterFound_(laterNames_.size())
-        , checks_(checks)
+        , aheadFound_(std::min<size_t>(kAhead, aheadNames_.size()))
+        , laterFound_(std::min<size_t>(kRing, laterNames_.size()))
+        , checks_(kRing)
         , thread_([this] { run(); })
     {
     }
     ~Lookout()
     {
-        state_.fetch_or(kClosed, std::memory_order_release);
-        wake();
+        closed_.store(true, std::memory_order_seq_cst);
+        toLookout_.ring();
         thread_.join();
     }
     Lookout(const Lookout&) = delete;
     Lookout& operator=(const Lookout&) = delete;
 
-    // The look ahead at the i-th name listed: asked for in the order listed.
+    // The look ahead at the i-th name listed, asked for in the order listed.
     const Looks& ahead(size_t i)
     {
-        consumed_.store(std::uint32_t(i + 1), std::memory_order_release);
-        if ((i & 63) == 0)
-            wake();
-        waitFor(aheadDone_, i);
-        return aheadFound_[i];
+        const auto n = std::uint32_t(i);
+        consumed_.store(n + 1, std::memory_order_seq_cst);
+        if ((n & 63) == 0)
+            toLookout_.ring();
+        waitFor(aheadDone_, n);
+        return aheadFound_[n % kAhead];
     }
-    // The look later at the i-th name listed.
-    const Found& later(size_t i)
-    {
-        waitFor(laterDone_, i);
-        return laterFound_[i];
-    }
-    // Asks for a look at `name` after move k: given to `taken` below.
-    void check(size_t k, const char* name)
+    // Asks for a look at `name` after move k; `onChecked` takes answers if the ring is full.
+    template <class F>
+    void check(size_t k, const char* name, F&& onChecked)
     {
         const std::uint32_t n = asked_.load(std::memory_order_relaxed);
-        checks_[n] = { k, name, {} };
-        asked_.store(n + 1, std::memory_order_release);
+        if (n - checksTaken_ == kRing) {
+            waitFor(checked_, checksTaken_);
+            takeChecks(onChecked);
+        }
+        checks_[n % kRing] = { k, name, {} };
+        asked_.store(n + 1, std::memory_order_seq_cst);
         if ((n & 63) == 63)
-            wake();
+            toLookout_.ring();
     }
     // Calls f(k, found) for each check answered since the last call, in the order asked; with
-    // `all`, waits for every one asked.
+    // `all`, for every one asked.
     template <class F>
-    void taken(F&& f, bool all = false)
+    void takeChecks(F&& f, bool all = false)
     {
         const std::uint32_t asked = asked_.load(std::memory_order_relaxed);
-        if (all && taken_ < asked) {
-            wake();
+        if (all && checksTaken_ < asked)
             waitFor(checked_, asked - 1);
+        for (const std::uint32_t done = checked_.done.load(std::memory_order_acquire);
+             checksTaken_ < done; ++checksTaken_)
+            f(checks_[checksTaken_ % kRing].move, checks_[checksTaken_ % kRing].found);
+    }
+    // Calls f(k, found) for each look later taken since the last call, in the order listed; with
+    // `all`, for every one listed.
+    template <class F>
+    void takeLater(F&& f, bool all = false)
+    {
+        const auto total = std::uint32_t(laterNames_.size());
+        std::uint32_t taken = laterTaken_.load(std::memory_order_relaxed);
+        while (taken < total) {
+            if (all)
+                waitFor(laterDone_, std::min(total, taken + kRing) - 1);
+            const std::uint32_t done = laterDone_.done.load(std::memory_order_acquire);
+            if (done == taken)
+                return;
+            for (; taken < done; ++taken)
+                f(laterNames_[taken].move, laterFound_[taken % kRing]);
+            laterTaken_.store(taken, std::memory_order_seq_cst);
+            toLookout_.ring();
         }
-        const std::uint32_t done = checked_.load(std::memory_order_acquire);
-        for (; taken_ < done; ++taken_)
-            f(checks_[taken_].move, checks_[taken_].found);
     }
 
 private:
-    static constexpr std::uint32_t kClosed = 1U << 31;
-
     struct Check {
         size_t move;
         const char* name;
@@ -457,71 +504,98 @@ private:
     {
         return look(dirfd_, name, kLookFields, flags);
     }
-    void wake()
+    // An answered count, and the count that the moving thread sleeps until it is reached: the
+    // lookout wakes it then, not at each answer before.
+    struct Count {
+        std::atomic<std::uint32_t> done { 0 };
+        std::atomic<std::uint32_t> wanted { 0 };
+    };
+
+    // Waits until `count` is beyond i: a while on the processor, as a busy lookout answers within
+    // microseconds, then asleep.
+    void waitFor(Count& count, std::uint32_t i)
     {
-        state_.fetch_add(1, std::memory_order_release);
-        state_.notify_one();
+        const std::atomic<std::uint32_t>& done = count.done;
+        if (done.load(std::memory_order_acquire) > i)
+            return;
+        toLookout_.ring();
+        for (int spin = 0; spin < 4096; ++spin) {
+            if (done.load(std::memory_order_acquire) > i)
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        count.wanted.store(i + 1, std::memory_order_seq_cst);
+        toMover_.sleepUntil([&] { return done.load(std::memory_order_seq_cst) > i; });
     }
-    static void waitFor(std::atomic<std::uint32_t>& done, size_t i)
+    void publish(Count& count, std::uint32_t n)
     {
-        for (std::uint32_t d = done.load(std::memory_order_acquire); d <= i;
-             d = done.load(std::memory_order_acquire))
-            done.wait(d, std::memory_order_acquire);
+        count.done.store(n, std::memory_order_seq_cst);
+        if (n >= count.wanted.load(std::memory_order_seq_cst))
+            toMover_.ring();
     }
-    static void publish(std::atomic<std::uint32_t>& done, std::uint32_t n)
+    size_t aheadLimit() const
     {
-        done.store(n, std::memory_order_release);
-        done.notify_all();
+        return std::min(
+            aheadNames_.size(), size_t(consumed_.load(std::memory_order_seq_cst)) + kAhead - 1);
+    }
+    bool laterRoom(std::uint32_t later) const
+    {
+        return later < laterNames_.size()
+            && later - laterTaken_.load(std::memory_order_seq_cst) < kRing;
     }
 
     void run()
     {
-        std::uint32_t ahead = 0, later = 0, checked = 0;
+        std::uint32_t ahead = 0;
+        std::uint32_t later = 0;
+        std::uint32_t checked = 0;
         for (;;) {
-            const std::uint32_t seen = state_.load(std::memory_order_acquire);
-            bool worked = false;
-            for (const std::uint32_t asked = asked_.load(std::memory_order_acquire);
-                 checked < asked; worked = true) {
-                checks_[checked].found = lookAt(checks_[checked].name, AT_STATX_DONT_SYNC);
-                publish(checked_, ++checked);
-            }
-            const size_t limit = std::min(
-                aheadNames_.size(), size_t(consumed_.load(std::memory_order_acquire)) + kAhead);
-            if (ahead < limit) {
-                const Ahead& a = aheadNames_[ahead];
-                Looks& looks = aheadFound_[ahead];
-                looks.atName = lookAt(a.name);
-                if (!looks.atName.present && a.otherwise)
-                    looks.otherwise = lookAt(a.otherwise);
-                publish(aheadDone_, ++ahead);
-                continue;
-            }
-            if (later < laterNames_.size()) {
-                laterFound_[later] = lookAt(laterNames_[later]);
-                publish(laterDone_, ++later);
-                continue;
-            }
-            if (worked)
-                continue;
-            if (seen & kClosed)
+            if (closed_.load(std::memory_order_seq_cst))
                 return;
-            state_.wait(seen, std::memory_order_acquire);
+            if (checked < asked_.load(std::memory_order_seq_cst)) {
+                Check& c = checks_[checked % kRing];
+                c.found = lookAt(c.name, AT_STATX_DONT_SYNC);
+                publish(checked_, ++checked);
+            } else if (ahead < aheadLimit()) {
+                const Ahead& a = aheadNames_[ahead];
+                Looks& looks = aheadFound_[ahead % kAhead];
+                looks.atName = lookAt(a.name);
+                looks.otherwise
+                    = !looks.atName.present && a.otherwise ? lookAt(a.otherwise) : Found {};
+                publish(aheadDone_, ++ahead);
+            } else if (laterRoom(later)) {
+                laterFound_[later % kRing] = lookAt(laterNames_[later].name);
+                publish(laterDone_, ++later);
+            } else {
+                toLookout_.sleepUntil([&] {
+                    return closed_.load(std::memory_order_seq_cst)
+                        || checked < asked_.load(std::memory_order_seq_cst) || ahead < aheadLimit()
+                        || laterRoom(later);
+                });
+            }
         }
     }
 
     int dirfd_;
     std::vector<Ahead> aheadNames_;
-    std::vector<const char*> laterNames_;
+    std::vector<Later> laterNames_;
     std::vector<Looks> aheadFound_;
     std::vector<Found> laterFound_;
     std::vector<Check> checks_;
-    std::uint32_t taken_ = 0; // by the moving thread
-    std::atomic<std::uint32_t> state_ { 0 }; // bumped to wake the thread; kClosed at the end
+    std::uint32_t checksTaken_ = 0; // by the moving thread
+    std::atomic<bool> closed_ { false };
+    // Counts that the moving thread keeps: looks ahead asked for, checks asked, looks later taken.
     std::atomic<std::uint32_t> consumed_ { 0 };
     std::atomic<std::uint32_t> asked_ { 0 };
-    std::atomic<std::uint32_t> aheadDone_ { 0 };
-    std::atomic<std::uint32_t> laterDone_ { 0 };
-    std::atomic<std::uint32_t> checked_ { 0 };
+    std::atomic<std::uint32_t> laterTaken_ { 0 };
+    // Counts that the lookout keeps: the looks and checks answered.
+    Count aheadDone_;
+    Count laterDone_;
+    Count checked_;
+    Doorbell toLookout_;
+    Doorbell toMover_;
     std::thread thread_;
 };
 
@@ -670,6 +744,12 @@ BatchReport reportOf(Places& places, const journal::Journal& j, const Entries& e
 // spellings lead to the same entry: never a second link to remove.
 bool sameButForCase(QByteArrayView a, QByteArrayView b)
 {
+    // Names in ASCII alone, the most, are compared without making texts of them.
+    const auto ascii = [](QByteArrayView name) {
+        return std::all_of(name.begin(), name.end(), [](char c) { return std::uint8_t(c) < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return sameFolded(a, b);
     return detail::NameRef(a).text().compare(detail::NameRef(b).text(), Qt::CaseInsensitive) == 0;
 }
 
@@ -856,29 +936,46 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     std::optional<Lookout> lookout;
     if (j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
         && !foldsCase(folder.fd())) {
-        const SoleNames sole(j.moves.size(), [&](size_t k) {
+        const std::vector<bool> sole = soleMoves(j.moves.size(), [&](size_t k) {
             return std::pair { j.moves[k].from, j.moves[k].to };
         });
         std::vector<Lookout::Ahead> ahead;
-        std::vector<const char*> later;
+        std::vector<Lookout::Later> later;
         lookedAt.assign(j.moves.size(), kNone);
         for (size_t done = 0; done < j.moves.size(); ++done) {
             const size_t k = forward ? done : j.moves.size() - 1 - done;
             const journal::Move& m = j.moves[k];
-            if (!sole.sole(k) || m.claim)
+            if (!sole[k] || m.claim)
                 continue;
             // A resume looks for a move not recorded where it ends too, if it has left its start.
             if (forward && isRecorded(m)) {
                 lookedAt[k] = std::uint32_t(later.size());
-                later.push_back(m.to.data());
+                later.push_back({ k, m.to.data() });
             } else {
                 lookedAt[k] = std::uint32_t(ahead.size());
                 ahead.push_back(forward ? Lookout::Ahead { m.from.data(), m.to.data() }
                                         : Lookout::Ahead { m.to.data(), nullptr });
             }
         }
-        lookout.emplace(folder.fd(), std::move(ahead), std::move(later), j.moves.size());
+        lookout.emplace(folder.fd(), std::move(ahead), std::move(later));
     }
+    // What a move made on a look ahead left at its end: the entry, whose identity a resume notes
+    // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
+    const auto checked = [&](size_t k, const Found& f) {
+        const journal::Move& m = j.moves[k];
+        if (!f.present || f.mountRoot || (f.inode == m.inode && f.device == m.device)) {
+            if (forward && f.present)
+                writer.noteIdentity(k, f.identity);
+            return;
+        }
+        const QByteArrayView start = forward ? m.from : m.to;
+        const QByteArrayView end = forward ? m.to : m.from;
+        mover.moveNoReplace(end.data(), start.data());
+        moved[k] = false;
+        arrived[k] = false;
+        errors[k] = EEXIST;
+    };
+
     // Carries move k on its look ahead; false when the move is to be carried as the others.
     const auto carryAhead = [&](size_t k, const Lookout::Looks& looks) {
         const journal::Move& m = j.moves[k];
@@ -906,31 +1003,23 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
             moved[k] = true;
             arrived[k] = true;
             anyMoved = true;
-            lookout->check(k, end.data());
+            lookout->check(k, end.data(), checked);
         } else if (error == EEXIST && !forward) {
             blocked[which] = true;
             anyBlocked = true;
         }
         return true;
     };
-    // What a move made on a look ahead left at its end: the entry, whose identity a resume notes
-    // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
-    const auto checked = [&](size_t k, const Found& f) {
-        const journal::Move& m = j.moves[k];
-        if (!f.present || f.mountRoot || (f.inode == m.inode && f.device == m.device)) {
-            if (forward && f.present)
-                writer.noteIdentity(k, f.identity);
-            return;
-        }
-        const QByteArrayView start = forward ? m.from : m.to;
-        const QByteArrayView end = forward ? m.to : m.from;
-        mover.moveNoReplace(end.data(), start.data());
-        moved[k] = false;
-        arrived[k] = false;
-        errors[k] = EEXIST;
+    // A move that the interrupted run recorded is done when its entry is found where it ended;
+    // the others are carried after the pass.
+    std::vector<size_t> recorded;
+    const auto lookedLater = [&](size_t k, const Found& f) {
+        if (places.at(entries.list[entries.ofMove[k]], j.moves[k].to, f) == Seen::Here
+            && f.links < 2)
+            arrived[k] = true;
+        else
+            recorded.push_back(k);
     };
-
-    std::vector<size_t> recorded; // moves of a resume whose look is taken later
     for (int pass = 0;; ++pass) {
         anyMoved = false;
         anyBlocked = false;
@@ -940,27 +1029,23 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 continue;
             if (pass > 0 || lookedAt.empty() || lookedAt[k] == kNone) {
                 carryMove(k);
-            } else if (forward && isRecorded(j.moves[k])) {
-                recorded.push_back(k);
-            } else {
-                if ((done & 63) == 0)
-                    lookout->taken(checked);
+            } else if (!(forward && isRecorded(j.moves[k]))) {
+                if ((done & 63) == 0) {
+                    lookout->takeChecks(checked);
+                    lookout->takeLater(lookedLater);
+                }
                 if (!carryAhead(k, lookout->ahead(lookedAt[k])))
                     carryMove(k);
             }
             if (pass == 0)
                 progress.moved(done);
         }
-        for (const size_t k : std::exchange(recorded, {})) {
-            const journal::Move& m = j.moves[k];
-            const Found& f = lookout->later(lookedAt[k]);
-            if (places.at(entries.list[entries.ofMove[k]], m.to, f) == Seen::Here && f.links < 2)
-                arrived[k] = true;
-            else
+        if (lookout && pass == 0) {
+            lookout->takeLater(lookedLater, true);
+            for (const size_t k : recorded)
                 carryMove(k);
+            lookout->takeChecks(checked, true);
         }
-        if (lookout)
-            lookout->taken(checked, true);
         if (forward || !anyBlocked || !anyMoved)
             break;
         retry = std::exchange(blocked, std::vector<bool>(entries.list.size(), false));
@@ -1123,14 +1208,14 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         };
         // A large batch checks the moves whose names no other move touches on a thread of its
         // own, a little after each move; the others, and a small batch's, are checked at once.
-        std::optional<SoleNames> sole;
+        std::vector<bool> sole;
         std::optional<Lookout> lookout;
         if (checkMoves && moves.size() >= kLookoutFrom && !foldsCase(in.folder.fd())) {
-            sole.emplace(moves.size(), [&](size_t k) {
+            sole = soleMoves(moves.size(), [&](size_t k) {
                 return std::pair { moves[k].from, moves[k].to };
             });
-            lookout.emplace(in.folder.fd(), std::vector<Lookout::Ahead> {},
-                std::vector<const char*> {}, moves.size());
+            lookout.emplace(
+                in.folder.fd(), std::vector<Lookout::Ahead> {}, std::vector<Lookout::Later> {});
         }
         const auto checked = [&](size_t k, const Found& f) { standing -= stranger(k, f); };
         Progress progress(observer, writer, moves.size());
@@ -1142,15 +1227,15 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             const char* from = moves[k].from.data();
             const char* to = moves[k].to.data();
             if (lookout && (k & 63) == 0)
-                lookout->taken(checked);
+                lookout->takeChecks(checked);
             if (s.fromTemporary >= 0 && !atTemporary[s.pair]) {
                 progress.moved(k); // its move to the temporary name failed: it stayed
                 continue;
             }
             int error = mover.move(from, to, [&j, k] { return j.caseTemporary(k); });
             if (error == 0 && checkMoves) {
-                if (lookout && sole->sole(k)) {
-                    lookout->check(k, to);
+                if (lookout && sole[k]) {
+                    lookout->check(k, to, checked);
                 } else if (stranger(
                                k, look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC))) {
                     progress.moved(k);
@@ -1187,7 +1272,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             progress.moved(k);
         }
         if (lookout)
-            lookout->taken(checked, true);
+            lookout->takeChecks(checked, true);
         const bool movedSomething = standing > 0;
         // Not synced: waiting for it would wait for the file system to commit every move of the
         // batch. A marker lost in a power cut leaves the batch looking unfinished, and resume
