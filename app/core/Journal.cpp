@@ -659,8 +659,11 @@ std::optional<Journal> parse(
 
 // The state from the markers at the end of a journal, read backwards a block at a time, so that
 // a journal of many moves is not read whole, and each byte is read once; absent when it has none
-// or is damaged where it is read, and `problem` then says why.
-std::optional<State> stateOfFile(const QByteArray& path, Problem* problem)
+// or is damaged where it is read, and `problem` then says why. With `lastLineOnly`, only a batch
+// that ended is told (its marker is its last line): for the others the state is absent, and no
+// more of the journal is read for it.
+std::optional<State> stateOfFile(
+    const QByteArray& path, Problem* problem, bool lastLineOnly = false)
 {
     off_t end = 0;
     const int fd = openRegular(path, O_RDONLY, problem, &end);
@@ -736,6 +739,10 @@ std::optional<State> stateOfFile(const QByteArray& path, Problem* problem)
                 state = State::Applying;
                 break;
             default:
+                // The end of a batch is its last line: without it, where the state was set is
+                // not looked for when the caller only asks whether the batch ended.
+                if (lastLineOnly)
+                    done = true;
                 continue;
             }
             done = true;
@@ -936,7 +943,7 @@ std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteAr
     if (!last)
         return std::nullopt;
     const std::optional<State> ended
-        = reading == Reading::HeadIfEnded ? stateOfFile(*last, nullptr) : std::nullopt;
+        = reading == Reading::HeadIfEnded ? stateOfFile(*last, nullptr, true) : std::nullopt;
     std::optional<Journal> journal;
     if (ended == State::Finished || ended == State::Undone) {
         // The head is written whole, in the write that the state's markers follow.
