@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -318,40 +319,51 @@ bool sameFolded(QByteArrayView a, QByteArrayView b)
 
 // Which of `count` moves have names that no other move has, as a file system that ignores case
 // in ASCII letters would see them too: what is at such a name changes only by its own move, or
-// from outside. `names(k)` gives the two names of move k.
+// from outside. `names(k)` gives the two names of move k. A name is shared when it is where one
+// move ends and another starts, or where two end (no two moves of a batch start at one name):
+// the names where moves end are put in a table, and those where they start looked up in it.
 template <class Names>
 std::vector<bool> soleMoves(size_t count, Names names)
 {
     std::vector<bool> sole(count, true);
     int bits = 4;
-    while ((size_t(1) << bits) < 3 * count)
+    while ((size_t(1) << bits) < 2 * count)
         ++bits;
-    // A name's use is 2k + 1 for the start of move k, 2k + 2 for its end; 0 marks a free slot.
     struct Slot {
-        std::uint32_t use = 0;
+        std::uint32_t move = 0; // + 1, of the move that ends at the name; 0 marks a free slot
         std::uint32_t hash = 0;
     };
     std::vector<Slot> table(size_t(1) << bits);
     const size_t mask = table.size() - 1;
-    const auto nameOf = [&](std::uint32_t use) {
-        const auto [from, to] = names(size_t(use - 1) / 2);
-        return use % 2 ? from : to;
-    };
-    for (size_t k = 0; k < count; ++k) {
-        const auto [from, to] = names(k);
-        for (const std::uint32_t use : { std::uint32_t(2 * k + 1), std::uint32_t(2 * k + 2) }) {
-            const QByteArrayView name = use % 2 ? from : to;
-            const std::uint64_t hash = foldedHash(name);
-            for (size_t at = size_t(hash >> (64 - bits));; at = (at + 1) & mask) {
-                Slot& s = table[at];
-                if (s.use == 0) {
-                    s = { use, std::uint32_t(hash) };
-                    break;
-                }
-                if (s.hash == std::uint32_t(hash) && sameFolded(nameOf(s.use), name)) {
-                    sole[size_t(s.use - 1) / 2] = false;
-                    sole[k] = false;
-                    break;
+    // Names are hashed a block at a time and their slots fetched ahead of the probes, so that
+    // the table's cache misses overlap.
+    constexpr size_t kBlock = 16;
+    std::array<std::uint64_t, kBlock> hashes {};
+    for (const bool ends : { true, false }) {
+        for (size_t first = 0; first < count; first += kBlock) {
+            const size_t n = std::min(kBlock, count - first);
+            for (size_t i = 0; i < n; ++i) {
+                const auto [from, to] = names(first + i);
+                hashes[i] = foldedHash(ends ? to : from);
+                __builtin_prefetch(&table[size_t(hashes[i] >> (64 - bits))]);
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const size_t k = first + i;
+                const auto [from, to] = names(k);
+                const QByteArrayView name = ends ? to : from;
+                for (size_t at = size_t(hashes[i] >> (64 - bits));; at = (at + 1) & mask) {
+                    Slot& s = table[at];
+                    if (s.move == 0) {
+                        if (ends)
+                            s = { std::uint32_t(k + 1), std::uint32_t(hashes[i]) };
+                        break;
+                    }
+                    if (s.hash == std::uint32_t(hashes[i])
+                        && sameFolded(names(s.move - 1).second, name)) {
+                        sole[s.move - 1] = false;
+                        sole[k] = false;
+                        break;
+                    }
                 }
             }
         }

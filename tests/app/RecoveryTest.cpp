@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -307,6 +308,40 @@ TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
     EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("moved back"));
     EXPECT_EQ(testsupport::readFile(f + "e001"), "stranger");
     EXPECT_NE(::access((f + "n001").constData(), F_OK), 0);
+}
+
+// A large reordered batch mixes swaps, whose names two moves share and which are carried as
+// they come, with plain moves, which the lookout looks at: killed part-way, it is resumed, then
+// undone, and every entry ends where it should.
+TEST_F(RecoveryTest, ALargeBatchOfSwapsAndPlainMovesIsResumedAndUndone)
+{
+    QByteArray list;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    for (int n = 0; n < 300; ++n) {
+        const QByteArray name = "e" + QByteArray::number(n).rightJustified(3, '0');
+        entries({ name });
+        before.push_back(name.toStdString() + ':' + name.toStdString());
+    }
+    for (int n = 0; n < 300; ++n) {
+        // The first hundred swap in pairs; the others get new names.
+        const int other = n < 100 ? n ^ 1 : n;
+        const QByteArray name
+            = (n < 100 ? "e" : "n") + QByteArray::number(other).rightJustified(3, '0');
+        list += name + '\n';
+        after.push_back(name.toStdString() + ":e" + std::to_string(1000 + n).substr(1));
+    }
+    std::sort(after.begin(), after.end());
+    names(list);
+    killedApply({ 0, true }, 200);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    expectAllDone(vuvavir::resumeBatch(folder()));
+    EXPECT_EQ(state(), after);
+    const BatchReport back = vuvavir::undoBatch(folder());
+    expectAllDone(back);
+    EXPECT_EQ(back.done, 300u);
+    EXPECT_EQ(state(), before);
 }
 
 // A journal is outside input: a damaged or forged one, or one that is no file, is refused with a
