@@ -467,13 +467,15 @@ public:
             waitFor(checked_, checksTaken_);
             takeChecks(onChecked);
         }
-        checks_[n % kRing] = { k, name, {} };
+        checks_[n % kRing].move = k;
+        checks_[n % kRing].name = name;
         asked_.store(n + 1, std::memory_order_seq_cst);
         if ((n & 63) == 63)
             toLookout_.ring();
     }
-    // Calls f(k, found) for each check answered since the last call, in the order asked; with
-    // `all`, for every one asked.
+    // Calls f(k, found, line) for each check answered since the last call, in the order asked,
+    // with the line that notes the identity found (if anything was); with `all`, for every one
+    // asked.
     template <class F>
     void takeChecks(F&& f, bool all = false)
     {
@@ -482,7 +484,8 @@ public:
             waitFor(checked_, asked - 1);
         for (const std::uint32_t done = checked_.done.load(std::memory_order_acquire);
              checksTaken_ < done; ++checksTaken_)
-            f(checks_[checksTaken_ % kRing].move, checks_[checksTaken_ % kRing].found);
+            f(checks_[checksTaken_ % kRing].move, checks_[checksTaken_ % kRing].found,
+                checks_[checksTaken_ % kRing].line);
     }
     // Calls f(k, found) for each look later taken since the last call, in the order listed; with
     // `all`, for every one listed.
@@ -509,6 +512,7 @@ private:
         size_t move;
         const char* name;
         Found found;
+        journal::IdentityLine line;
     };
 
     // A check looks at what the kernel has at hand, as the move was just made through it.
@@ -569,6 +573,8 @@ private:
             if (checked < asked_.load(std::memory_order_seq_cst)) {
                 Check& c = checks_[checked % kRing];
                 c.found = lookAt(c.name, AT_STATX_DONT_SYNC);
+                if (c.found.present)
+                    journal::identityLine(c.line, c.move, c.found.identity);
                 publish(checked_, ++checked);
             } else if (ahead < aheadLimit()) {
                 const Ahead& a = aheadNames_[ahead];
@@ -973,11 +979,11 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     }
     // What a move made on a look ahead left at its end: the entry, whose identity a resume notes
     // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
-    const auto checked = [&](size_t k, const Found& f) {
+    const auto checked = [&](size_t k, const Found& f, const journal::IdentityLine& line) {
         const journal::Move& m = j.moves[k];
         if (!f.present || f.mountRoot || (f.inode == m.inode && f.device == m.device)) {
             if (forward && f.present)
-                writer.noteIdentity(k, f.identity);
+                writer.noteIdentityLine(line);
             return;
         }
         const QByteArrayView start = forward ? m.from : m.to;
@@ -1199,10 +1205,12 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         size_t standing = 0;
         // Whether what move k left at its new name, as `f` shows it, is a stranger: then it goes
         // back to where it was, and the pair is not carried out. Otherwise its identity is noted.
-        const auto stranger = [&](size_t k, const Found& f) {
+        const auto stranger = [&](size_t k, const Found& f, const journal::IdentityLine* line) {
             if (!f.present || f.mountRoot
                 || (f.inode == moves[k].inode && f.device == moves[k].device)) {
-                if (f.present)
+                if (line)
+                    writer.noteIdentityLine(*line);
+                else if (f.present)
                     writer.noteIdentity(k, f.identity);
                 return false;
             }
@@ -1229,7 +1237,9 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             lookout.emplace(
                 in.folder.fd(), std::vector<Lookout::Ahead> {}, std::vector<Lookout::Later> {});
         }
-        const auto checked = [&](size_t k, const Found& f) { standing -= stranger(k, f); };
+        const auto checked = [&](size_t k, const Found& f, const journal::IdentityLine& line) {
+            standing -= stranger(k, f, &line);
+        };
         Progress progress(observer, writer, moves.size());
         std::vector<bool> atTemporary(plan.pairs.size(), false);
         for (size_t k = 0; k < moves.size(); ++k) {
@@ -1248,8 +1258,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             if (error == 0 && checkMoves) {
                 if (lookout && sole[k]) {
                     lookout->check(k, to, checked);
-                } else if (stranger(
-                               k, look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC))) {
+                } else if (stranger(k, look(in.folder.fd(), to, kCheckFields, AT_STATX_DONT_SYNC),
+                               nullptr)) {
                     progress.moved(k);
                     continue;
                 }

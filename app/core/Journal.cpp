@@ -1109,13 +1109,13 @@ void Writer::discard(const Journal& j)
     ::unlink(j.file.constData());
 }
 
-void Writer::noteIdentity(size_t k, const Identity& id)
+void identityLine(IdentityLine& line, size_t k, const Identity& id)
 {
-    if (version_ < 2)
-        return; // journals of the first format hold no identities
-    // Formatted in place with its checksum, and appended whole: a batch notes one per move.
-    char line[112] = "i ";
-    char* out = std::to_chars(line + 2, line + 24, k).ptr;
+    char* const start = line.bytes;
+    char* out = start;
+    *out++ = 'i';
+    *out++ = ' ';
+    out = std::to_chars(out, start + 24, k).ptr;
     *out++ = ' ';
     if (id.hasBirth) {
         out = std::to_chars(out, out + 21, id.birthSeconds).ptr;
@@ -1131,9 +1131,24 @@ void Writer::noteIdentity(size_t k, const Identity& id)
     }
     *out++ = ' ';
     out = std::to_chars(out, out + 12, id.type, 8).ptr;
-    out = checksumTo(out, checksum(QByteArrayView(line, out - line)));
+    out = checksumTo(out, checksum(QByteArrayView(start, out - start)));
     *out++ = '\n';
-    pending_.append(line, size_t(out - line));
+    line.size = std::uint8_t(out - start);
+}
+
+void Writer::noteIdentity(size_t k, const Identity& id)
+{
+    if (version_ < 2)
+        return; // journals of the first format hold no identities
+    IdentityLine line;
+    identityLine(line, k, id);
+    pending_.append(line.bytes, line.size);
+}
+
+void Writer::noteIdentityLine(const IdentityLine& line)
+{
+    if (version_ >= 2)
+        pending_.append(line.bytes, line.size);
 }
 
 bool Writer::mark(QByteArrayView marker, bool sync)

@@ -233,6 +233,14 @@ enum class Reading { Whole, HeadIfEnded };
 // and `problem` then says why.
 [[nodiscard]] std::optional<Journal> read(const QByteArray& path, Problem* problem = nullptr);
 
+// The line that notes the identity of the entry of a move, with its checksum and line feed:
+// made apart from the writer, so that another thread can make it.
+struct IdentityLine {
+    char bytes[112];
+    std::uint8_t size = 0;
+};
+void identityLine(IdentityLine& line, size_t k, const Identity& identity);
+
 // Appends markers to a journal; the journal itself is written whole by `create`.
 class Writer {
 public:
@@ -252,6 +260,8 @@ public:
     bool mark(QByteArrayView marker, bool sync = false);
     // Notes the identity of the entry of move `k`, written with the next marker.
     void noteIdentity(size_t k, const Identity& identity);
+    // Notes an identity line that identityLine made.
+    void noteIdentityLine(const IdentityLine& line);
     // The errno value of the last failure.
     int error() const { return error_; }
     // Closes the journal and removes it: the batch moved nothing.
