@@ -28,6 +28,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -975,7 +976,11 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                                         : Lookout::Ahead { m.to.data(), nullptr });
             }
         }
-        lookout.emplace(folder.fd(), std::move(ahead), std::move(later));
+        try {
+            lookout.emplace(folder.fd(), std::move(ahead), std::move(later));
+        } catch (const std::system_error&) {
+            lookedAt.clear(); // no thread to be had: the moves look for themselves
+        }
     }
     // What a move made on a look ahead left at its end: the entry, whose identity a resume notes
     // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
@@ -1234,8 +1239,12 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             sole = soleMoves(moves.size(), [&](size_t k) {
                 return std::pair { moves[k].from, moves[k].to };
             });
-            lookout.emplace(
-                in.folder.fd(), std::vector<Lookout::Ahead> {}, std::vector<Lookout::Later> {});
+            try {
+                lookout.emplace(
+                    in.folder.fd(), std::vector<Lookout::Ahead> {}, std::vector<Lookout::Later> {});
+            } catch (const std::system_error&) {
+                // no thread to be had: each move is checked at once
+            }
         }
         const auto checked = [&](size_t k, const Found& f, const journal::IdentityLine& line) {
             standing -= stranger(k, f, &line);
