@@ -993,7 +993,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
         }
         const QByteArrayView start = forward ? m.from : m.to;
         const QByteArrayView end = forward ? m.to : m.from;
+        const size_t moving = std::exchange(current, k); // a claim made on the way is move k's
         mover.moveNoReplace(end.data(), start.data());
+        current = moving;
         moved[k] = false;
         arrived[k] = false;
         errors[k] = EEXIST;
@@ -1219,7 +1221,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                     writer.noteIdentity(k, f.identity);
                 return false;
             }
+            // A claim made on the way back is move k's, which may be checked after later moves.
+            const size_t moving = std::exchange(current, k);
             const bool back = mover.moveNoReplace(moves[k].to.data(), moves[k].from.data()) == 0;
+            current = moving;
             Result& r = results[plan.steps[k].pair];
             r.result = PairOutcome::Result::Failed;
             r.error = EEXIST;
