@@ -18,7 +18,9 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +72,7 @@ public:
             return failed(u"no JSON text (the input is empty or only whitespace)"_s);
         const char first = *p_;
         QVariant value = readValue(0);
-        if (!value.isValid())
+        if (failed_)
             return std::nullopt;
         if (first != '{' && first != '[') {
             const char* kind = value.typeId() == QMetaType::QString ? "string"
@@ -104,6 +106,7 @@ private:
 
     std::nullopt_t failed(QString why)
     {
+        failed_ = true;
         if (error_.isEmpty())
             error_ = std::move(why);
         return std::nullopt;
@@ -124,7 +127,8 @@ private:
             ++p_;
     }
 
-    // A failed read gives an invalid QVariant, which no JSON value is.
+    // A failed read gives an invalid QVariant, which no JSON value is, and sets failed_, which is
+    // the cheaper test.
     static QVariant noValue(bool) { return QVariant(); }
 
     QVariant readValue(int depth)
@@ -186,8 +190,8 @@ private:
         }
         const std::size_t base = elements_.size();
         for (;;) {
-            elements_.push_back(readValue(depth));
-            if (!elements_.back().isValid())
+            elements_.push(readValue(depth));
+            if (failed_)
                 return QVariant();
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
@@ -195,12 +199,9 @@ private:
                 skipWhitespace();
             } else if (p_ != end_ && *p_ == ']') {
                 ++p_;
-                QVariantList elements;
-                elements.reserve(qsizetype(elements_.size() - base));
-                for (auto it = elements_.begin() + std::ptrdiff_t(base); it != elements_.end();
-                     ++it)
-                    elements.emplaceBack(std::move(*it));
-                elements_.resize(base);
+                QVariantList elements(std::make_move_iterator(elements_.at(base)),
+                    std::make_move_iterator(elements_.at(elements_.size())));
+                elements_.forget(base);
                 return QVariant(std::move(elements));
             } else {
                 return noValue(unexpected("',' or ']'"));
@@ -228,10 +229,9 @@ private:
                 return noValue(unexpected("':'"));
             ++p_;
             skipWhitespace();
-            QVariant value = readValue(depth);
-            if (!value.isValid())
+            members_.push(std::move(key), readValue(depth));
+            if (failed_)
                 return QVariant();
-            members_.emplace_back(std::move(key), std::move(value));
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
@@ -245,9 +245,55 @@ private:
         }
     }
 
+    // A stack of values that leave it in runs, moved into the container they belong to. It grows
+    // by realloc, as QList grows with such values: Qt's strings and variants are relocatable. The
+    // values moved off it are forgotten rather than destroyed, as a moved-from string or variant
+    // holds nothing to free; those still on it at the end (a failed read) are destroyed.
+    template <class T>
+    class Stack {
+    public:
+        Stack() = default;
+        Stack(const Stack&) = delete;
+        Stack& operator=(const Stack&) = delete;
+        ~Stack()
+        {
+            std::destroy(data_, data_ + size_);
+            std::free(data_);
+        }
+
+        std::size_t size() const { return size_; }
+        T* at(std::size_t i) { return data_ + i; }
+
+        template <class... Args>
+        void push(Args&&... args)
+        {
+            if (size_ == capacity_)
+                grow();
+            new (data_ + size_) T(std::forward<Args>(args)...);
+            ++size_;
+        }
+
+        // Those from `base` on, moved from, leave the stack.
+        void forget(std::size_t base) { size_ = base; }
+
+    private:
+        void grow()
+        {
+            const std::size_t capacity = capacity_ ? 2 * capacity_ : 64;
+            void* data = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
+            if (!data)
+                throw std::bad_alloc();
+            data_ = static_cast<T*>(data);
+            capacity_ = capacity;
+        }
+
+        T* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+    static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QVariant>::isRelocatable);
+
     struct Member {
-        // Spelled out: emplace_back of an aggregate is beyond some compilers (clang 14).
-        Member() = default;
         Member(QString&& name, QVariant&& value)
             : name(std::move(name))
             , value(std::move(value))
@@ -261,15 +307,13 @@ private:
     // repeated name with its last value, so that each insertion is at the end of the map.
     QVariantMap takeMembers(std::size_t base)
     {
-        const Member* members = members_.data() + base;
+        Member* const members = members_.at(base);
         const std::size_t count = members_.size() - base;
         const std::vector<std::uint32_t>& order = memberOrder(members, count);
         std::map<QString, QVariant> map;
-        for (const std::uint32_t i : order) {
-            Member& member = members_[base + i];
-            map.emplace_hint(map.end(), std::move(member.name), std::move(member.value));
-        }
-        members_.resize(base);
+        for (const std::uint32_t i : order)
+            map.emplace_hint(map.end(), std::move(members[i].name), std::move(members[i].value));
+        members_.forget(base);
         return QVariantMap(std::move(map));
     }
 
@@ -708,12 +752,13 @@ private:
     const char* p_;
     const char* const end_;
     std::u16string text_; // the decoded text of the string being read
-    std::vector<QVariant> elements_; // of the arrays being read, outermost first
-    std::vector<Member> members_; // of the objects being read, outermost first
+    Stack<QVariant> elements_; // of the arrays being read, outermost first
+    Stack<Member> members_; // of the objects being read, outermost first
     Shape shapes_[16];
     StringTable names_ { 256 };
     StringTable values_ { 1024 };
     QString error_;
+    bool failed_ = false;
 };
 
 struct Parsed {
