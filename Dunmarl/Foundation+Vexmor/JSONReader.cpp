@@ -275,6 +275,12 @@ private:
 
         // Those from `base` on, moved from, leave the stack.
         void forget(std::size_t base) { size_ = base; }
+        // Those from `base` on, some of them not moved from, are destroyed.
+        void drop(std::size_t base)
+        {
+            std::destroy(data_ + base, data_ + size_);
+            size_ = base;
+        }
 
     private:
         void grow()
@@ -313,7 +319,11 @@ private:
         std::map<QString, QVariant> map;
         for (const std::uint32_t i : order)
             map.emplace_hint(map.end(), std::move(members[i].name), std::move(members[i].value));
-        members_.forget(base);
+        // The values of a repeated name that did not stay are still there to be destroyed.
+        if (order.size() == count)
+            members_.forget(base);
+        else
+            members_.drop(base);
         return QVariantMap(std::move(map));
     }
 
@@ -365,12 +375,17 @@ private:
     // Names, and short texts among values, repeat across a document: a short string is decoded
     // once and its QString shared by every later use. The tables are small and direct-mapped,
     // keyed by the raw bytes between the quotes (escapes and UTF-8 as they stand, which decide the
-    // text); a string too long for them, or with a raw control character, is read as usual.
+    // text); a string too long for them, or with a raw control character, is read as usual. A
+    // string that is used again keeps its slot against the next few that miss it: texts that
+    // never repeat, such as most long values, would otherwise take every slot in turn, and each
+    // one put out is a string of the tree touched again, long after it was made.
     struct CachedString {
         std::uint8_t length = 0xFF; // 0xFF: unused
-        char bytes[47];
+        std::uint8_t misses = 0; // since the last use, or since it was put here
+        char bytes[46];
         QString text;
     };
+    static constexpr std::uint8_t kMissesBeforeReplacing = 4;
     struct StringTable {
         // A power of two, so that a slot is picked with a mask rather than a division.
         explicit StringTable(std::size_t size)
@@ -467,11 +482,15 @@ private:
         CachedString& slot = table.entries[hash & (table.size - 1)];
         if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
             out = QString(slot.text); // shared, not copied
+            slot.misses = 0;
             p_ = q + 1;
             return true;
         }
         if (!readString(out))
             return false;
+        if (slot.length != 0xFF && ++slot.misses < kMissesBeforeReplacing)
+            return true;
+        slot.misses = 0;
         slot.length = std::uint8_t(length);
         std::memcpy(slot.bytes, start, length);
         slot.text = out;
