@@ -218,11 +218,13 @@ private:
             return QVariant(QVariantMap());
         }
         const std::size_t base = members_.size();
-        for (;;) {
+        if (seenNames_.size() < std::size_t(depth))
+            seenNames_.resize(std::size_t(depth));
+        for (std::size_t i = 0;; ++i) {
             if (p_ == end_ || *p_ != '"')
                 return noValue(unexpected("a member name"));
             QString key;
-            if (!readCachedString(key, names_))
+            if (!readName(key, seenNames_[std::size_t(depth) - 1], i))
                 return QVariant();
             skipWhitespace();
             if (p_ == end_ || *p_ != ':')
@@ -243,6 +245,65 @@ private:
                 return noValue(unexpected("',' or '}'"));
             }
         }
+    }
+
+    // The name of an object's member `i`, most often the very name that the member `i` of the
+    // last object at this depth had: when its bytes between the quotes are the same, so is its
+    // text, which is taken without a look-up.
+    struct SeenName {
+        const char* bytes; // between the quotes, in the input
+        std::size_t length;
+        QString text;
+    };
+
+    bool readName(QString& out, std::vector<SeenName>& seen, std::size_t i)
+    {
+        const char* const start = p_ + 1;
+        if (i < seen.size()) {
+            const SeenName& name = seen[i];
+            if (std::size_t(end_ - start) > name.length && start[name.length] == '"'
+                && sameBytes(start, name.bytes, name.length)) {
+                out = name.text;
+                p_ = start + name.length + 1;
+                return true;
+            }
+        }
+        if (!readCachedString(out, names_))
+            return false;
+        if (i >= seen.size())
+            seen.resize(i + 1);
+        SeenName& name = seen[i];
+        name.bytes = start;
+        name.length = std::size_t(p_ - 1 - start);
+        name.text = out;
+        return true;
+    }
+
+    // Whether the n bytes at a and at b are the same, in whole loads rather than a call.
+    static bool sameBytes(const char* a, const char* b, std::size_t n)
+    {
+        auto load8 = [](const char* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            return word;
+        };
+        auto load4 = [](const char* at) {
+            std::uint32_t word;
+            std::memcpy(&word, at, 4);
+            return word;
+        };
+        if (n >= 8) {
+            for (std::size_t k = 0; k + 8 < n; k += 8)
+                if (load8(a + k) != load8(b + k))
+                    return false;
+            return load8(a + n - 8) == load8(b + n - 8);
+        }
+        if (n >= 4)
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        for (std::size_t k = 0; k < n; ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
     }
 
     // A stack of values that leave it in runs, moved into the container they belong to. It grows
@@ -480,7 +541,7 @@ private:
         if (!table.entries)
             table.entries = std::make_unique<CachedString[]>(table.size);
         CachedString& slot = table.entries[hash & (table.size - 1)];
-        if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
+        if (slot.length == length && sameBytes(slot.bytes, start, length)) {
             out = QString(slot.text); // shared, not copied
             slot.misses = 0;
             p_ = q + 1;
@@ -774,6 +835,7 @@ private:
     Stack<QVariant> elements_; // of the arrays being read, outermost first
     Stack<Member> members_; // of the objects being read, outermost first
     Shape shapes_[16];
+    std::vector<std::vector<SeenName>> seenNames_; // of the last object at each depth
     StringTable names_ { 256 };
     StringTable values_ { 1024 };
     QString error_;
