@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -591,14 +591,36 @@ private:
             ++p_;
         }
         text_.clear();
-        for (const char* c = start; c != p_; ++c)
-            text_.push_back(char16_t(static_cast<unsigned char>(*c)));
+        text_.room(std::size_t(p_ - start));
+        widen(start, p_, text_.end());
+        text_.grown(std::size_t(p_ - start));
         while (p_ != end_) {
+            // Room for the longest step: sixteen plain bytes, or one sequence of two units.
+            text_.room(16);
+#if defined(__SSE2__)
+            if (end_ - p_ >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+                const __m128i special
+                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+                const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+                // All sixteen are widened; as many as are plain count.
+                const __m128i zero = _mm_setzero_si128();
+                auto* to = reinterpret_cast<__m128i*>(text_.end());
+                _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, zero));
+                const int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
+                text_.grown(std::size_t(plain));
+                p_ += plain;
+                if (plain == 16 || p_ == end_)
+                    continue;
+            }
+#endif
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
                 ++p_;
-                out = QString(
-                    reinterpret_cast<const QChar*>(text_.data()), qsizetype(text_.size()));
+                out = QString(reinterpret_cast<const QChar*>(text_.begin()), text_.size());
                 return true;
             }
             if (c == '\\') {
@@ -609,13 +631,54 @@ private:
                     makeString("unescaped control character U+%04X in a string at offset %lld",
                         unsigned(c), offset()));
             } else if (c < 0x80) {
-                text_.push_back(char16_t(c));
+                text_.push(char16_t(c));
                 ++p_;
             } else if (!readUtf8()) {
                 return false;
             }
         }
         return fail(u"a string is not closed at the end of input"_s);
+    }
+
+    // The UTF-16 units of a string being decoded, written where room was made for them before.
+    class Units {
+    public:
+        void clear() { size_ = 0; }
+        void room(std::size_t more)
+        {
+            if (capacity_ - size_ >= more)
+                return;
+            const std::size_t capacity = std::max(2 * capacity_, size_ + more + 64);
+            auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            std::copy(data_.get(), data_.get() + size_, units.get());
+            data_ = std::move(units);
+            capacity_ = capacity;
+        }
+        void push(char16_t unit) { data_[size_++] = unit; }
+        void grown(std::size_t more) { size_ += more; }
+        char16_t* begin() { return data_.get(); }
+        char16_t* end() { return data_.get() + size_; }
+        qsizetype size() const { return qsizetype(size_); }
+
+    private:
+        std::unique_ptr<char16_t[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
+    // Latin-1 bytes as as many UTF-16 units.
+    static void widen(const char* from, const char* to, char16_t* out)
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; to - from >= 16; from += 16, out += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+#endif
+        for (; from != to; ++from, ++out)
+            *out = char16_t(static_cast<unsigned char>(*from));
     }
 
     bool readHex4(char32_t& out)
@@ -650,28 +713,28 @@ private:
         const char c = *p_++;
         switch (c) {
         case '"':
-            text_.push_back(u'"');
+            text_.push(u'"');
             return true;
         case '\\':
-            text_.push_back(u'\\');
+            text_.push(u'\\');
             return true;
         case '/':
-            text_.push_back(u'/');
+            text_.push(u'/');
             return true;
         case 'b':
-            text_.push_back(u'\b');
+            text_.push(u'\b');
             return true;
         case 'f':
-            text_.push_back(u'\f');
+            text_.push(u'\f');
             return true;
         case 'n':
-            text_.push_back(u'\n');
+            text_.push(u'\n');
             return true;
         case 'r':
-            text_.push_back(u'\r');
+            text_.push(u'\r');
             return true;
         case 't':
-            text_.push_back(u'\t');
+            text_.push(u'\t');
             return true;
         case 'u':
             break;
@@ -696,11 +759,11 @@ private:
             if (!QChar::isLowSurrogate(low))
                 return fail(makeString(
                     "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
-            text_.push_back(char16_t(unit));
-            text_.push_back(char16_t(low));
+            text_.push(char16_t(unit));
+            text_.push(char16_t(low));
             return true;
         }
-        text_.push_back(char16_t(unit));
+        text_.push(char16_t(unit));
         return true;
     }
 
@@ -740,10 +803,10 @@ private:
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         if (cp >= 0x10000) {
-            text_.push_back(QChar::highSurrogate(cp));
-            text_.push_back(QChar::lowSurrogate(cp));
+            text_.push(QChar::highSurrogate(cp));
+            text_.push(QChar::lowSurrogate(cp));
         } else {
-            text_.push_back(char16_t(cp));
+            text_.push(char16_t(cp));
         }
         p_ += length;
         return true;
@@ -752,6 +815,45 @@ private:
     bool invalidUtf8()
     {
         return fail(makeString("invalid UTF-8 in a string at offset %lld", offset()));
+    }
+
+    // The value of digits with a fraction or an exponent, without its sign, when it is a whole
+    // number of at most 2^53 times or divided by a power of ten up to 10^22: both are exact as
+    // doubles, so that the one multiplication or division rounds as the decimal value itself
+    // would. Such are most numbers written by programs with up to sixteen significant digits;
+    // the others are left to the general reader.
+    static bool exactDouble(const char* integerStart, const char* integerEnd,
+        const char* fractionStart, const char* fractionEnd, const char* exponentStart,
+        const char* end, double& value)
+    {
+        static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        constexpr std::uint64_t kLargestExact = std::uint64_t(1) << 53;
+        if ((integerEnd - integerStart) + (fractionEnd - fractionStart) > 19)
+            return false;
+        std::uint64_t mantissa = 0;
+        for (const char* d = integerStart; d != integerEnd; ++d)
+            mantissa = mantissa * 10 + std::uint64_t(*d - '0');
+        for (const char* d = fractionStart; d != fractionEnd; ++d)
+            mantissa = mantissa * 10 + std::uint64_t(*d - '0');
+        if (mantissa > kLargestExact)
+            return false;
+        std::int64_t exponent = -std::int64_t(fractionEnd - fractionStart);
+        if (exponentStart) {
+            const bool negativeExponent = *exponentStart == '-';
+            const char* d = exponentStart + (*exponentStart == '-' || *exponentStart == '+');
+            if (end - d > 4)
+                return false;
+            std::int64_t written = 0;
+            for (; d != end; ++d)
+                written = written * 10 + (*d - '0');
+            exponent += negativeExponent ? -written : written;
+        }
+        if (exponent < -22 || exponent > 22)
+            return false;
+        value = exponent < 0 ? double(mantissa) / kPowersOfTen[-exponent]
+                             : double(mantissa) * kPowersOfTen[exponent];
+        return true;
     }
 
     QVariant readNumber()
@@ -785,14 +887,18 @@ private:
             return noValue(unexpected("a digit"));
         const char* const integerEnd = p_;
         bool integral = true;
+        const char* fractionStart = p_;
+        const char* fractionEnd = p_;
+        const char* exponentStart = nullptr; // its sign, or its first digit
         if (p_ != end_ && *p_ == '.') {
-            ++p_;
+            fractionStart = ++p_;
             if (!digits())
                 return noValue(unexpected("a digit after '.'"));
+            fractionEnd = p_;
             integral = false;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
+            exponentStart = ++p_;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
                 ++p_;
             if (!digits())
@@ -819,6 +925,12 @@ private:
             if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1)
                 return QVariant(qlonglong(0 - magnitude));
         }
+        if (!integral) {
+            double value;
+            if (exactDouble(
+                    integerStart, integerEnd, fractionStart, fractionEnd, exponentStart, p_, value))
+                return QVariant(negative ? -value : value);
+        }
         // A fraction, an exponent, or an integer beyond 64 bits: the nearest double; too small
         // rounds to zero, too large has no value.
         const double value = detail::decimalValue(std::string_view(start, std::size_t(p_ - start)));
@@ -831,7 +943,7 @@ private:
     const char* const begin_;
     const char* p_;
     const char* const end_;
-    std::u16string text_; // the decoded text of the string being read
+    Units text_; // the decoded text of the string being read
     Stack<QVariant> elements_; // of the arrays being read, outermost first
     Stack<Member> members_; // of the objects being read, outermost first
     Shape shapes_[16];
