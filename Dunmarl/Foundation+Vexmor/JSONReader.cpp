@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,10 @@ private:
         return true;
     }
 
+    // Whether the value at the read position is an object or an array, whose reading pushes onto
+    // the stacks below, so that it cannot be made in place on one of them.
+    bool holdsContainer() const { return p_ != end_ && (*p_ == '{' || *p_ == '['); }
+
     // The elements of an array and the members of an object are gathered on stacks shared by
     // every level and made into the container once it is complete: a list of exactly its size,
     // and a map built in key order, each member inserted at its end.
@@ -190,7 +195,10 @@ private:
         }
         const std::size_t base = elements_.size();
         for (;;) {
-            elements_.push(readValue(depth));
+            if (holdsContainer())
+                elements_.push(readValue(depth));
+            else
+                elements_.pushMade([&] { return readValue(depth); });
             if (failed_)
                 return QVariant();
             skipWhitespace();
@@ -231,7 +239,10 @@ private:
                 return noValue(unexpected("':'"));
             ++p_;
             skipWhitespace();
-            members_.push(std::move(key), readValue(depth));
+            if (holdsContainer())
+                members_.push(std::move(key), readValue(depth));
+            else
+                members_.push(std::move(key), [&] { return readValue(depth); });
             if (failed_)
                 return QVariant();
             skipWhitespace();
@@ -334,6 +345,16 @@ private:
             ++size_;
         }
 
+        // A value made in place by `make`, which must not push onto this stack itself.
+        template <class Make>
+        void pushMade(Make&& make)
+        {
+            if (size_ == capacity_)
+                grow();
+            new (data_ + size_) T(make());
+            ++size_;
+        }
+
         // Those from `base` on, moved from, leave the stack.
         void forget(std::size_t base) { size_ = base; }
         // Those from `base` on, some of them not moved from, are destroyed.
@@ -364,6 +385,13 @@ private:
         Member(QString&& name, QVariant&& value)
             : name(std::move(name))
             , value(std::move(value))
+        {
+        }
+        // The value made in place.
+        template <std::invocable Make>
+        Member(QString&& name, Make&& make)
+            : name(std::move(name))
+            , value(make())
         {
         }
         QString name;
