@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -845,6 +846,28 @@ private:
         return fail(makeString("invalid UTF-8 in a string at offset %lld", offset()));
     }
 
+    // `value` with the decimal digits from `from` to `to` written after it, which the caller
+    // keeps within nineteen digits in all. Eight digits at a time are one word, whose bytes are
+    // made into pairs, quadruples and the eight by three multiplications.
+    static std::uint64_t withDigits(std::uint64_t value, const char* from, const char* to)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; to - from >= 8; from += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, from, 8);
+                word -= 0x3030303030303030ull;
+                word = word * 10 + (word >> 8);
+                word = ((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))
+                           + ((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))
+                    >> 32;
+                value = value * 100000000 + word;
+            }
+        }
+        for (; from != to; ++from)
+            value = value * 10 + std::uint64_t(*from - '0');
+        return value;
+    }
+
     // The value of digits with a fraction or an exponent, without its sign, when it is a whole
     // number of at most 2^53 times or divided by a power of ten up to 10^22: both are exact as
     // doubles, so that the one multiplication or division rounds as the decimal value itself
@@ -860,10 +883,8 @@ private:
         if ((integerEnd - integerStart) + (fractionEnd - fractionStart) > 19)
             return false;
         std::uint64_t mantissa = 0;
-        for (const char* d = integerStart; d != integerEnd; ++d)
-            mantissa = mantissa * 10 + std::uint64_t(*d - '0');
-        for (const char* d = fractionStart; d != fractionEnd; ++d)
-            mantissa = mantissa * 10 + std::uint64_t(*d - '0');
+        mantissa = withDigits(mantissa, integerStart, integerEnd);
+        mantissa = withDigits(mantissa, fractionStart, fractionEnd);
         if (mantissa > kLargestExact)
             return false;
         std::int64_t exponent = -std::int64_t(fractionEnd - fractionStart);
@@ -940,8 +961,7 @@ private:
             bool fits = true;
             const char* const safeEnd
                 = integerStart + std::min<std::ptrdiff_t>(integerEnd - integerStart, 19);
-            for (const char* d = integerStart; d != safeEnd; ++d)
-                magnitude = magnitude * 10 + quint64(*d - '0');
+            magnitude = withDigits(magnitude, integerStart, safeEnd);
             if (safeEnd != integerEnd)
                 fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
                     && !__builtin_add_overflow(magnitude, quint64(*safeEnd - '0'), &magnitude);
