@@ -348,6 +348,29 @@ TEST(JSONTest, RepeatedNamesKeepTheLastValue)
             { u"a"_s, QVariantMap { { u"c"_s, qlonglong(3) } } }, { u"b"_s, qlonglong(2) } }));
 }
 
+// A member's name is first compared with the same member's of the last object at that depth:
+// names that begin or end as that one, or differ from it by an escape, are still their own.
+TEST(JSONTest, NamesLikeTheLastObjectsNamesAreReadAsWritten)
+{
+    const auto read = JSONArray(R"([{"ab":1,"c":2},{"a":3,"cd":4},{"a\"":5,"c\\":6},)"
+                                R"({"a\"b":7,"c":8},{"ab":9},{"x":{"k":1}},{"y":{"kk":2,"k":3}}])");
+    ASSERT_TRUE(read.has_value());
+    const QList<QVariantMap> expected {
+        { { u"ab"_s, qlonglong(1) }, { u"c"_s, qlonglong(2) } },
+        { { u"a"_s, qlonglong(3) }, { u"cd"_s, qlonglong(4) } },
+        { { u"a\""_s, qlonglong(5) }, { u"c\\"_s, qlonglong(6) } },
+        { { u"a\"b"_s, qlonglong(7) }, { u"c"_s, qlonglong(8) } },
+        { { u"ab"_s, qlonglong(9) } },
+        { { u"x"_s, QVariantMap { { u"k"_s, qlonglong(1) } } } },
+        { { u"y"_s, QVariantMap { { u"kk"_s, qlonglong(2) }, { u"k"_s, qlonglong(3) } } } },
+    };
+    ASSERT_EQ(read->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read->at(i).toMap(), expected[i]);
+    }
+}
+
 TEST(JSONTest, ManyObjectsWithManyNames)
 {
     // Records whose names repeat, more distinct names than any small table of recent ones holds,
