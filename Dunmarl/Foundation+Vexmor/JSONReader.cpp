@@ -380,7 +380,8 @@ private:
         std::size_t size_ = 0;
         std::size_t capacity_ = 0;
     };
-    static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QVariant>::isRelocatable);
+    static_assert(QTypeInfo<QString>::isRelocatable);
+    static_assert(QTypeInfo<QVariant>::isRelocatable);
 
     struct Member {
         Member(QString&& name, QVariant&& value)
