@@ -12,13 +12,17 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +74,7 @@ public:
             return failed(u"no JSON text (the input is empty or only whitespace)"_s);
         const char first = *p_;
         QVariant value = readValue(0);
-        if (!value.isValid())
+        if (failed_)
             return std::nullopt;
         if (first != '{' && first != '[') {
             const char* kind = value.typeId() == QMetaType::QString ? "string"
@@ -104,6 +108,7 @@ private:
 
     std::nullopt_t failed(QString why)
     {
+        failed_ = true;
         if (error_.isEmpty())
             error_ = std::move(why);
         return std::nullopt;
@@ -124,7 +129,8 @@ private:
             ++p_;
     }
 
-    // A failed read gives an invalid QVariant, which no JSON value is.
+    // A failed read gives an invalid QVariant, which no JSON value is, and sets failed_, which is
+    // the cheaper test.
     static QVariant noValue(bool) { return QVariant(); }
 
     QVariant readValue(int depth)
@@ -173,6 +179,10 @@ private:
         return true;
     }
 
+    // Whether the value at the read position is an object or an array, whose reading pushes onto
+    // the stacks below, so that it cannot be made in place on one of them.
+    bool holdsContainer() const { return p_ != end_ && (*p_ == '{' || *p_ == '['); }
+
     // The elements of an array and the members of an object are gathered on stacks shared by
     // every level and made into the container once it is complete: a list of exactly its size,
     // and a map built in key order, each member inserted at its end.
@@ -186,8 +196,11 @@ private:
         }
         const std::size_t base = elements_.size();
         for (;;) {
-            elements_.push_back(readValue(depth));
-            if (!elements_.back().isValid())
+            if (holdsContainer())
+                elements_.push(readValue(depth));
+            else
+                elements_.pushMade([&] { return readValue(depth); });
+            if (failed_)
                 return QVariant();
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
@@ -195,12 +208,9 @@ private:
                 skipWhitespace();
             } else if (p_ != end_ && *p_ == ']') {
                 ++p_;
-                QVariantList elements;
-                elements.reserve(qsizetype(elements_.size() - base));
-                for (auto it = elements_.begin() + std::ptrdiff_t(base); it != elements_.end();
-                     ++it)
-                    elements.emplaceBack(std::move(*it));
-                elements_.resize(base);
+                QVariantList elements(std::make_move_iterator(elements_.at(base)),
+                    std::make_move_iterator(elements_.at(elements_.size())));
+                elements_.forget(base);
                 return QVariant(std::move(elements));
             } else {
                 return noValue(unexpected("',' or ']'"));
@@ -217,21 +227,25 @@ private:
             return QVariant(QVariantMap());
         }
         const std::size_t base = members_.size();
-        for (;;) {
+        if (seenNames_.size() < std::size_t(depth))
+            seenNames_.resize(std::size_t(depth));
+        for (std::size_t i = 0;; ++i) {
             if (p_ == end_ || *p_ != '"')
                 return noValue(unexpected("a member name"));
             QString key;
-            if (!readCachedString(key, names_))
+            if (!readName(key, seenNames_[std::size_t(depth) - 1], i))
                 return QVariant();
             skipWhitespace();
             if (p_ == end_ || *p_ != ':')
                 return noValue(unexpected("':'"));
             ++p_;
             skipWhitespace();
-            QVariant value = readValue(depth);
-            if (!value.isValid())
+            if (holdsContainer())
+                members_.push(std::move(key), readValue(depth));
+            else
+                members_.push(std::move(key), [&] { return readValue(depth); });
+            if (failed_)
                 return QVariant();
-            members_.emplace_back(std::move(key), std::move(value));
             skipWhitespace();
             if (p_ != end_ && *p_ == ',') {
                 ++p_;
@@ -245,12 +259,141 @@ private:
         }
     }
 
+    // The name of an object's member `i`, most often the very name that the member `i` of the
+    // last object at this depth had: when its bytes between the quotes are the same, so is its
+    // text, which is taken without a look-up.
+    struct SeenName {
+        const char* bytes; // between the quotes, in the input
+        std::size_t length;
+        QString text;
+    };
+
+    bool readName(QString& out, std::vector<SeenName>& seen, std::size_t i)
+    {
+        const char* const start = p_ + 1;
+        if (i < seen.size()) {
+            const SeenName& name = seen[i];
+            if (std::size_t(end_ - start) > name.length && start[name.length] == '"'
+                && sameBytes(start, name.bytes, name.length)) {
+                out = name.text;
+                p_ = start + name.length + 1;
+                return true;
+            }
+        }
+        if (!readCachedString(out, names_))
+            return false;
+        if (i >= seen.size())
+            seen.resize(i + 1);
+        SeenName& name = seen[i];
+        name.bytes = start;
+        name.length = std::size_t(p_ - 1 - start);
+        name.text = out;
+        return true;
+    }
+
+    // Whether the n bytes at a and at b are the same, in whole loads rather than a call.
+    static bool sameBytes(const char* a, const char* b, std::size_t n)
+    {
+        auto load8 = [](const char* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            return word;
+        };
+        auto load4 = [](const char* at) {
+            std::uint32_t word;
+            std::memcpy(&word, at, 4);
+            return word;
+        };
+        if (n >= 8) {
+            for (std::size_t k = 0; k + 8 < n; k += 8)
+                if (load8(a + k) != load8(b + k))
+                    return false;
+            return load8(a + n - 8) == load8(b + n - 8);
+        }
+        if (n >= 4)
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        for (std::size_t k = 0; k < n; ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
+    }
+
+    // A stack of values that leave it in runs, moved into the container they belong to. It grows
+    // by realloc, as QList grows with such values: Qt's strings and variants are relocatable. The
+    // values moved off it are forgotten rather than destroyed, as a moved-from string or variant
+    // holds nothing to free; those still on it at the end (a failed read) are destroyed.
+    template <class T>
+    class Stack {
+    public:
+        Stack() = default;
+        Stack(const Stack&) = delete;
+        Stack& operator=(const Stack&) = delete;
+        ~Stack()
+        {
+            std::destroy(data_, data_ + size_);
+            std::free(data_);
+        }
+
+        std::size_t size() const { return size_; }
+        T* at(std::size_t i) { return data_ + i; }
+
+        template <class... Args>
+        void push(Args&&... args)
+        {
+            if (size_ == capacity_)
+                grow();
+            new (data_ + size_) T(std::forward<Args>(args)...);
+            ++size_;
+        }
+
+        // A value made in place by `make`, which must not push onto this stack itself.
+        template <class Make>
+        void pushMade(Make&& make)
+        {
+            if (size_ == capacity_)
+                grow();
+            new (data_ + size_) T(make());
+            ++size_;
+        }
+
+        // Those from `base` on, moved from, leave the stack.
+        void forget(std::size_t base) { size_ = base; }
+        // Those from `base` on, some of them not moved from, are destroyed.
+        void drop(std::size_t base)
+        {
+            std::destroy(data_ + base, data_ + size_);
+            size_ = base;
+        }
+
+    private:
+        void grow()
+        {
+            const std::size_t capacity = capacity_ ? 2 * capacity_ : 64;
+            void* data = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
+            if (!data)
+                throw std::bad_alloc();
+            data_ = static_cast<T*>(data);
+            capacity_ = capacity;
+        }
+
+        T* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+    static_assert(QTypeInfo<QString>::isRelocatable);
+    static_assert(QTypeInfo<QVariant>::isRelocatable);
+
     struct Member {
-        // Spelled out: emplace_back of an aggregate is beyond some compilers (clang 14).
-        Member() = default;
         Member(QString&& name, QVariant&& value)
             : name(std::move(name))
             , value(std::move(value))
+        {
+        }
+        // The value made in place.
+        template <std::invocable Make>
+        Member(QString&& name, Make&& make)
+            : name(std::move(name))
+            , value(make())
         {
         }
         QString name;
@@ -261,15 +404,17 @@ private:
     // repeated name with its last value, so that each insertion is at the end of the map.
     QVariantMap takeMembers(std::size_t base)
     {
-        const Member* members = members_.data() + base;
+        Member* const members = members_.at(base);
         const std::size_t count = members_.size() - base;
         const std::vector<std::uint32_t>& order = memberOrder(members, count);
         std::map<QString, QVariant> map;
-        for (const std::uint32_t i : order) {
-            Member& member = members_[base + i];
-            map.emplace_hint(map.end(), std::move(member.name), std::move(member.value));
-        }
-        members_.resize(base);
+        for (const std::uint32_t i : order)
+            map.emplace_hint(map.end(), std::move(members[i].name), std::move(members[i].value));
+        // The values of a repeated name that did not stay are still there to be destroyed.
+        if (order.size() == count)
+            members_.forget(base);
+        else
+            members_.drop(base);
         return QVariantMap(std::move(map));
     }
 
@@ -321,12 +466,17 @@ private:
     // Names, and short texts among values, repeat across a document: a short string is decoded
     // once and its QString shared by every later use. The tables are small and direct-mapped,
     // keyed by the raw bytes between the quotes (escapes and UTF-8 as they stand, which decide the
-    // text); a string too long for them, or with a raw control character, is read as usual.
+    // text); a string too long for them, or with a raw control character, is read as usual. A
+    // string that is used again keeps its slot against the next few that miss it: texts that
+    // never repeat, such as most long values, would otherwise take every slot in turn, and each
+    // one put out is a string of the tree touched again, long after it was made.
     struct CachedString {
         std::uint8_t length = 0xFF; // 0xFF: unused
-        char bytes[47];
+        std::uint8_t misses = 0; // since the last use, or since it was put here
+        char bytes[46];
         QString text;
     };
+    static constexpr std::uint8_t kMissesBeforeReplacing = 4;
     struct StringTable {
         // A power of two, so that a slot is picked with a mask rather than a division.
         explicit StringTable(std::size_t size)
@@ -421,13 +571,17 @@ private:
         if (!table.entries)
             table.entries = std::make_unique<CachedString[]>(table.size);
         CachedString& slot = table.entries[hash & (table.size - 1)];
-        if (slot.length == length && std::memcmp(slot.bytes, start, length) == 0) {
+        if (slot.length == length && sameBytes(slot.bytes, start, length)) {
             out = QString(slot.text); // shared, not copied
+            slot.misses = 0;
             p_ = q + 1;
             return true;
         }
         if (!readString(out))
             return false;
+        if (slot.length != 0xFF && ++slot.misses < kMissesBeforeReplacing)
+            return true;
+        slot.misses = 0;
         slot.length = std::uint8_t(length);
         std::memcpy(slot.bytes, start, length);
         slot.text = out;
@@ -467,14 +621,36 @@ private:
             ++p_;
         }
         text_.clear();
-        for (const char* c = start; c != p_; ++c)
-            text_.push_back(char16_t(static_cast<unsigned char>(*c)));
+        text_.room(std::size_t(p_ - start));
+        widen(start, p_, text_.end());
+        text_.grown(std::size_t(p_ - start));
         while (p_ != end_) {
+            // Room for the longest step: sixteen plain bytes, or one sequence of two units.
+            text_.room(16);
+#if defined(__SSE2__)
+            if (end_ - p_ >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+                const __m128i special
+                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+                const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+                // All sixteen are widened; as many as are plain count.
+                const __m128i zero = _mm_setzero_si128();
+                auto* to = reinterpret_cast<__m128i*>(text_.end());
+                _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, zero));
+                const int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
+                text_.grown(std::size_t(plain));
+                p_ += plain;
+                if (plain == 16 || p_ == end_)
+                    continue;
+            }
+#endif
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
                 ++p_;
-                out = QString(
-                    reinterpret_cast<const QChar*>(text_.data()), qsizetype(text_.size()));
+                out = QString(reinterpret_cast<const QChar*>(text_.begin()), text_.size());
                 return true;
             }
             if (c == '\\') {
@@ -485,13 +661,54 @@ private:
                     makeString("unescaped control character U+%04X in a string at offset %lld",
                         unsigned(c), offset()));
             } else if (c < 0x80) {
-                text_.push_back(char16_t(c));
+                text_.push(char16_t(c));
                 ++p_;
             } else if (!readUtf8()) {
                 return false;
             }
         }
         return fail(u"a string is not closed at the end of input"_s);
+    }
+
+    // The UTF-16 units of a string being decoded, written where room was made for them before.
+    class Units {
+    public:
+        void clear() { size_ = 0; }
+        void room(std::size_t more)
+        {
+            if (capacity_ - size_ >= more)
+                return;
+            const std::size_t capacity = std::max(2 * capacity_, size_ + more + 64);
+            auto units = std::make_unique_for_overwrite<char16_t[]>(capacity);
+            std::copy(data_.get(), data_.get() + size_, units.get());
+            data_ = std::move(units);
+            capacity_ = capacity;
+        }
+        void push(char16_t unit) { data_[size_++] = unit; }
+        void grown(std::size_t more) { size_ += more; }
+        char16_t* begin() { return data_.get(); }
+        char16_t* end() { return data_.get() + size_; }
+        qsizetype size() const { return qsizetype(size_); }
+
+    private:
+        std::unique_ptr<char16_t[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
+    // Latin-1 bytes as as many UTF-16 units.
+    static void widen(const char* from, const char* to, char16_t* out)
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; to - from >= 16; from += 16, out += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        }
+#endif
+        for (; from != to; ++from, ++out)
+            *out = char16_t(static_cast<unsigned char>(*from));
     }
 
     bool readHex4(char32_t& out)
@@ -526,28 +743,28 @@ private:
         const char c = *p_++;
         switch (c) {
         case '"':
-            text_.push_back(u'"');
+            text_.push(u'"');
             return true;
         case '\\':
-            text_.push_back(u'\\');
+            text_.push(u'\\');
             return true;
         case '/':
-            text_.push_back(u'/');
+            text_.push(u'/');
             return true;
         case 'b':
-            text_.push_back(u'\b');
+            text_.push(u'\b');
             return true;
         case 'f':
-            text_.push_back(u'\f');
+            text_.push(u'\f');
             return true;
         case 'n':
-            text_.push_back(u'\n');
+            text_.push(u'\n');
             return true;
         case 'r':
-            text_.push_back(u'\r');
+            text_.push(u'\r');
             return true;
         case 't':
-            text_.push_back(u'\t');
+            text_.push(u'\t');
             return true;
         case 'u':
             break;
@@ -572,11 +789,11 @@ private:
             if (!QChar::isLowSurrogate(low))
                 return fail(makeString(
                     "the escape \\u%04X at offset %lld is a lone surrogate", unsigned(unit), at));
-            text_.push_back(char16_t(unit));
-            text_.push_back(char16_t(low));
+            text_.push(char16_t(unit));
+            text_.push(char16_t(low));
             return true;
         }
-        text_.push_back(char16_t(unit));
+        text_.push(char16_t(unit));
         return true;
     }
 
@@ -616,10 +833,10 @@ private:
             cp = (cp << 6) | (s[i] & 0x3F);
         }
         if (cp >= 0x10000) {
-            text_.push_back(QChar::highSurrogate(cp));
-            text_.push_back(QChar::lowSurrogate(cp));
+            text_.push(QChar::highSurrogate(cp));
+            text_.push(QChar::lowSurrogate(cp));
         } else {
-            text_.push_back(char16_t(cp));
+            text_.push(char16_t(cp));
         }
         p_ += length;
         return true;
@@ -628,6 +845,65 @@ private:
     bool invalidUtf8()
     {
         return fail(makeString("invalid UTF-8 in a string at offset %lld", offset()));
+    }
+
+    // `value` with the decimal digits from `from` to `to` written after it, which the caller
+    // keeps within nineteen digits in all. Eight digits at a time are one word, whose bytes are
+    // made into pairs, quadruples and the eight by three multiplications.
+    static std::uint64_t withDigits(std::uint64_t value, const char* from, const char* to)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; to - from >= 8; from += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, from, 8);
+                word -= 0x3030303030303030ull;
+                word = word * 10 + (word >> 8);
+                word = ((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))
+                           + ((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))
+                    >> 32;
+                value = value * 100000000 + word;
+            }
+        }
+        for (; from != to; ++from)
+            value = value * 10 + std::uint64_t(*from - '0');
+        return value;
+    }
+
+    // The value of digits with a fraction or an exponent, without its sign, when it is a whole
+    // number of at most 2^53 times or divided by a power of ten up to 10^22: both are exact as
+    // doubles, so that the one multiplication or division rounds as the decimal value itself
+    // would. Such are most numbers written by programs with up to sixteen significant digits;
+    // the others are left to the general reader.
+    static bool exactDouble(const char* integerStart, const char* integerEnd,
+        const char* fractionStart, const char* fractionEnd, const char* exponentStart,
+        const char* end, double& value)
+    {
+        static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+        constexpr std::uint64_t kLargestExact = std::uint64_t(1) << 53;
+        if ((integerEnd - integerStart) + (fractionEnd - fractionStart) > 19)
+            return false;
+        std::uint64_t mantissa = 0;
+        mantissa = withDigits(mantissa, integerStart, integerEnd);
+        mantissa = withDigits(mantissa, fractionStart, fractionEnd);
+        if (mantissa > kLargestExact)
+            return false;
+        std::int64_t exponent = -std::int64_t(fractionEnd - fractionStart);
+        if (exponentStart) {
+            const bool negativeExponent = *exponentStart == '-';
+            const char* d = exponentStart + (*exponentStart == '-' || *exponentStart == '+');
+            if (end - d > 4)
+                return false;
+            std::int64_t written = 0;
+            for (; d != end; ++d)
+                written = written * 10 + (*d - '0');
+            exponent += negativeExponent ? -written : written;
+        }
+        if (exponent < -22 || exponent > 22)
+            return false;
+        value = exponent < 0 ? double(mantissa) / kPowersOfTen[-exponent]
+                             : double(mantissa) * kPowersOfTen[exponent];
+        return true;
     }
 
     QVariant readNumber()
@@ -661,14 +937,18 @@ private:
             return noValue(unexpected("a digit"));
         const char* const integerEnd = p_;
         bool integral = true;
+        const char* fractionStart = p_;
+        const char* fractionEnd = p_;
+        const char* exponentStart = nullptr; // its sign, or its first digit
         if (p_ != end_ && *p_ == '.') {
-            ++p_;
+            fractionStart = ++p_;
             if (!digits())
                 return noValue(unexpected("a digit after '.'"));
+            fractionEnd = p_;
             integral = false;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            ++p_;
+            exponentStart = ++p_;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-'))
                 ++p_;
             if (!digits())
@@ -682,8 +962,7 @@ private:
             bool fits = true;
             const char* const safeEnd
                 = integerStart + std::min<std::ptrdiff_t>(integerEnd - integerStart, 19);
-            for (const char* d = integerStart; d != safeEnd; ++d)
-                magnitude = magnitude * 10 + quint64(*d - '0');
+            magnitude = withDigits(magnitude, integerStart, safeEnd);
             if (safeEnd != integerEnd)
                 fits = !__builtin_mul_overflow(magnitude, 10u, &magnitude)
                     && !__builtin_add_overflow(magnitude, quint64(*safeEnd - '0'), &magnitude);
@@ -694,6 +973,12 @@ private:
             }
             if (fits && magnitude <= quint64(std::numeric_limits<qlonglong>::max()) + 1)
                 return QVariant(qlonglong(0 - magnitude));
+        }
+        if (!integral) {
+            double value;
+            if (exactDouble(
+                    integerStart, integerEnd, fractionStart, fractionEnd, exponentStart, p_, value))
+                return QVariant(negative ? -value : value);
         }
         // A fraction, an exponent, or an integer beyond 64 bits: the nearest double; too small
         // rounds to zero, too large has no value.
@@ -707,13 +992,15 @@ private:
     const char* const begin_;
     const char* p_;
     const char* const end_;
-    std::u16string text_; // the decoded text of the string being read
-    std::vector<QVariant> elements_; // of the arrays being read, outermost first
-    std::vector<Member> members_; // of the objects being read, outermost first
+    Units text_; // the decoded text of the string being read
+    Stack<QVariant> elements_; // of the arrays being read, outermost first
+    Stack<Member> members_; // of the objects being read, outermost first
     Shape shapes_[16];
+    std::vector<std::vector<SeenName>> seenNames_; // of the last object at each depth
     StringTable names_ { 256 };
     StringTable values_ { 1024 };
     QString error_;
+    bool failed_ = false;
 };
 
 struct Parsed {

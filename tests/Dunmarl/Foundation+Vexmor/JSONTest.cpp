@@ -236,6 +236,19 @@ TEST(JSONTest, NumbersReadExactlyAtTheEdges)
         { "2.2250738585072011e-308", 2.2250738585072011e-308 },
         { "1e-400", 0.0 },
         { "-1e-400", -0.0 },
+        // Around the bounds of the digits and the powers of ten that one division or
+        // multiplication gives exactly.
+        { "9007199254740992.0", 9007199254740992.0 },
+        { "9007199254740993.0", 9007199254740992.0 },
+        { "9007199254740995e-1", 900719925474099.5 },
+        { "1e22", 1e22 },
+        { "1e23", 1e23 },
+        { "-5e-22", -5e-22 },
+        { "3e-23", 3e-23 },
+        { "4.35E+10", 4.35e10 },
+        { "0.000000000000000000001", 1e-21 },
+        { "1234567890123456789e-22", 1234567890123456789e-22 },
+        { "1.5e00000000000000000001", 15.0 },
     };
     LogCapture log;
     for (const auto& c : cases) {
@@ -278,8 +291,9 @@ TEST(JSONTest, StringsAndNamesDecodeToTheSameText)
     EXPECT_EQ(read->at(5).toMap(), (QVariantMap { { u"\u00E9"_s, qlonglong(2) } }));
 }
 
-// A long string is scanned sixteen bytes at a time up to its first byte that is not plain ASCII:
-// that byte at every place of such a run, before and after a boundary of sixteen.
+// A long string is scanned sixteen bytes at a time up to its first byte that is not plain ASCII,
+// and decoded so after such a byte too: that byte at every place of such a run, before and after
+// a boundary of sixteen, at the start of a string and after a letter beyond ASCII.
 TEST(JSONTest, LongStringsFindTheEndOfTheirAsciiRun)
 {
     const struct {
@@ -292,28 +306,30 @@ TEST(JSONTest, LongStringsFindTheEndOfTheirAsciiRun)
         { "\x01", QString() },
     };
     LogCapture log;
-    for (const auto& end : ends) {
-        for (int run = 0; run < 40; ++run) {
-            SCOPED_TRACE(end.raw.toStdString() + " after " + std::to_string(run));
-            const QByteArray before(run, 'a');
-            const QByteArray after(60, 'b');
-            const bool closes = end.raw == "\",\"";
-            const auto read = JSONArray("[\"" + before + end.raw + after + "\"]");
-            if (end.text.isNull()) {
-                EXPECT_FALSE(read.has_value());
-                continue;
-            }
-            ASSERT_TRUE(read.has_value());
-            if (closes) {
-                EXPECT_EQ(*read,
-                    (QVariantList { QString::fromLatin1(before), QString::fromLatin1(after) }));
-            } else {
-                EXPECT_EQ(*read,
-                    (QVariantList {
-                        QString::fromLatin1(before) + end.text + QString::fromLatin1(after) }));
+    for (const QByteArray& lead : { QByteArray(), QByteArray("\xc3\xa9") })
+        for (const auto& end : ends) {
+            for (int run = 0; run < 40; ++run) {
+                SCOPED_TRACE(
+                    lead.toStdString() + end.raw.toStdString() + " after " + std::to_string(run));
+                const QByteArray before = lead + QByteArray(run, 'a');
+                const QByteArray after(60, 'b');
+                const bool closes = end.raw == "\",\"";
+                const auto read = JSONArray("[\"" + before + end.raw + after + "\"]");
+                if (end.text.isNull()) {
+                    EXPECT_FALSE(read.has_value());
+                    continue;
+                }
+                ASSERT_TRUE(read.has_value());
+                if (closes) {
+                    EXPECT_EQ(*read,
+                        (QVariantList { QString::fromUtf8(before), QString::fromLatin1(after) }));
+                } else {
+                    EXPECT_EQ(*read,
+                        (QVariantList {
+                            QString::fromUtf8(before) + end.text + QString::fromLatin1(after) }));
+                }
             }
         }
-    }
 }
 
 TEST(JSONTest, RepeatedNamesKeepTheLastValue)
@@ -330,6 +346,29 @@ TEST(JSONTest, RepeatedNamesKeepTheLastValue)
     EXPECT_EQ(read->at(3).toMap(),
         (QVariantMap {
             { u"a"_s, QVariantMap { { u"c"_s, qlonglong(3) } } }, { u"b"_s, qlonglong(2) } }));
+}
+
+// A member's name is first compared with the same member's of the last object at that depth:
+// names that begin or end as that one, or differ from it by an escape, are still their own.
+TEST(JSONTest, NamesLikeTheLastObjectsNamesAreReadAsWritten)
+{
+    const auto read = JSONArray(R"([{"ab":1,"c":2},{"a":3,"cd":4},{"a\"":5,"c\\":6},)"
+                                R"({"a\"b":7,"c":8},{"ab":9},{"x":{"k":1}},{"y":{"kk":2,"k":3}}])");
+    ASSERT_TRUE(read.has_value());
+    const QList<QVariantMap> expected {
+        { { u"ab"_s, qlonglong(1) }, { u"c"_s, qlonglong(2) } },
+        { { u"a"_s, qlonglong(3) }, { u"cd"_s, qlonglong(4) } },
+        { { u"a\""_s, qlonglong(5) }, { u"c\\"_s, qlonglong(6) } },
+        { { u"a\"b"_s, qlonglong(7) }, { u"c"_s, qlonglong(8) } },
+        { { u"ab"_s, qlonglong(9) } },
+        { { u"x"_s, QVariantMap { { u"k"_s, qlonglong(1) } } } },
+        { { u"y"_s, QVariantMap { { u"kk"_s, qlonglong(2) }, { u"k"_s, qlonglong(3) } } } },
+    };
+    ASSERT_EQ(read->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read->at(i).toMap(), expected[i]);
+    }
 }
 
 TEST(JSONTest, ManyObjectsWithManyNames)
