@@ -55,6 +55,18 @@ QString describeBytes(const QByteArray& bytes)
 
 // A strict reader of RFC 8259 text, straight from UTF-8 bytes to Qt values: every byte is checked,
 // strings are validated and decoded to UTF-16 in one pass, and numbers are read exactly.
+#if defined(__SSE2__)
+// Which of sixteen bytes of a string end a run of plain ASCII, one bit each: a quote, a backslash,
+// a control character, or a byte beyond ASCII (its high bit set, which movemask takes).
+int notPlain(__m128i bytes)
+{
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
+    return _mm_movemask_epi8(_mm_or_si128(special, bytes));
+}
+#endif
+
 class Reader {
 public:
     explicit Reader(const QByteArray& data)
@@ -595,13 +607,7 @@ private:
         // so many: whether one is a quote, a backslash, a control character or beyond ASCII.
 #if defined(__SSE2__)
         while (end_ - p_ >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-            const __m128i special
-                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                    _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
-            // The bytes beyond ASCII are those with their high bit set, which movemask takes.
-            const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+            const int mask = notPlain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)));
             if (mask) {
                 p_ += __builtin_ctz(unsigned(mask));
                 break;
@@ -630,11 +636,7 @@ private:
 #if defined(__SSE2__)
             if (end_ - p_ >= 16) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-                const __m128i special
-                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                        _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes));
-                const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+                const int mask = notPlain(bytes);
                 // All sixteen are widened; as many as are plain count.
                 const __m128i zero = _mm_setzero_si128();
                 auto* to = reinterpret_cast<__m128i*>(text_.end());

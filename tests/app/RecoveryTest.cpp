@@ -45,6 +45,17 @@ protected:
         const auto last = vuvavir::journal::lastState(dir.device(), dir.inode());
         return last ? last->file : QByteArray();
     }
+    // Entries e000, e001 ... and a names file that gives them n000, n001 ...
+    void numbered(int count) const
+    {
+        QByteArray list;
+        for (int n = 0; n < count; ++n) {
+            const QByteArray number = QByteArray::number(n).rightJustified(3, '0');
+            entries({ "e" + number });
+            list += "n" + number + '\n';
+        }
+        names(list);
+    }
     // A journal line with its checksum, as the program writes it.
     static QByteArray sealed(const QByteArray& line)
     {
@@ -196,13 +207,7 @@ TEST_F(RecoveryTest, ANewcomerWithTheSameInodeNumberIsLeftAlone)
 // so that only the birth time tells it apart), are reported and left alone.
 TEST_F(RecoveryTest, AResumeChecksTheRecordedEntriesByTheirIdentity)
 {
-    QByteArray list;
-    for (int n = 0; n < 300; ++n) {
-        const QByteArray number = QByteArray::number(n).rightJustified(3, '0');
-        entries({ "e" + number });
-        list += "n" + number + '\n';
-    }
-    names(list);
+    numbered(300);
     ASSERT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}).status, Status::Done);
     // As if the run had been killed just before its end: its last marker is gone.
     const QByteArray journal = testsupport::readFile(journalPath());
@@ -259,15 +264,6 @@ TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
 // undo or an apply runs is still found and moved back, whenever the look was taken.
 TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
 {
-    const auto fill = [this] {
-        QByteArray list;
-        for (int n = 0; n < 300; ++n) {
-            const QByteArray number = QByteArray::number(n).rightJustified(3, '0');
-            entries({ "e" + number });
-            list += "n" + number + '\n';
-        }
-        names(list);
-    };
     const QByteArray f = folder() + '/';
     // After the first move, the entry at `name` is moved away and a stranger put there.
     const auto strangerAt = [&](const QByteArray& name) {
@@ -280,7 +276,7 @@ TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
         };
         return observer;
     };
-    fill();
+    numbered(300);
     killedApply({}, 150);
     expectAllDone(vuvavir::resumeBatch(folder()));
     EXPECT_EQ(listNames(folder()).size(), 300u);
@@ -298,7 +294,7 @@ TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
 
     clear();
     ::unlink(root.path("away").constData());
-    fill();
+    numbered(300);
     const BatchReport r
         = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, strangerAt("e001"));
     EXPECT_EQ(r.status, Status::Skipped);
