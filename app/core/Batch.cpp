@@ -950,7 +950,9 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     // move that the interrupted run recorded is looked at where it ended, in time that the moves
     // leave over (later). A move whose look ahead finds anything but its entry alone, under one
     // name, is carried as the others are.
+    // Per move: the index of its look ahead, or kLater, or kNone when it is carried as before.
     constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    constexpr std::uint32_t kLater = kNone - 1;
     std::vector<std::uint32_t> lookedAt;
     std::optional<Lookout> lookout;
     if (j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
@@ -968,7 +970,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 continue;
             // A resume looks for a move not recorded where it ends too, if it has left its start.
             if (forward && isRecorded(m)) {
-                lookedAt[k] = std::uint32_t(later.size());
+                lookedAt[k] = kLater;
                 later.push_back({ k, m.to.data() });
             } else {
                 lookedAt[k] = std::uint32_t(ahead.size());
@@ -1054,7 +1056,7 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                 continue;
             if (pass > 0 || lookedAt.empty() || lookedAt[k] == kNone) {
                 carryMove(k);
-            } else if (!(forward && isRecorded(j.moves[k]))) {
+            } else if (lookedAt[k] != kLater) {
                 if ((done & 63) == 0) {
                     lookout->takeChecks(checked);
                     lookout->takeLater(lookedLater);

@@ -265,11 +265,11 @@ TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
 TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
 {
     const QByteArray f = folder() + '/';
-    // After the first move, the entry at `name` is moved away and a stranger put there.
-    const auto strangerAt = [&](const QByteArray& name) {
+    // After move `step`, the entry at `name` is moved away and a stranger put there.
+    const auto strangerAt = [&](const QByteArray& name, size_t step) {
         vuvavir::BatchObserver observer;
-        observer.afterMove = [&f, this, name](size_t k) {
-            if (k != 0)
+        observer.afterMove = [&f, this, name, step](size_t k) {
+            if (k != step)
                 return;
             ::rename((f + name).constData(), root.path("away").constData());
             testsupport::writeFile(f + name, "stranger");
@@ -282,21 +282,23 @@ TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
     EXPECT_EQ(listNames(folder()).size(), 300u);
     EXPECT_EQ(testsupport::readFile(f + "n299"), "e299");
 
-    // The undo moves the last entry back first; the stranger at n150 stays.
-    const BatchReport back = vuvavir::undoBatch(folder(), strangerAt("n150"));
+    // The undo moves the last entry back first: by its 200th move, the lookout has long looked
+    // ahead at n050, 49 moves later, and the stranger put there then is found after its move
+    // and moved back.
+    const BatchReport back = vuvavir::undoBatch(folder(), strangerAt("n050", 200));
     EXPECT_EQ(back.status, Status::Skipped);
     EXPECT_EQ(back.done, 299u);
     ASSERT_EQ(back.skipped.size(), 1u);
-    EXPECT_EQ(back.skipped[0].oldBytes, "n150");
-    EXPECT_EQ(testsupport::readFile(f + "n150"), "stranger");
-    EXPECT_NE(::access((f + "e150").constData(), F_OK), 0);
-    EXPECT_EQ(testsupport::readFile(f + "e149"), "e149");
+    EXPECT_EQ(back.skipped[0].oldBytes, "n050");
+    EXPECT_EQ(testsupport::readFile(f + "n050"), "stranger");
+    EXPECT_NE(::access((f + "e050").constData(), F_OK), 0);
+    EXPECT_EQ(testsupport::readFile(f + "e051"), "e051");
 
     clear();
     ::unlink(root.path("away").constData());
     numbered(300);
     const BatchReport r
-        = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, strangerAt("e001"));
+        = vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, strangerAt("e001", 0));
     EXPECT_EQ(r.status, Status::Skipped);
     EXPECT_EQ(r.done, 299u);
     ASSERT_EQ(r.skipped.size(), 1u);
