@@ -574,6 +574,8 @@ private:
             if (checked < asked_.load(std::memory_order_seq_cst)) {
                 Check& c = checks_[checked % kRing];
                 c.found = lookAt(c.name, AT_STATX_DONT_SYNC);
+                // A slot is used again: a line is made, or the last one's cleared.
+                c.line.size = 0;
                 if (c.found.present)
                     journal::identityLine(c.line, c.move, c.found.identity);
                 publish(checked_, ++checked);
@@ -1217,7 +1219,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         const auto stranger = [&](size_t k, const Found& f, const journal::IdentityLine* line) {
             if (!f.present || f.mountRoot
                 || (f.inode == moves[k].inode && f.device == moves[k].device)) {
-                if (line)
+                if (f.present && line)
                     writer.noteIdentityLine(*line);
                 else if (f.present)
                     writer.noteIdentity(k, f.identity);

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 using ::testing::ElementsAre;
@@ -306,6 +307,26 @@ TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
     EXPECT_THAT(r.skipped[0].reason.toStdString(), HasSubstr("moved back"));
     EXPECT_EQ(testsupport::readFile(f + "e001"), "stranger");
     EXPECT_NE(::access((f + "n001").constData(), F_OK), 0);
+}
+
+// An entry gone from its new name before the lookout checks it notes no identity: not even the
+// line that a check of some 4096 moves before left in the slot its answer takes.
+TEST_F(RecoveryTest, AnEntryGoneBeforeItsCheckNotesNoIdentity)
+{
+    numbered(4300);
+    vuvavir::BatchObserver observer;
+    observer.afterMove = [this](size_t k) {
+        if (k == 4160) // just after the lookout was woken for the checks before it
+            ::unlink((folder() + "/n4160").constData());
+    };
+    EXPECT_EQ(vuvavir::applyBatch(folder(), namesPath(), {}, nullptr, observer).done, 4300u);
+    std::set<QByteArray> noted;
+    for (const QByteArray& line : testsupport::readFile(journalPath()).split('\n')) {
+        if (line.startsWith("i ")) {
+            EXPECT_TRUE(noted.insert(line.split(' ')[1]).second) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(noted.size(), 4299u);
 }
 
 // A large reordered batch mixes swaps, whose names two moves share and which are carried as
