@@ -72,15 +72,24 @@ void appendLine(QByteArray& out, QByteArrayView line, int version)
     out += '\n';
 }
 
+// The value of each byte as a hexadecimal digit of either case; kNotHex for the others.
+constexpr std::uint8_t kNotHex = 0x10;
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+    std::array<std::uint8_t, 256> values {};
+    values.fill(kNotHex);
+    for (int i = 0; i < 10; ++i)
+        values[size_t('0' + i)] = std::uint8_t(i);
+    for (int i = 0; i < 6; ++i) {
+        values[size_t('a' + i)] = std::uint8_t(10 + i);
+        values[size_t('A' + i)] = std::uint8_t(10 + i);
+    }
+    return values;
+}();
+
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    const std::uint8_t value = kHexValues[std::uint8_t(c)];
+    return value == kNotHex ? -1 : value;
 }
 
 // What a line of the second format holds before its checksum, or nothing if it is too short.
@@ -96,14 +105,15 @@ std::optional<QByteArrayView> checkedAgainst(QByteArrayView line, std::uint32_t 
     const qsizetype size = line.size();
     if (size < 9 || line[size - 9] != ' ')
         return std::nullopt;
+    // Every line has one: its eight digits are read without a branch each.
     std::uint32_t sum = 0;
+    std::uint8_t wrong = 0;
     for (qsizetype i = size - 8; i < size; ++i) {
-        const int digit = hexDigit(line[i]);
-        if (digit < 0)
-            return std::nullopt;
-        sum = sum << 4 | std::uint32_t(digit);
+        const std::uint8_t digit = kHexValues[std::uint8_t(line[i])];
+        wrong |= digit;
+        sum = sum << 4 | (digit & 0xFU);
     }
-    if (sum != contentSum)
+    if ((wrong & kNotHex) || sum != contentSum)
         return std::nullopt;
     return line.first(size - 9);
 }
@@ -193,12 +203,16 @@ std::optional<QByteArrayView> decodeNameAt(char* at, qsizetype size)
     const char* from = at;
     const char* const end = at + size;
     char* to = at;
-    // Most names need no decoding: they are checked as they are.
-    if (!std::memchr(at, '%', size_t(size))) {
-        if (std::memchr(at, '/', size_t(size)) || std::memchr(at, '\0', size_t(size)))
+    // Most names need no decoding: they are checked as they are, in one pass.
+    bool plain = true;
+    for (const char* p = at; p != end; ++p) {
+        if (*p == '%')
+            plain = false;
+        else if (*p == '/' || *p == '\0')
             return std::nullopt;
-        from = to = at + size;
     }
+    if (plain)
+        from = to = at + size;
     while (from != end) {
         char c = *from++;
         if (c == '%') {
@@ -557,34 +571,40 @@ std::optional<Journal> parse(
     if (headOnly)
         return j;
     j.moves.resize(count);
-    // The lines of the moves are read and their checksums worked out four at a time; a damage is
-    // still told at the first line that has it.
+    // The lines after the head are read and their checksums worked out four at a time; a damage
+    // is still told at the first line that has it.
     std::array<QByteArrayView, 4> raws;
     std::array<std::uint32_t, 4> sums {};
     size_t got = 0;
+    int firstLine = 0; // the number of raws[0]
+    const auto readLines = [&](size_t wanted) {
+        firstLine = lines.number() + 1;
+        got = 0;
+        while (got < std::min<size_t>(4, wanted) && lines.next(raws[got]))
+            ++got;
+        if (j.version >= 2) {
+            std::array<QByteArrayView, 4> contents;
+            for (size_t i = 0; i < got; ++i)
+                contents[i] = contentOf(raws[i]);
+            sums = checksumsOf(contents, got);
+        }
+    };
+    const auto checkedLine = [&](size_t at) {
+        return j.version >= 2 ? checkedAgainst(raws[at], sums[at])
+                              : std::optional<QByteArrayView>(raws[at]);
+    };
     size_t batched = 0; // the move of raws[0]
-    int firstLine = 0;
     for (size_t k = 0; k < count; ++k) {
         Move& m = j.moves[k];
         if (k == batched + got) {
             batched = k;
-            firstLine = lines.number() + 1;
-            got = 0;
-            while (got < std::min<size_t>(4, count - k) && lines.next(raws[got]))
-                ++got;
-            if (j.version >= 2) {
-                std::array<QByteArrayView, 4> contents;
-                for (size_t i = 0; i < got; ++i)
-                    contents[i] = contentOf(raws[i]);
-                sums = checksumsOf(contents, got);
-            }
+            readLines(count - k);
         }
         const size_t at = k - batched;
         std::array<QByteArrayView, 4> s;
         if (at >= got)
             return damaged(Problem::Damage::EndsWithinMoves);
-        const auto line = j.version >= 2 ? checkedAgainst(raws[at], sums[at])
-                                         : std::optional<QByteArrayView>(raws[at]);
+        const auto line = checkedLine(at);
         if (!line)
             return damagedAt(Problem::Damage::Checksum, firstLine + int(at));
         if (!fields(*line, s) || s[0] != "s")
@@ -605,17 +625,25 @@ std::optional<Journal> parse(
     if (!lines.next(raw) || checked(raw, j.version) != "begin")
         return damaged(Problem::Damage::NoBegin);
     j.state = State::Applying;
-    while (lines.next(raw)) {
-        const auto line = checked(raw, j.version);
+    got = 0;
+    for (size_t at = 0;; ++at) {
+        if (at == got) {
+            readLines(4);
+            at = 0;
+            if (got == 0)
+                break;
+        }
+        const int lineNumber = firstLine + int(at);
+        const auto line = checkedLine(at);
         if (!line) {
-            if (raw.endsWith('~'))
+            if (raws[at].endsWith('~'))
                 continue; // a line cut short, closed by a later writer
-            return damaged(Problem::Damage::Checksum);
+            return damagedAt(Problem::Damage::Checksum, lineNumber);
         }
         // Most lines are identities: one per moved entry.
         if (j.version >= 2 && line->startsWith("i ")) {
             if (!parseIdentity(*line, j))
-                return damaged(Problem::Damage::IdentityLine);
+                return damagedAt(Problem::Damage::IdentityLine, lineNumber);
             continue;
         }
         switch (markerOf(*line)) {
@@ -633,7 +661,7 @@ std::optional<Journal> parse(
             break;
         case Marker::Begin:
             if (j.version >= 2)
-                return damaged(Problem::Damage::SecondBegin);
+                return damagedAt(Problem::Damage::SecondBegin, lineNumber);
             break;
         case Marker::Other:
             if (j.version < 2 || line->startsWith("done "))
@@ -645,10 +673,10 @@ std::optional<Journal> parse(
                 std::uint64_t inode = 0;
                 if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
                     || !number(f[2], inode))
-                    return damaged(Problem::Damage::ClaimLine);
+                    return damagedAt(Problem::Damage::ClaimLine, lineNumber);
                 j.moves[k].claim = inode;
             } else {
-                return damaged(Problem::Damage::UnknownLine);
+                return damagedAt(Problem::Damage::UnknownLine, lineNumber);
             }
             break;
         }
@@ -1004,25 +1032,36 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
         2);
     appendLine(text, "steps " + QByteArray::number(qulonglong(moves.size())), 2);
     // The moves straight into the buffer: a journal of 100,000 moves is written in a few
-    // milliseconds.
+    // milliseconds. Four lines are written with room left for their checksums, which are then
+    // worked out in step.
     const qsizetype at = text.size();
     text.resize(at + movesSize);
     char* out = text.data() + at;
-    for (const MoveView& m : moves) {
-        char* lineStart = out;
-        *out++ = 's';
-        *out++ = ' ';
-        out = std::to_chars(out, out + 20, m.inode).ptr;
-        if (m.device != j.folderDevice) {
-            *out++ = ':';
-            out = std::to_chars(out, out + 20, m.device).ptr;
+    for (size_t k = 0; k < moves.size(); k += 4) {
+        const size_t n = std::min<size_t>(4, moves.size() - k);
+        std::array<QByteArrayView, 4> contents;
+        for (size_t i = 0; i < n; ++i) {
+            const MoveView& m = moves[k + i];
+            char* const lineStart = out;
+            *out++ = 's';
+            *out++ = ' ';
+            out = std::to_chars(out, out + 20, m.inode).ptr;
+            if (m.device != j.folderDevice) {
+                *out++ = ':';
+                out = std::to_chars(out, out + 20, m.device).ptr;
+            }
+            *out++ = ' ';
+            out = escapeTo(out, m.from);
+            *out++ = ' ';
+            out = escapeTo(out, m.to);
+            contents[i] = QByteArrayView(lineStart, out - lineStart);
+            out += 10; // a space, the eight digits of the checksum and the line feed
         }
-        *out++ = ' ';
-        out = escapeTo(out, m.from);
-        *out++ = ' ';
-        out = escapeTo(out, m.to);
-        out = checksumTo(out, checksum(QByteArrayView(lineStart, out - lineStart)));
-        *out++ = '\n';
+        const std::array<std::uint32_t, 4> sums = checksumsOf(contents, n);
+        for (size_t i = 0; i < n; ++i) {
+            char* const end = text.data() + (contents[i].end() - text.constData());
+            *checksumTo(end, sums[i]) = '\n';
+        }
     }
     text.truncate(out - text.constData());
     appendLine(text, "begin", 2);
