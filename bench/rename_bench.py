@@ -17,7 +17,8 @@ file N lines. The workloads, each against its peer:
                         the same moves through one temporary name
     undo                of an apply, against the loop moving the names back
     resume              of an apply killed (SIGKILL) part-way, against the loop making the moves
-                        that were left
+                        that were left, in a folder given first the moves that the kill let
+                        through
 
 Every round makes fresh folders for both sides, lets the file system settle, and alternates which
 side goes first. The ratios are those of the medians. A command that the program does not have
@@ -347,9 +348,15 @@ class Section:
                 continue
             a, state = killed
             here = set(os.listdir(a))
-            # The loop's folder as the kill left ours, and the moves that were left.
-            b = self.folder([new if new in here else old for old, new in zip(self.old, self.new)],
-                            r + 1)
+            # The loop's folder as the kill left ours: made the same way, then given the moves
+            # that the kill let through, in the same order (a folder's history changes what a
+            # rename in it costs: on tmpfs, the same moves take a fifth longer in a folder where
+            # many renames were made than in one made afresh with the same names); then the
+            # moves that were left.
+            b = self.folder(self.old, r + 1)
+            made = self.pairs_file("made-pairs", [(old, new) for old, new in
+                                                 zip(self.old, self.new) if new in here])
+            self.runner.timed([self.loop, b, made])
             left = self.pairs_file("left-pairs", [(old, new) for old, new in
                                                  zip(self.old, self.new) if new not in here])
             settle()
