@@ -449,15 +449,18 @@ public:
     Lookout(const Lookout&) = delete;
     Lookout& operator=(const Lookout&) = delete;
 
-    // The look ahead at the i-th name listed, asked for in the order listed.
-    const Looks& ahead(size_t i)
+    // The look ahead at the i-th name listed, asked for in the order listed; null when the
+    // lookout has not taken it yet (as at the start, while its thread gets going), and the move
+    // then looks for itself rather than wait: the lookout skips what was asked for meanwhile.
+    const Looks* ahead(size_t i)
     {
         const auto n = std::uint32_t(i);
         consumed_.store(n + 1, std::memory_order_seq_cst);
         if ((n & 63) == 0)
             toLookout_.ring();
-        waitFor(aheadDone_, n);
-        return aheadFound_[n % kAhead];
+        if (aheadDone_.done.load(std::memory_order_acquire) <= n)
+            return nullptr;
+        return &aheadFound_[n % kAhead];
     }
     // Asks for a look at `name` after move k; `onChecked` takes answers if the ring is full.
     template <class F>
@@ -579,7 +582,8 @@ private:
                 if (c.found.present)
                     journal::identityLine(c.line, c.move, c.found.identity);
                 publish(checked_, ++checked);
-            } else if (ahead < aheadLimit()) {
+            } else if ((ahead = std::max(ahead, consumed_.load(std::memory_order_seq_cst)))
+                < aheadLimit()) {
                 const Ahead& a = aheadNames_[ahead];
                 Looks& looks = aheadFound_[ahead % kAhead];
                 looks.atName = lookAt(a.name);
@@ -1063,7 +1067,8 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
                     lookout->takeChecks(checked);
                     lookout->takeLater(lookedLater);
                 }
-                if (!carryAhead(k, lookout->ahead(lookedAt[k])))
+                const Lookout::Looks* looks = lookout->ahead(lookedAt[k]);
+                if (!looks || !carryAhead(k, *looks))
                     carryMove(k);
             }
             if (pass == 0)
