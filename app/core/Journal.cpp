@@ -396,48 +396,32 @@ int openRegular(const QByteArray& path, int flags, Problem* problem, off_t* size
     return fd;
 }
 
-std::optional<QByteArray> readFile(const QByteArray& path, Problem* problem)
+// The bytes of the journal at `path`; with `headOnly`, its first bytes alone, enough for the
+// lines before its moves (the head is written whole, in the write that every later line follows).
+std::optional<QByteArray> readJournal(
+    const QByteArray& path, Problem* problem, bool headOnly = false)
 {
     off_t size = 0;
     const int fd = openRegular(path, O_RDONLY, problem, &size);
     if (fd < 0)
         return std::nullopt;
     // A journal that grows while it is read (another batch's markers) is read as far as it was.
+    const auto wanted = qsizetype(headOnly ? std::min<off_t>(size, 4 * kMaxLine) : size);
     QByteArray bytes;
-    bytes.reserve(qsizetype(size) + 1);
-    const int error = files::readToEnd(fd, qsizetype(size), bytes);
+    bytes.reserve(wanted + 1);
+    const int error = files::readToEnd(fd, wanted, bytes);
     ::close(fd);
     if (error != 0) {
         if (problem)
             *problem = failure(Problem::Kind::Unopened, error);
         return std::nullopt;
     }
-    if (bytes.size() < qsizetype(size)) {
+    if (!headOnly && bytes.size() < wanted) {
         if (problem)
             *problem = failure(Problem::Kind::Shortened);
         return std::nullopt;
     }
-    bytes.truncate(qsizetype(size));
-    return bytes;
-}
-
-// The first bytes of the journal at `path`: enough for the lines before its moves.
-std::optional<QByteArray> readHead(const QByteArray& path, Problem* problem)
-{
-    off_t size = 0;
-    const int fd = openRegular(path, O_RDONLY, problem, &size);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray bytes(qsizetype(std::min<off_t>(size, 4 * kMaxLine)), Qt::Uninitialized);
-    const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
-    const int error = n < 0 ? errno : 0;
-    ::close(fd);
-    if (error != 0) {
-        if (problem)
-            *problem = failure(Problem::Kind::Unopened, error);
-        return std::nullopt;
-    }
-    bytes.truncate(n);
+    bytes.truncate(wanted);
     return bytes;
 }
 
@@ -960,7 +944,7 @@ size_t Journal::movedEntries() const
 
 std::optional<Journal> read(const QByteArray& path, Problem* problem)
 {
-    auto bytes = readFile(path, problem);
+    auto bytes = readJournal(path, problem);
     return bytes ? parse(path, std::move(*bytes), problem) : std::nullopt;
 }
 
@@ -974,8 +958,7 @@ std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteAr
         = reading == Reading::HeadIfEnded ? stateOfFile(*last, nullptr, true) : std::nullopt;
     std::optional<Journal> journal;
     if (ended == State::Finished || ended == State::Undone) {
-        // The head is written whole, in the write that the state's markers follow.
-        auto head = readHead(*last, problem);
+        auto head = readJournal(*last, problem, true);
         journal = head ? parse(*last, std::move(*head), problem, true) : std::nullopt;
         if (journal)
             journal->state = *ended;
