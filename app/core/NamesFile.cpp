@@ -4,9 +4,9 @@
 
 #include "RenameEngine.h"
 
-#include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
-
 #include <QtEndian>
+
+#include <unicode/uchar.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -106,11 +106,22 @@ qsizetype nextBreakCandidate(const unsigned char* s, qsizetype at, qsizetype end
     return end;
 }
 
-// The members of both sets lie in the Basic Multilingual Plane, so a code point above it is
-// never one.
-bool isMember(const vexmor::CharacterSet& set, char32_t c)
+// Whether `c` is a line break: U+000A to U+000D, U+0085, U+2028 or U+2029, the members of the
+// library's newline set.
+bool isBreak(char32_t c)
 {
-    return c < 0x10000 && set.characterIsMember(char16_t(c));
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Whether `c` is whitespace or a line break, as the library's set of both has them: the tab, the
+// breaks and the space separators (general category Zs). Asked of the code point's category
+// rather than of the set, whose first use builds its tables from ICU's data: that took half of
+// the reading of a names file of 10,000 lines.
+bool isSpaceOrBreak(char32_t c)
+{
+    if (c < 0x80)
+        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return isBreak(c) || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
 }
 
 } // namespace
@@ -184,7 +195,7 @@ void NamesFile::split()
             const char32_t c = decodeAt(s, at);
             if (c == u'\r' && at < bad && s[at] == '\n')
                 ++at;
-            badLine_ += isMember(vexmor::CharacterSet::newlineCharacterSet(), c);
+            badLine_ += isBreak(c);
         }
         problem_ = Problem::NotUtf8;
         bytes_ = QByteArray();
@@ -194,10 +205,9 @@ void NamesFile::split()
     qsizetype end = all.size();
 
     // Trimmed once as a whole, of whitespace and line breaks at both ends.
-    const vexmor::CharacterSet& space = vexmor::CharacterSet::whitespaceAndNewlineCharacterSet();
     while (begin < end) {
         qsizetype next = begin;
-        if (!isMember(space, decodeAt(s, next)))
+        if (!isSpaceOrBreak(decodeAt(s, next)))
             break;
         begin = next;
     }
@@ -206,7 +216,7 @@ void NamesFile::split()
         while (start > begin && (s[start] & 0xC0) == 0x80)
             --start;
         qsizetype next = start;
-        if (!isMember(space, decodeAt(s, next)))
+        if (!isSpaceOrBreak(decodeAt(s, next)))
             break;
         end = start;
     }
@@ -220,13 +230,12 @@ void NamesFile::split()
         most += (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0xA8 || c == 0xA9;
     }
     spans_.reserve(most);
-    const vexmor::CharacterSet& breaks = vexmor::CharacterSet::newlineCharacterSet();
     qsizetype nameStart = begin;
     for (qsizetype at = nextBreakCandidate(s, begin, end); at < end;
          at = nextBreakCandidate(s, at, end)) {
         const unsigned char c = s[at];
         const qsizetype here = at;
-        if (isMember(breaks, decodeAt(s, at))) {
+        if (isBreak(decodeAt(s, at))) {
             spans_.push_back({ std::uint32_t(nameStart), std::uint32_t(here - nameStart) });
             if (c == '\r' && at < end && s[at] == '\n')
                 ++at;

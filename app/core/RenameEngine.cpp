@@ -199,7 +199,20 @@ struct Keyed {
     quint32 index;
 };
 
-// Drops the bytes that every key begins with from the keys, and sets their prefixes.
+// The bytes of a key of `length` bytes from `p` on, as far as eight go, as a big-endian number
+// with zeros past the key's end. The eight bytes are read whatever the key's length: the buffers
+// of keys end with sixteen zero bytes (keyPadding).
+quint64 wordOfKey(const char* p, quint32 length)
+{
+    const auto word = qFromBigEndian<quint64>(p);
+    return length >= 8 ? word : length == 0 ? 0 : word & ~(~quint64(0) >> (8 * length));
+}
+
+// The zero bytes after the last key of a buffer, so that the prefixes are read without a copy.
+constexpr qsizetype keyPadding = 16;
+
+// Drops the bytes that every key begins with from the keys, and sets their prefixes. The buffer
+// at `base` ends with keyPadding bytes after its last key.
 void setPrefixes(std::vector<Keyed>& keyed, const char* base)
 {
     quint32 shared = keyed.empty() ? 0 : keyed.front().length;
@@ -216,10 +229,9 @@ void setPrefixes(std::vector<Keyed>& keyed, const char* base)
         k.offset += shared;
         k.length -= shared;
         // Big-endian, so that the numbers compare as the bytes do; a short key ends in zeros.
-        unsigned char start[16] = {};
-        std::memcpy(start, base + k.offset, std::min<size_t>(k.length, sizeof start));
-        k.prefix[0] = qFromBigEndian<quint64>(start);
-        k.prefix[1] = qFromBigEndian<quint64>(start + 8);
+        const char* const key = base + k.offset;
+        k.prefix[0] = wordOfKey(key, k.length);
+        k.prefix[1] = k.length > 8 ? wordOfKey(key + 8, k.length - 8) : 0;
     }
 }
 
@@ -261,7 +273,7 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
             capacity += keyCapacity(names[i], QString(), literal);
         }
     }
-    QByteArray keys(capacity, Qt::Uninitialized);
+    QByteArray keys(capacity + keyPadding, Qt::Uninitialized);
     char* const base = keys.data();
     char* end = base;
     std::vector<Keyed> keyed;
@@ -281,6 +293,7 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
         }
         keyed.push_back({ { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) });
     }
+    std::memset(end, 0, keyPadding);
     setPrefixes(keyed, base);
 
     // Names that the rule finds equal are ordered by their UTF-16 code units, then by their
@@ -344,6 +357,7 @@ std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteAr
         keys.resize(at + length);
         keyed.push_back({ { 0, 0 }, quint32(at), quint32(length), quint32(i) });
     }
+    keys.append(keyPadding, '\0');
     const char* base = keys.constData();
     setPrefixes(keyed, base);
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {

@@ -4,6 +4,7 @@
 #include "core/Journal.h"
 #include "core/NamesFile.h"
 
+#include "Dunmarl/Foundation+Vexmor/CharacterSet.h"
 #include "Dunmarl/Foundation+Vexmor/Data.h"
 #include "Dunmarl/Foundation+Vexmor/String.h"
 
@@ -514,6 +515,25 @@ TEST(NamesFileTest, GivesTheNamesOfTheLibrarysReading)
         for (int n = int(random.bounded(12)); n > 0; --n)
             bytes += alphabet[random.bounded(int(sizeof alphabet - 1))];
         check(bytes);
+    }
+}
+
+// Every code point is trimmed and splits names exactly as the library's sets say.
+TEST(NamesFileTest, TrimsAndSplitsAtTheLibrarysCharacters)
+{
+    const auto& spaces = vexmor::CharacterSet::whitespaceAndNewlineCharacterSet();
+    const auto& breaks = vexmor::CharacterSet::newlineCharacterSet();
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        // Surrogates are not UTF-8; a U+FEFF that starts the file is its byte-order mark.
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF)
+            continue;
+        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        const vuvavir::NamesFile around = vuvavir::NamesFile::fromBytes(utf8 + "a" + utf8);
+        const vuvavir::NamesFile between = vuvavir::NamesFile::fromBytes("a" + utf8 + "b");
+        ASSERT_EQ(around.count(), 1U) << std::hex << quint32(c);
+        ASSERT_EQ(around.name(0) == "a", spaces.longCharacterIsMember(c)) << std::hex << quint32(c);
+        ASSERT_EQ(between.count(), breaks.longCharacterIsMember(c) ? 2U : 1U)
+            << std::hex << quint32(c);
     }
 }
 
