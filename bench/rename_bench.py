@@ -25,9 +25,11 @@ side goes first. The ratios are those of the medians. A command that the program
 (its usage error, status 2) is skipped with a note. The journals go to a state folder on the disk,
 as a user's would (or under --state DIR), fresh for each file system and count.
 
---floor adds, for apply and undo, a third side: the loop with a statx of each new name for its
-type, inode and birth time (renameat2_loop --look), the least that a renamer finding its entries
-again by identity does per entry; its ratio to the plain loop is the floor of ours.
+--floor adds, for apply, undo and resume, a third side: the loop with a statx of each new name for
+its type, inode and birth time (renameat2_loop --look), the least that a renamer finding its
+entries again by identity does per entry; its ratio to the plain loop is the floor of ours. (A
+resume does more for each entry than that floor: it looks where each move starts before making
+it, and where the interrupted run's recorded moves ended.)
 
 --workloads limits the run to some of them: preview, list, check, apply, reorder, undo, resume
 (all by default).
@@ -340,7 +342,7 @@ class Section:
         return None
 
     def run_resume(self, rounds):
-        times = {"resume": [], "loop": []}
+        times = {"resume": [], "loop": [], "loop --look": []}
         for r in range(rounds):
             killed = self.killed_apply(r + 1)
             if not killed:
@@ -353,22 +355,28 @@ class Section:
             # rename in it costs: on tmpfs, the same moves take a fifth longer in a folder where
             # many renames were made than in one made afresh with the same names); then the
             # moves that were left.
-            b = self.folder(self.old, r + 1)
             made = self.pairs_file("made-pairs", [(old, new) for old, new in
                                                  zip(self.old, self.new) if new in here])
-            self.runner.timed([self.loop, b, made])
+            others = [self.folder(self.old, r + 1) for _ in range(2 if self.args.floor else 1)]
+            for other in others:
+                self.runner.timed([self.loop, other, made])
             left = self.pairs_file("left-pairs", [(old, new) for old, new in
                                                  zip(self.old, self.new) if new not in here])
             settle()
-            sides = [("resume", [self.vuvavir, "resume", a]), ("loop", [self.loop, b, left])]
+            sides = [("resume", [self.vuvavir, "resume", a]), ("loop", [self.loop, others[0], left])]
+            if self.args.floor:
+                sides.append(("loop --look", [self.loop, "--look", others[1], left]))
             if r % 2:
                 sides.reverse()
             for label, argv in sides:
                 env = dict(self.env, XDG_STATE_HOME=state) if label == "resume" else self.env
                 times[label].append(Runner(env).timed(argv)[0])
-            self.same(a, b)
+            self.same(a, *others)
         if times["resume"]:
             self.record("resume", "resume", "loop", times, "vuvavir resume FOLDER")
+        if times["loop --look"]:
+            self.record("floor of resume (loop --look)", "loop --look", "loop", times,
+                        "renameat2_loop --look FOLDER LEFT-PAIRS")
 
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -407,7 +415,7 @@ def main():
     parser.add_argument("--no-tmpfs", action="store_true")
     parser.add_argument("--no-disk", action="store_true", help="the tmpfs alone")
     parser.add_argument("--floor", action="store_true",
-                        help="also time the loop with a look at each entry (apply, undo)")
+                        help="also time the loop with a look at each entry (apply, undo, resume)")
     parser.add_argument("--state", help="where the state folders go (default: the disk folder)")
     parser.add_argument("--workloads", default=",".join(WORKLOADS),
                         help="the workloads to run, of " + ", ".join(WORKLOADS))
