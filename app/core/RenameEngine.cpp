@@ -201,7 +201,7 @@ struct Keyed {
 
 // The bytes of a key of `length` bytes from `p` on, as far as eight go, as a big-endian number
 // with zeros past the key's end. The eight bytes are read whatever the key's length: the buffers
-// of keys end with sixteen zero bytes (keyPadding).
+// of keys end with sixteen zero bytes (kKeyPadding).
 quint64 wordOfKey(const char* p, quint32 length)
 {
     const auto word = qFromBigEndian<quint64>(p);
@@ -209,10 +209,10 @@ quint64 wordOfKey(const char* p, quint32 length)
 }
 
 // The zero bytes after the last key of a buffer, so that the prefixes are read without a copy.
-constexpr qsizetype keyPadding = 16;
+constexpr qsizetype kKeyPadding = 16;
 
 // Drops the bytes that every key begins with from the keys, and sets their prefixes. The buffer
-// at `base` ends with keyPadding bytes after its last key.
+// at `base` ends with kKeyPadding bytes after its last key.
 void setPrefixes(std::vector<Keyed>& keyed, const char* base)
 {
     quint32 shared = keyed.empty() ? 0 : keyed.front().length;
@@ -273,7 +273,7 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
             capacity += keyCapacity(names[i], QString(), literal);
         }
     }
-    QByteArray keys(capacity + keyPadding, Qt::Uninitialized);
+    QByteArray keys(capacity + kKeyPadding, Qt::Uninitialized);
     char* const base = keys.data();
     char* end = base;
     std::vector<Keyed> keyed;
@@ -293,7 +293,7 @@ std::vector<size_t> sortOrder(const std::vector<NameRef>& names, bool literal)
         }
         keyed.push_back({ { 0, 0 }, quint32(start - base), quint32(end - start), quint32(i) });
     }
-    std::memset(end, 0, keyPadding);
+    std::memset(end, 0, kKeyPadding);
     setPrefixes(keyed, base);
 
     // Names that the rule finds equal are ordered by their UTF-16 code units, then by their
@@ -357,7 +357,7 @@ std::vector<size_t> localeOrder(const std::vector<NameRef>& names, const QByteAr
         keys.resize(at + length);
         keyed.push_back({ { 0, 0 }, quint32(at), quint32(length), quint32(i) });
     }
-    keys.append(keyPadding, '\0');
+    keys.append(kKeyPadding, '\0');
     const char* base = keys.constData();
     setPrefixes(keyed, base);
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
