@@ -23,11 +23,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -266,10 +268,15 @@ TEST_F(RecoveryTest, AStrangerPutInPlaceDuringAnApplyIsMovedBack)
 TEST_F(RecoveryTest, ALargeBatchFindsStrangersItsLooksAheadMissed)
 {
     const QByteArray f = folder() + '/';
-    // After move `step`, the entry at `name` is moved away and a stranger put there.
+    // After move `step`, the entry at `name` is moved away and a stranger put there. The first
+    // move waits a while, so that the lookout has looked ahead at every name by then (a move
+    // whose look is not taken yet looks for itself, and would find the stranger without the
+    // check after its move that this test is about).
     const auto strangerAt = [&](const QByteArray& name, size_t step) {
         vuvavir::BatchObserver observer;
         observer.afterMove = [&f, this, name, step](size_t k) {
+            if (k == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (k != step)
                 return;
             ::rename((f + name).constData(), root.path("away").constData());
