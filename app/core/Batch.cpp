@@ -406,7 +406,8 @@ private:
 // - looks ahead, listed before the moves start: what is at the name a move starts from (and, if
 //   nothing is, at a second name given with it), each taken at most kAhead looks before the move
 //   asks for it, so that a look is never much older than the move it leads to (each such move is
-//   checked after it, below);
+//   checked after it, below); one not taken by the time its move comes is skipped, and that move
+//   looks for itself, so that the moving thread never waits for a look ahead;
 // - looks later, listed before too: entries that earlier moves put in place, taken in time that
 //   the moves leave over and handed over as they come;
 // - checks, asked for after a move: what the move left at its new name, handed over as they come.
@@ -458,7 +459,7 @@ public:
         consumed_.store(n + 1, std::memory_order_seq_cst);
         if ((n & 63) == 0)
             toLookout_.ring();
-        if (aheadDone_.done.load(std::memory_order_acquire) <= n)
+        if (aheadDone_.load(std::memory_order_acquire) <= n)
             return nullptr;
         return &aheadFound_[n % kAhead];
     }
@@ -589,7 +590,7 @@ private:
                 looks.atName = lookAt(a.name);
                 looks.otherwise
                     = !looks.atName.present && a.otherwise ? lookAt(a.otherwise) : Found {};
-                publish(aheadDone_, ++ahead);
+                aheadDone_.store(++ahead, std::memory_order_release); // nobody waits for it
             } else if (laterRoom(later)) {
                 laterFound_[later % kRing] = lookAt(laterNames_[later].name);
                 publish(laterDone_, ++later);
@@ -616,7 +617,7 @@ private:
     std::atomic<std::uint32_t> asked_ { 0 };
     std::atomic<std::uint32_t> laterTaken_ { 0 };
     // Counts that the lookout keeps: the looks and checks answered.
-    Count aheadDone_;
+    std::atomic<std::uint32_t> aheadDone_ { 0 };
     Count laterDone_;
     Count checked_;
     Doorbell toLookout_;
