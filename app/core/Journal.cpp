@@ -1023,6 +1023,7 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
     for (size_t k = 0; k < moves.size(); k += 4) {
         const size_t n = std::min<size_t>(4, moves.size() - k);
         std::array<QByteArrayView, 4> contents;
+        std::array<char*, 4> ends {};
         for (size_t i = 0; i < n; ++i) {
             const MoveView& m = moves[k + i];
             char* const lineStart = out;
@@ -1038,13 +1039,12 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
             *out++ = ' ';
             out = escapeTo(out, m.to);
             contents[i] = QByteArrayView(lineStart, out - lineStart);
+            ends[i] = out;
             out += 10; // a space, the eight digits of the checksum and the line feed
         }
         const std::array<std::uint32_t, 4> sums = checksumsOf(contents, n);
-        for (size_t i = 0; i < n; ++i) {
-            char* const end = text.data() + (contents[i].end() - text.constData());
-            *checksumTo(end, sums[i]) = '\n';
-        }
+        for (size_t i = 0; i < n; ++i)
+            *checksumTo(ends[i], sums[i]) = '\n';
     }
     text.truncate(out - text.constData());
     appendLine(text, "begin", 2);
