@@ -635,13 +635,9 @@ private:
             text_.room(16);
 #if defined(__SSE2__)
             if (end_ - p_ >= 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-                const int mask = notPlain(bytes);
+                const int mask = notPlain(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_)));
                 // All sixteen are widened; as many as are plain count.
-                const __m128i zero = _mm_setzero_si128();
-                auto* to = reinterpret_cast<__m128i*>(text_.end());
-                _mm_storeu_si128(to, _mm_unpacklo_epi8(bytes, zero));
-                _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(bytes, zero));
+                widen(p_, p_ + 16, text_.end());
                 const int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
                 text_.grown(std::size_t(plain));
                 p_ += plain;
