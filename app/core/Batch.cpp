@@ -146,8 +146,8 @@ struct Found {
 // What recovery asks of a name: its identity, and its links and size for the debris that a
 // fallback move cut short leaves.
 constexpr unsigned kLookFields = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_SIZE | STATX_BTIME;
-// What the check after each move of an apply asks: the identity alone, from what the kernel has
-// at hand (the move was just made through the same kernel).
+// What the check after each move asks: the identity alone, from what the kernel has at hand (the
+// move was just made through the same kernel).
 constexpr unsigned kCheckFields = STATX_TYPE | STATX_INO | STATX_BTIME;
 
 Found look(int dirfd, const char* name, unsigned fields = kLookFields, int flags = 0)
@@ -520,10 +520,12 @@ private:
         journal::IdentityLine line;
     };
 
-    // A check looks at what the kernel has at hand, as the move was just made through it.
-    Found lookAt(const char* name, int flags = 0) const
+    Found lookAt(const char* name) const { return look(dirfd_, name); }
+    // A check asks what the apply's own check asks, of what the kernel has at hand, as the move
+    // was just made through it.
+    Found checkAt(const char* name) const
     {
-        return look(dirfd_, name, kLookFields, flags);
+        return look(dirfd_, name, kCheckFields, AT_STATX_DONT_SYNC);
     }
     // An answered count, and the count that the moving thread sleeps until it is reached: the
     // lookout wakes it then, not at each answer before.
@@ -577,7 +579,7 @@ private:
                 return;
             if (checked < asked_.load(std::memory_order_seq_cst)) {
                 Check& c = checks_[checked % kRing];
-                c.found = lookAt(c.name, AT_STATX_DONT_SYNC);
+                c.found = checkAt(c.name);
                 // A slot is used again: a line is made, or the last one's cleared.
                 c.line.size = 0;
                 if (c.found.present)
