@@ -363,7 +363,8 @@ class Section:
             left = self.pairs_file("left-pairs", [(old, new) for old, new in
                                                  zip(self.old, self.new) if new not in here])
             settle()
-            sides = [("resume", [self.vuvavir, "resume", a]), ("loop", [self.loop, others[0], left])]
+            sides = [("resume", [self.vuvavir, "resume", a]),
+                     ("loop", [self.loop, others[0], left])]
             if self.args.floor:
                 sides.append(("loop --look", [self.loop, "--look", others[1], left]))
             if r % 2:
