@@ -19,6 +19,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vuvavir::journal {
 
@@ -429,8 +433,11 @@ std::optional<QByteArray> readJournal(
 // feed (empty, or a line cut short) is left out.
 class Lines {
 public:
-    explicit Lines(QByteArrayView bytes)
+    // From byte `at` on, whose line is the one after line `number`.
+    explicit Lines(QByteArrayView bytes, qsizetype at = 0, int number = 0)
         : bytes_(bytes)
+        , at_(at)
+        , number_(number)
     {
     }
     bool next(QByteArrayView& line)
@@ -444,6 +451,7 @@ public:
         return true;
     }
     int number() const { return number_; }
+    qsizetype at() const { return at_; }
 
 private:
     QByteArrayView bytes_;
@@ -496,9 +504,130 @@ bool parseIdentity(QByteArrayView line, Journal& j)
     return true;
 }
 
-// The journal of `bytes`, read in one pass; the names of its moves are decoded in place and
-// viewed where they are, and the journal keeps the bytes. With `headOnly`, only the lines before
-// the moves are read (`bytes` may end anywhere after them), and the moves are left out.
+// The next lines of a journal, up to four at a time, with their checksums worked out in step (the
+// hash of one line waits on each multiplication; four hashed together keep the processor busy).
+class LineGroup {
+public:
+    explicit LineGroup(int version)
+        : version_(version)
+    {
+    }
+    // Takes up to `wanted` (at most four) lines from `lines`; size() is 0 when none were left.
+    void take(Lines& lines, size_t wanted)
+    {
+        first_ = lines.number() + 1;
+        got_ = 0;
+        while (got_ < std::min<size_t>(4, wanted) && lines.next(raws_[got_]))
+            ++got_;
+        if (version_ >= 2) {
+            std::array<QByteArrayView, 4> contents;
+            for (size_t i = 0; i < got_; ++i)
+                contents[i] = contentOf(raws_[i]);
+            sums_ = checksumsOf(contents, got_);
+        }
+    }
+    size_t size() const { return got_; }
+    int numberOf(size_t at) const { return first_ + int(at); }
+    QByteArrayView raw(size_t at) const { return raws_[at]; }
+    // Line `at` without its checksum; absent when the checksum does not match.
+    std::optional<QByteArrayView> checked(size_t at) const
+    {
+        return version_ >= 2 ? checkedAgainst(raws_[at], sums_[at])
+                             : std::optional<QByteArrayView>(raws_[at]);
+    }
+
+private:
+    int version_;
+    std::array<QByteArrayView, 4> raws_;
+    std::array<std::uint32_t, 4> sums_ {};
+    size_t got_ = 0;
+    int first_ = 0; // the number of raws_[0]
+};
+
+struct LineDamage {
+    Problem::Damage what;
+    int line;
+};
+
+// Reads moves `first` to `end` (not included) of `j` from `lines`, whose next line is the first
+// one's; the names are decoded in place in `base`, the journal's bytes. The first damage found.
+std::optional<LineDamage> parseMoves(Journal& j, char* base, Lines& lines, size_t first, size_t end)
+{
+    LineGroup group(j.version);
+    size_t grouped = first; // the move of the group's first line
+    for (size_t k = first; k < end; ++k) {
+        Move& m = j.moves[k];
+        if (k == grouped + group.size()) {
+            grouped = k;
+            group.take(lines, end - k);
+        }
+        const size_t at = k - grouped;
+        const int lineNumber = group.numberOf(at);
+        std::array<QByteArrayView, 4> s;
+        if (at >= group.size())
+            return LineDamage { Problem::Damage::EndsWithinMoves, lines.number() };
+        const auto line = group.checked(at);
+        if (!line)
+            return LineDamage { Problem::Damage::Checksum, lineNumber };
+        if (!fields(*line, s) || s[0] != "s")
+            return LineDamage { Problem::Damage::NotMove, lineNumber };
+        const qsizetype colon = s[1].indexOf(':');
+        m.device = j.folderDevice;
+        if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
+            || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
+            return LineDamage { Problem::Damage::MoveInode, lineNumber };
+        // Each name is followed by a separator within the line: the NUL byte takes its place.
+        const auto from = decodeNameAt(base + (s[2].data() - base), s[2].size());
+        const auto to = decodeNameAt(base + (s[3].data() - base), s[3].size());
+        if (!from || !to)
+            return LineDamage { Problem::Damage::MoveName, lineNumber };
+        m.from = *from;
+        m.to = *to;
+    }
+    return std::nullopt;
+}
+
+// A journal of fewer moves is read on one thread: another would cost more than it saves.
+constexpr size_t kMovesPerPart = 4096;
+constexpr size_t kMostParts = 6;
+
+// Into how many parts the moves are cut, each read on a thread of its own while the lines after
+// them are read on this one; 0 when they are read here first.
+size_t partsFor(size_t count)
+{
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (count < kMovesPerPart || processors < 2)
+        return 0;
+    return std::clamp<size_t>(
+        std::min<size_t>(count / kMovesPerPart, processors - 1), 1, kMostParts);
+}
+
+// Where the lines of each part of the moves start, from byte `at` on, and last where the moves'
+// lines end; empty when the bytes end within them.
+std::vector<qsizetype> partsOf(QByteArrayView bytes, qsizetype at, size_t count, size_t parts)
+{
+    std::vector<qsizetype> starts;
+    starts.reserve(parts + 1);
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin + at;
+    for (size_t part = 0; part < parts; ++part) {
+        starts.push_back(p - begin);
+        for (size_t k = count * part / parts; k < count * (part + 1) / parts; ++k) {
+            const void* feed = std::memchr(p, '\n', size_t(end - p));
+            if (!feed)
+                return {};
+            p = static_cast<const char*>(feed) + 1;
+        }
+    }
+    starts.push_back(p - begin);
+    return starts;
+}
+
+// The journal of `bytes`; the names of its moves are decoded in place and viewed where they are,
+// and the journal keeps the bytes. With `headOnly`, only the lines before the moves are read
+// (`bytes` may end anywhere after them), and the moves are left out. A damage is told at the
+// first line that has it, however the reading is shared out.
 std::optional<Journal> parse(
     const QByteArray& file, QByteArray bytes, Problem* problem, bool headOnly = false)
 {
@@ -555,116 +684,107 @@ std::optional<Journal> parse(
     if (headOnly)
         return j;
     j.moves.resize(count);
-    // The lines after the head are read and their checksums worked out four at a time; a damage
-    // is still told at the first line that has it.
-    std::array<QByteArrayView, 4> raws;
-    std::array<std::uint32_t, 4> sums {};
-    size_t got = 0;
-    int firstLine = 0; // the number of raws[0]
-    const auto readLines = [&](size_t wanted) {
-        firstLine = lines.number() + 1;
-        got = 0;
-        while (got < std::min<size_t>(4, wanted) && lines.next(raws[got]))
-            ++got;
-        if (j.version >= 2) {
-            std::array<QByteArrayView, 4> contents;
-            for (size_t i = 0; i < got; ++i)
-                contents[i] = contentOf(raws[i]);
-            sums = checksumsOf(contents, got);
-        }
+
+    // The moves of a large journal are read in parts on threads of their own, each into its own
+    // moves and names, while this thread reads the lines after them (which touch only the
+    // moves' identities and claims); the first damage is the first part's that has one, else
+    // this thread's.
+    const size_t parts = partsFor(count);
+    const std::vector<qsizetype> starts
+        = parts ? partsOf(bytes, lines.at(), count, parts) : std::vector<qsizetype>();
+    std::vector<std::optional<LineDamage>> partDamage(starts.empty() ? 0 : parts);
+    std::vector<std::thread> readers;
+    const auto readPart = [&, headLines = lines.number()](size_t part) {
+        const size_t first = count * part / parts;
+        Lines of(bytes, starts[part], headLines + int(first));
+        partDamage[part] = parseMoves(j, base, of, first, count * (part + 1) / parts);
     };
-    const auto checkedLine = [&](size_t at) {
-        return j.version >= 2 ? checkedAgainst(raws[at], sums[at])
-                              : std::optional<QByteArrayView>(raws[at]);
-    };
-    size_t batched = 0; // the move of raws[0]
-    for (size_t k = 0; k < count; ++k) {
-        Move& m = j.moves[k];
-        if (k == batched + got) {
-            batched = k;
-            readLines(count - k);
+    for (size_t part = 0; part < partDamage.size(); ++part) {
+        try {
+            readers.emplace_back(readPart, part);
+        } catch (const std::system_error&) {
+            readPart(part); // no thread to be had: read here
         }
-        const size_t at = k - batched;
-        std::array<QByteArrayView, 4> s;
-        if (at >= got)
-            return damaged(Problem::Damage::EndsWithinMoves);
-        const auto line = checkedLine(at);
-        if (!line)
-            return damagedAt(Problem::Damage::Checksum, firstLine + int(at));
-        if (!fields(*line, s) || s[0] != "s")
-            return damagedAt(Problem::Damage::NotMove, firstLine + int(at));
-        const qsizetype colon = s[1].indexOf(':');
-        m.device = j.folderDevice;
-        if (!number(colon >= 0 ? s[1].first(colon) : s[1], m.inode)
-            || (colon >= 0 && !number(s[1].sliced(colon + 1), m.device)))
-            return damagedAt(Problem::Damage::MoveInode, firstLine + int(at));
-        // Each name is followed by a separator within the line: the NUL byte takes its place.
-        const auto from = decodeNameAt(base + (s[2].data() - base), s[2].size());
-        const auto to = decodeNameAt(base + (s[3].data() - base), s[3].size());
-        if (!from || !to)
-            return damagedAt(Problem::Damage::MoveName, firstLine + int(at));
-        m.from = *from;
-        m.to = *to;
     }
-    if (!lines.next(raw) || checked(raw, j.version) != "begin")
-        return damaged(Problem::Damage::NoBegin);
-    j.state = State::Applying;
-    got = 0;
-    for (size_t at = 0;; ++at) {
-        if (at == got) {
-            readLines(4);
-            at = 0;
-            if (got == 0)
-                break;
+    const auto rest = [&]() -> std::optional<LineDamage> {
+        if (starts.empty()) {
+            if (auto damage = parseMoves(j, base, lines, 0, count))
+                return damage;
+        } else {
+            lines = Lines(bytes, starts.back(), lines.number() + int(count));
         }
-        const int lineNumber = firstLine + int(at);
-        const auto line = checkedLine(at);
-        if (!line) {
-            if (raws[at].endsWith('~'))
-                continue; // a line cut short, closed by a later writer
-            return damagedAt(Problem::Damage::Checksum, lineNumber);
-        }
-        // Most lines are identities: one per moved entry.
-        if (j.version >= 2 && line->startsWith("i ")) {
-            if (!parseIdentity(*line, j))
-                return damagedAt(Problem::Damage::IdentityLine, lineNumber);
-            continue;
-        }
-        switch (markerOf(*line)) {
-        case Marker::Finished:
-            j.state = State::Finished;
-            break;
-        case Marker::Undo:
-            j.state = State::Undoing;
-            break;
-        case Marker::Undone:
-            j.state = State::Undone;
-            break;
-        case Marker::Resume:
-            j.state = State::Applying;
-            break;
-        case Marker::Begin:
-            if (j.version >= 2)
-                return damagedAt(Problem::Damage::SecondBegin, lineNumber);
-            break;
-        case Marker::Other:
-            if (j.version < 2 || line->startsWith("done "))
-                break;
-            if (line->startsWith("claim ")) {
-                // claim K INODE
-                std::array<QByteArrayView, 3> f;
-                size_t k = 0;
-                std::uint64_t inode = 0;
-                if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
-                    || !number(f[2], inode))
-                    return damagedAt(Problem::Damage::ClaimLine, lineNumber);
-                j.moves[k].claim = inode;
-            } else {
-                return damagedAt(Problem::Damage::UnknownLine, lineNumber);
+        if (!lines.next(raw) || checked(raw, j.version) != "begin")
+            return LineDamage { Problem::Damage::NoBegin, lines.number() };
+        j.state = State::Applying;
+        LineGroup group(j.version);
+        for (size_t at = 0;; ++at) {
+            if (at == group.size()) {
+                group.take(lines, 4);
+                at = 0;
+                if (group.size() == 0)
+                    break;
             }
+            const int lineNumber = group.numberOf(at);
+            const auto line = group.checked(at);
+            if (!line) {
+                if (group.raw(at).endsWith('~'))
+                    continue; // a line cut short, closed by a later writer
+                return LineDamage { Problem::Damage::Checksum, lineNumber };
+            }
+            // Most lines are identities: one per moved entry.
+            if (j.version >= 2 && line->startsWith("i ")) {
+                if (!parseIdentity(*line, j))
+                    return LineDamage { Problem::Damage::IdentityLine, lineNumber };
+                continue;
+            }
+            switch (markerOf(*line)) {
+            case Marker::Finished:
+                j.state = State::Finished;
+                break;
+            case Marker::Undo:
+                j.state = State::Undoing;
+                break;
+            case Marker::Undone:
+                j.state = State::Undone;
+                break;
+            case Marker::Resume:
+                j.state = State::Applying;
+                break;
+            case Marker::Begin:
+                if (j.version >= 2)
+                    return LineDamage { Problem::Damage::SecondBegin, lineNumber };
+                break;
+            case Marker::Other:
+                if (j.version < 2 || line->startsWith("done "))
+                    break;
+                if (line->startsWith("claim ")) {
+                    // claim K INODE
+                    std::array<QByteArrayView, 3> f;
+                    size_t k = 0;
+                    std::uint64_t inode = 0;
+                    if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
+                        || !number(f[2], inode))
+                        return LineDamage { Problem::Damage::ClaimLine, lineNumber };
+                    j.moves[k].claim = inode;
+                } else {
+                    return LineDamage { Problem::Damage::UnknownLine, lineNumber };
+                }
+                break;
+            }
+        }
+        return std::nullopt;
+    };
+    std::optional<LineDamage> damage = rest();
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::optional<LineDamage>& d : partDamage) {
+        if (d) {
+            damage = d;
             break;
         }
     }
+    if (damage)
+        return damagedAt(damage->what, damage->line);
     j.text = std::move(bytes); // moved, not copied: the names stay where they are
     return j;
 }

@@ -502,6 +502,91 @@ TEST_F(RecoveryTest, TheReaderSaysWhereAndHowAJournalIsDamaged)
     EXPECT_EQ(missing.error, ENOENT);
 }
 
+// A journal of many moves is read in parts at once: it reads as it was written, and a damage is
+// still told at its first line, wherever the parts are cut and whatever follows it.
+TEST_F(RecoveryTest, AJournalOfManyMovesReadsWholeAndTellsItsFirstDamage)
+{
+    using Damage = vuvavir::journal::Problem::Damage;
+    constexpr int kMoves = 30000;
+    constexpr int kNoted = kMoves / 2;
+    const auto number = [](int n) { return QByteArray::number(n); };
+    QList<QByteArray> lines { "vuvavir-journal 2", "batch 20261226-000000-1", "folder 1 2 /x",
+        "mount 3 ef53", "created 1", "options literal=0 reorder=0", "steps " + number(kMoves) };
+    const int firstMove = int(lines.size()) + 1; // line numbers count from 1
+    for (int k = 0; k < kMoves; ++k)
+        lines.append(
+            "s " + number(1000 + k) + (k % 2 ? ":9" : "") + " f" + number(k) + " t%25" + number(k));
+    lines.append("begin");
+    const int firstNoted = int(lines.size()) + 1;
+    for (int k = 0; k < kNoted; ++k)
+        lines.append("i " + number(k) + " 5." + number(k) + " 100000");
+    lines.append("undo");
+    for (QByteArray& line : lines)
+        line = sealed(line).chopped(1);
+    const QByteArray path = root.path("many.journal");
+    const auto written = [&](const QList<QByteArray>& these) {
+        return testsupport::writeFile(path, these.join('\n') + '\n');
+    };
+
+    ASSERT_TRUE(written(lines));
+    const auto j = vuvavir::journal::read(path);
+    ASSERT_TRUE(j.has_value());
+    ASSERT_EQ(j->moves.size(), size_t(kMoves));
+    EXPECT_EQ(j->state, vuvavir::journal::State::Undoing);
+    int wrong = 0;
+    for (int k = 0; k < kMoves; ++k) {
+        const auto& m = j->moves[size_t(k)];
+        const bool noted = k < kNoted;
+        wrong += m.inode != std::uint64_t(1000 + k) || m.device != (k % 2 ? 9U : 1U)
+            || m.from != "f" + number(k) || m.to != "t%" + number(k) || m.identity.hasBirth != noted
+            || m.identity.birthNanoseconds != std::uint32_t(noted ? k : 0)
+            || m.identity.type != (noted ? 0100000U : 0U);
+    }
+    EXPECT_EQ(wrong, 0);
+
+    struct Case {
+        const char* label;
+        std::vector<int> flipped; // lines (from 1) with a byte changed
+        QByteArray replacing; // sealed in place of the first flipped line instead, if not empty
+        Damage damage;
+        int line;
+    };
+    const Case cases[] = {
+        { "a move near the end of the moves", { firstMove + kMoves - 2 }, {}, Damage::Checksum,
+            firstMove + kMoves - 2 },
+        { "moves damaged far apart: the earlier one",
+            { firstMove + kMoves * 3 / 4, firstMove + kMoves / 4 + 1 }, {}, Damage::Checksum,
+            firstMove + kMoves / 4 + 1 },
+        { "a move, and an identity after the moves", { firstNoted + 5, firstMove + kMoves - 1 }, {},
+            Damage::Checksum, firstMove + kMoves - 1 },
+        { "an identity alone", { firstNoted + 7 }, {}, Damage::Checksum, firstNoted + 7 },
+        { "a name with a slash in a late move", { firstMove + kMoves * 5 / 6 }, "s 7 a%2Fb c",
+            Damage::MoveName, firstMove + kMoves * 5 / 6 },
+        { "an identity of a move that is not there, and a flipped move before it",
+            { firstNoted + 3, firstMove + kMoves / 2 }, "i " + number(kMoves) + " - 100000",
+            Damage::Checksum, firstMove + kMoves / 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<QByteArray> spoilt = lines;
+        for (const int at : c.flipped)
+            spoilt[at - 1][2] = char(spoilt[at - 1][2] ^ 0x04);
+        if (!c.replacing.isEmpty())
+            spoilt[c.flipped.front() - 1] = sealed(c.replacing).chopped(1);
+        ASSERT_TRUE(written(spoilt));
+        vuvavir::journal::Problem problem;
+        EXPECT_FALSE(vuvavir::journal::read(path, &problem).has_value());
+        EXPECT_EQ(problem.damage, c.damage);
+        EXPECT_EQ(problem.line, size_t(c.line));
+    }
+    // Cut within the moves: told at the last whole line.
+    ASSERT_TRUE(written(lines.mid(0, firstMove - 1 + kMoves * 2 / 3)));
+    vuvavir::journal::Problem cut;
+    EXPECT_FALSE(vuvavir::journal::read(path, &cut).has_value());
+    EXPECT_EQ(cut.damage, Damage::EndsWithinMoves);
+    EXPECT_EQ(cut.line, size_t(firstMove - 1 + kMoves * 2 / 3));
+}
+
 // A journal of the first format (no checksums, no identities) is resumed and undone by inode.
 TEST_F(RecoveryTest, AJournalOfTheFirstFormatIsStillResumedAndUndone)
 {
