@@ -485,23 +485,23 @@ int versionOf(QByteArrayView firstLine)
     return 0;
 }
 
-bool parseIdentity(QByteArrayView line, Journal& j)
+// The move and the identity that an identity line notes; absent when it is not one of `moves`.
+std::optional<std::pair<size_t, Identity>> identityOf(QByteArrayView line, size_t moves)
 {
     // i K SECONDS.NANOSECONDS TYPE, or i K - TYPE without a birth time
     std::array<QByteArrayView, 4> f;
     size_t k = 0;
     Identity id;
-    if (!fields(line, f) || !number(f[1], k) || k >= j.moves.size() || !number(f[3], id.type, 8))
-        return false;
+    if (!fields(line, f) || !number(f[1], k) || k >= moves || !number(f[3], id.type, 8))
+        return std::nullopt;
     if (f[2] != "-") {
         const qsizetype dot = f[2].indexOf('.');
         if (dot < 0 || !number(f[2].first(dot), id.birthSeconds)
             || !number(f[2].sliced(dot + 1), id.birthNanoseconds))
-            return false;
+            return std::nullopt;
         id.hasBirth = true;
     }
-    j.moves[k].identity = id;
-    return true;
+    return std::pair { k, id };
 }
 
 // The next lines of a journal, up to four at a time, with their checksums worked out in step (the
@@ -587,12 +587,93 @@ std::optional<LineDamage> parseMoves(Journal& j, char* base, Lines& lines, size_
     return std::nullopt;
 }
 
+// What a piece of the lines after the moves says: the identities and claims noted, in the order
+// written, the state of its last marker that sets one, how many lines it holds, and its first
+// damage, at a line counted from the piece's start.
+struct Notes {
+    std::vector<std::pair<size_t, Identity>> identities;
+    std::vector<std::pair<size_t, std::uint64_t>> claims;
+    std::optional<State> state;
+    int lines = 0;
+    std::optional<LineDamage> damage;
+};
+
+Notes notesOf(QByteArrayView piece, int version, size_t moves)
+{
+    Notes notes;
+    notes.identities.reserve(size_t(piece.size()) / 32); // an identity line is longer
+    Lines lines(piece);
+    LineGroup group(version);
+    const auto damaged = [&](Problem::Damage what, int line) {
+        notes.damage = LineDamage { what, line };
+        return notes;
+    };
+    for (size_t at = 0;; ++at) {
+        if (at == group.size()) {
+            group.take(lines, 4);
+            at = 0;
+            if (group.size() == 0)
+                break;
+        }
+        const int lineNumber = group.numberOf(at);
+        const auto line = group.checked(at);
+        if (!line) {
+            if (group.raw(at).endsWith('~'))
+                continue; // a line cut short, closed by a later writer
+            return damaged(Problem::Damage::Checksum, lineNumber);
+        }
+        // Most lines are identities: one per moved entry.
+        if (version >= 2 && line->startsWith("i ")) {
+            const auto identity = identityOf(*line, moves);
+            if (!identity)
+                return damaged(Problem::Damage::IdentityLine, lineNumber);
+            notes.identities.push_back(*identity);
+            continue;
+        }
+        switch (markerOf(*line)) {
+        case Marker::Finished:
+            notes.state = State::Finished;
+            break;
+        case Marker::Undo:
+            notes.state = State::Undoing;
+            break;
+        case Marker::Undone:
+            notes.state = State::Undone;
+            break;
+        case Marker::Resume:
+            notes.state = State::Applying;
+            break;
+        case Marker::Begin:
+            if (version >= 2)
+                return damaged(Problem::Damage::SecondBegin, lineNumber);
+            break;
+        case Marker::Other:
+            if (version < 2 || line->startsWith("done "))
+                break;
+            if (line->startsWith("claim ")) {
+                // claim K INODE
+                std::array<QByteArrayView, 3> f;
+                size_t k = 0;
+                std::uint64_t inode = 0;
+                if (!fields(*line, f) || !number(f[1], k) || k >= moves || !number(f[2], inode))
+                    return damaged(Problem::Damage::ClaimLine, lineNumber);
+                notes.claims.emplace_back(k, inode);
+            } else {
+                return damaged(Problem::Damage::UnknownLine, lineNumber);
+            }
+            break;
+        }
+    }
+    notes.lines = lines.number();
+    return notes;
+}
+
 // A journal of fewer moves is read on one thread: another would cost more than it saves.
 constexpr size_t kMovesPerPart = 4096;
 constexpr size_t kMostParts = 6;
 
 // Into how many parts the moves are cut, each read on a thread of its own while the lines after
-// them are read on this one; 0 when they are read here first.
+// them are read; 0 when they are read on this thread first.
 size_t partsFor(size_t count)
 {
     const unsigned processors = std::thread::hardware_concurrency();
@@ -600,6 +681,19 @@ size_t partsFor(size_t count)
         return 0;
     return std::clamp<size_t>(
         std::min<size_t>(count / kMovesPerPart, processors - 1), 1, kMostParts);
+}
+
+// Into how many pieces the lines after the moves are cut, each read on a thread of its own, the
+// last on this one.
+constexpr qsizetype kNotesPerPiece = 128 * 1024;
+
+size_t piecesFor(qsizetype size)
+{
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (size < 2 * kNotesPerPiece || processors < 2)
+        return 1;
+    return std::clamp<size_t>(
+        std::min<size_t>(size_t(size / kNotesPerPiece), processors - 1), 1, kMostParts);
 }
 
 // Where the lines of each part of the moves start, from byte `at` on, and last where the moves'
@@ -621,6 +715,20 @@ std::vector<qsizetype> partsOf(QByteArrayView bytes, qsizetype at, size_t count,
         }
     }
     starts.push_back(p - begin);
+    return starts;
+}
+
+// Where each of `pieces` pieces of the bytes from `at` on starts, each after a line feed, and
+// last the end of the bytes.
+std::vector<qsizetype> piecesOf(QByteArrayView bytes, qsizetype at, size_t pieces)
+{
+    std::vector<qsizetype> starts { at };
+    for (size_t piece = 1; piece < pieces; ++piece) {
+        const qsizetype near = at + qsizetype(size_t(bytes.size() - at) * piece / pieces);
+        const qsizetype feed = bytes.indexOf('\n', std::max(near, starts.back()));
+        starts.push_back(feed < 0 ? bytes.size() : feed + 1);
+    }
+    starts.push_back(bytes.size());
     return starts;
 }
 
@@ -685,106 +793,75 @@ std::optional<Journal> parse(
         return j;
     j.moves.resize(count);
 
-    // The moves of a large journal are read in parts on threads of their own, each into its own
-    // moves and names, while this thread reads the lines after them (which touch only the
-    // moves' identities and claims); the first damage is the first part's that has one, else
-    // this thread's.
+    // A large journal is read in parts on threads of their own: its moves, each part into its own
+    // moves and names, and the lines after them, each piece into notes of its own that are taken
+    // in order at the end (a later identity of a move stands). The first damage is the first
+    // part's that has one, else the first after the moves.
     const size_t parts = partsFor(count);
     const std::vector<qsizetype> starts
         = parts ? partsOf(bytes, lines.at(), count, parts) : std::vector<qsizetype>();
     std::vector<std::optional<LineDamage>> partDamage(starts.empty() ? 0 : parts);
     std::vector<std::thread> readers;
-    const auto readPart = [&, headLines = lines.number()](size_t part) {
-        const size_t first = count * part / parts;
-        Lines of(bytes, starts[part], headLines + int(first));
-        partDamage[part] = parseMoves(j, base, of, first, count * (part + 1) / parts);
+    const auto onThread = [&](auto&& work) {
+        try {
+            readers.emplace_back(work);
+        } catch (const std::system_error&) {
+            work(); // no thread to be had: read here
+        }
     };
     for (size_t part = 0; part < partDamage.size(); ++part) {
-        try {
-            readers.emplace_back(readPart, part);
-        } catch (const std::system_error&) {
-            readPart(part); // no thread to be had: read here
-        }
+        onThread([&, part, headLines = lines.number()] {
+            const size_t first = count * part / parts;
+            Lines of(bytes, starts[part], headLines + int(first));
+            partDamage[part] = parseMoves(j, base, of, first, count * (part + 1) / parts);
+        });
     }
-    const auto rest = [&]() -> std::optional<LineDamage> {
-        if (starts.empty()) {
-            if (auto damage = parseMoves(j, base, lines, 0, count))
-                return damage;
-        } else {
-            lines = Lines(bytes, starts.back(), lines.number() + int(count));
-        }
-        if (!lines.next(raw) || checked(raw, j.version) != "begin")
-            return LineDamage { Problem::Damage::NoBegin, lines.number() };
+    std::optional<LineDamage> after; // a damage after the moves
+    std::vector<Notes> notes;
+    if (starts.empty()) {
+        if (const auto damage = parseMoves(j, base, lines, 0, count))
+            return damagedAt(damage->what, damage->line);
+    } else {
+        lines = Lines(bytes, starts.back(), lines.number() + int(count));
+    }
+    if (!lines.next(raw) || checked(raw, j.version) != "begin") {
+        after = LineDamage { Problem::Damage::NoBegin, lines.number() };
+    } else {
         j.state = State::Applying;
-        LineGroup group(j.version);
-        for (size_t at = 0;; ++at) {
-            if (at == group.size()) {
-                group.take(lines, 4);
-                at = 0;
-                if (group.size() == 0)
-                    break;
-            }
-            const int lineNumber = group.numberOf(at);
-            const auto line = group.checked(at);
-            if (!line) {
-                if (group.raw(at).endsWith('~'))
-                    continue; // a line cut short, closed by a later writer
-                return LineDamage { Problem::Damage::Checksum, lineNumber };
-            }
-            // Most lines are identities: one per moved entry.
-            if (j.version >= 2 && line->startsWith("i ")) {
-                if (!parseIdentity(*line, j))
-                    return LineDamage { Problem::Damage::IdentityLine, lineNumber };
-                continue;
-            }
-            switch (markerOf(*line)) {
-            case Marker::Finished:
-                j.state = State::Finished;
-                break;
-            case Marker::Undo:
-                j.state = State::Undoing;
-                break;
-            case Marker::Undone:
-                j.state = State::Undone;
-                break;
-            case Marker::Resume:
-                j.state = State::Applying;
-                break;
-            case Marker::Begin:
-                if (j.version >= 2)
-                    return LineDamage { Problem::Damage::SecondBegin, lineNumber };
-                break;
-            case Marker::Other:
-                if (j.version < 2 || line->startsWith("done "))
-                    break;
-                if (line->startsWith("claim ")) {
-                    // claim K INODE
-                    std::array<QByteArrayView, 3> f;
-                    size_t k = 0;
-                    std::uint64_t inode = 0;
-                    if (!fields(*line, f) || !number(f[1], k) || k >= j.moves.size()
-                        || !number(f[2], inode))
-                        return LineDamage { Problem::Damage::ClaimLine, lineNumber };
-                    j.moves[k].claim = inode;
-                } else {
-                    return LineDamage { Problem::Damage::UnknownLine, lineNumber };
-                }
-                break;
-            }
-        }
-        return std::nullopt;
-    };
-    std::optional<LineDamage> damage = rest();
+        const std::vector<qsizetype> pieces
+            = piecesOf(bytes, lines.at(), piecesFor(bytes.size() - lines.at()));
+        notes.resize(pieces.size() - 1);
+        const auto readPiece = [&](size_t piece) {
+            notes[piece] = notesOf(
+                QByteArrayView(bytes).sliced(pieces[piece], pieces[piece + 1] - pieces[piece]),
+                j.version, count);
+        };
+        for (size_t piece = 0; piece + 1 < notes.size(); ++piece)
+            onThread([&readPiece, piece] { readPiece(piece); });
+        readPiece(notes.size() - 1);
+    }
     for (std::thread& reader : readers)
         reader.join();
-    for (const std::optional<LineDamage>& d : partDamage) {
-        if (d) {
-            damage = d;
+    int lineNumber = lines.number(); // of the line before the piece's first
+    for (const Notes& n : notes) {
+        if (n.damage) {
+            after = LineDamage { n.damage->what, lineNumber + n.damage->line };
             break;
         }
+        for (const auto& [k, identity] : n.identities)
+            j.moves[k].identity = identity;
+        for (const auto& [k, inode] : n.claims)
+            j.moves[k].claim = inode;
+        if (n.state)
+            j.state = *n.state;
+        lineNumber += n.lines;
     }
-    if (damage)
-        return damagedAt(damage->what, damage->line);
+    for (const std::optional<LineDamage>& d : partDamage) {
+        if (d)
+            return damagedAt(d->what, d->line);
+    }
+    if (after)
+        return damagedAt(after->what, after->line);
     j.text = std::move(bytes); // moved, not copied: the names stay where they are
     return j;
 }

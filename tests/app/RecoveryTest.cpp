@@ -520,6 +520,7 @@ TEST_F(RecoveryTest, AJournalOfManyMovesReadsWholeAndTellsItsFirstDamage)
     const int firstNoted = int(lines.size()) + 1;
     for (int k = 0; k < kNoted; ++k)
         lines.append("i " + number(k) + " 5." + number(k) + " 100000");
+    lines.append("i 0 5.9 100000"); // noted again: the later stands
     lines.append("undo");
     for (QByteArray& line : lines)
         line = sealed(line).chopped(1);
@@ -539,7 +540,10 @@ TEST_F(RecoveryTest, AJournalOfManyMovesReadsWholeAndTellsItsFirstDamage)
         const bool noted = k < kNoted;
         wrong += m.inode != std::uint64_t(1000 + k) || m.device != (k % 2 ? 9U : 1U)
             || m.from != "f" + number(k) || m.to != "t%" + number(k) || m.identity.hasBirth != noted
-            || m.identity.birthNanoseconds != std::uint32_t(noted ? k : 0)
+            || m.identity.birthNanoseconds
+                != std::uint32_t(k == 0 ? 9
+                        : noted         ? k
+                                        : 0)
             || m.identity.type != (noted ? 0100000U : 0U);
     }
     EXPECT_EQ(wrong, 0);
@@ -560,6 +564,8 @@ TEST_F(RecoveryTest, AJournalOfManyMovesReadsWholeAndTellsItsFirstDamage)
         { "a move, and an identity after the moves", { firstNoted + 5, firstMove + kMoves - 1 }, {},
             Damage::Checksum, firstMove + kMoves - 1 },
         { "an identity alone", { firstNoted + 7 }, {}, Damage::Checksum, firstNoted + 7 },
+        { "an identity near the end", { firstNoted + kNoted - 3 }, {}, Damage::Checksum,
+            firstNoted + kNoted - 3 },
         { "a name with a slash in a late move", { firstMove + kMoves * 5 / 6 }, "s 7 a%2Fb c",
             Damage::MoveName, firstMove + kMoves * 5 / 6 },
         { "an identity of a move that is not there, and a flipped move before it",
