@@ -818,6 +818,14 @@ std::optional<Journal> parse(
     }
     std::optional<LineDamage> after; // a damage after the moves
     std::vector<Notes> notes;
+    // Where each piece of the lines after the moves starts, and last where they end; each piece
+    // is read into its notes, on threads that are joined below.
+    std::vector<qsizetype> pieces;
+    const auto readPiece = [&](size_t piece) {
+        notes[piece] = notesOf(
+            QByteArrayView(bytes).sliced(pieces[piece], pieces[piece + 1] - pieces[piece]),
+            j.version, count);
+    };
     if (starts.empty()) {
         if (const auto damage = parseMoves(j, base, lines, 0, count))
             return damagedAt(damage->what, damage->line);
@@ -828,14 +836,8 @@ std::optional<Journal> parse(
         after = LineDamage { Problem::Damage::NoBegin, lines.number() };
     } else {
         j.state = State::Applying;
-        const std::vector<qsizetype> pieces
-            = piecesOf(bytes, lines.at(), piecesFor(bytes.size() - lines.at()));
+        pieces = piecesOf(bytes, lines.at(), piecesFor(bytes.size() - lines.at()));
         notes.resize(pieces.size() - 1);
-        const auto readPiece = [&](size_t piece) {
-            notes[piece] = notesOf(
-                QByteArrayView(bytes).sliced(pieces[piece], pieces[piece + 1] - pieces[piece]),
-                j.version, count);
-        };
         for (size_t piece = 0; piece + 1 < notes.size(); ++piece)
             onThread([&readPiece, piece] { readPiece(piece); });
         readPiece(notes.size() - 1);
