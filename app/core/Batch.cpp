@@ -857,12 +857,54 @@ bool isRecorded(const journal::Move& m)
 // taken back, last first, and the pass is repeated for the entries whose name was held by another
 // entry of the batch while moves succeed, so that undo reverses what happened whatever order it
 // happened in (a resume makes moves that the interrupted run did not, in journal order). Then
-// every entry is checked at its last name (forward) or its first.
-BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& writer,
+// every entry is checked at its last name (forward) or its first. The marker of the run's start
+// is synced meanwhile, by the writer: nothing moves before it is on disk, and nothing is carried
+// (absent) when it cannot be.
+std::optional<BatchReport> carry(const Folder& folder, journal::Journal& j, journal::Writer& writer,
     const BatchObserver& observer, Direction direction, std::vector<QByteArray>& hidden)
 {
     const bool forward = direction == Direction::Forward;
+    // A large batch's looks (below) are listed on a thread of its own while its entries are
+    // found here.
+    constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    constexpr std::uint32_t kLater = kNone - 1;
+    std::vector<std::uint32_t> lookedAt; // per move: its look ahead, or kLater, or kNone
+    std::vector<Lookout::Ahead> ahead;
+    std::vector<Lookout::Later> later;
+    const auto listLooks = [&] {
+        const std::vector<bool> sole = soleMoves(j.moves.size(), [&](size_t k) {
+            return std::pair { j.moves[k].from, j.moves[k].to };
+        });
+        lookedAt.assign(j.moves.size(), kNone);
+        for (size_t done = 0; done < j.moves.size(); ++done) {
+            const size_t k = forward ? done : j.moves.size() - 1 - done;
+            const journal::Move& m = j.moves[k];
+            if (!sole[k] || m.claim)
+                continue;
+            // A resume looks for a move not recorded where it ends too, if it has left its start.
+            if (forward && isRecorded(m)) {
+                lookedAt[k] = kLater;
+                later.push_back({ k, m.to.data() });
+            } else {
+                lookedAt[k] = std::uint32_t(ahead.size());
+                ahead.push_back(forward ? Lookout::Ahead { m.from.data(), m.to.data() }
+                                        : Lookout::Ahead { m.to.data(), nullptr });
+            }
+        }
+    };
+    const bool looking = j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
+        && !foldsCase(folder.fd());
+    std::thread lister;
+    if (looking) {
+        try {
+            lister = std::thread(listLooks);
+        } catch (const std::system_error&) {
+            listLooks();
+        }
+    }
     const Entries entries(j);
+    if (lister.joinable())
+        lister.join();
     detail::Mover mover(folder.fd(), observer.way);
     size_t current = 0;
     mover.setAfterClaim([&](const char* to) { recordClaim(writer, folder.fd(), current, to); });
@@ -959,34 +1001,8 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
     // move that the interrupted run recorded is looked at where it ended, in time that the moves
     // leave over (later). A move whose look ahead finds anything but its entry alone, under one
     // name, is carried as the others are.
-    // Per move: the index of its look ahead, or kLater, or kNone when it is carried as before.
-    constexpr std::uint32_t kNone = ~std::uint32_t(0);
-    constexpr std::uint32_t kLater = kNone - 1;
-    std::vector<std::uint32_t> lookedAt;
     std::optional<Lookout> lookout;
-    if (j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
-        && !foldsCase(folder.fd())) {
-        const std::vector<bool> sole = soleMoves(j.moves.size(), [&](size_t k) {
-            return std::pair { j.moves[k].from, j.moves[k].to };
-        });
-        std::vector<Lookout::Ahead> ahead;
-        std::vector<Lookout::Later> later;
-        lookedAt.assign(j.moves.size(), kNone);
-        for (size_t done = 0; done < j.moves.size(); ++done) {
-            const size_t k = forward ? done : j.moves.size() - 1 - done;
-            const journal::Move& m = j.moves[k];
-            if (!sole[k] || m.claim)
-                continue;
-            // A resume looks for a move not recorded where it ends too, if it has left its start.
-            if (forward && isRecorded(m)) {
-                lookedAt[k] = kLater;
-                later.push_back({ k, m.to.data() });
-            } else {
-                lookedAt[k] = std::uint32_t(ahead.size());
-                ahead.push_back(forward ? Lookout::Ahead { m.from.data(), m.to.data() }
-                                        : Lookout::Ahead { m.to.data(), nullptr });
-            }
-        }
+    if (looking) {
         try {
             lookout.emplace(folder.fd(), std::move(ahead), std::move(later));
         } catch (const std::system_error&) {
@@ -1056,6 +1072,8 @@ BatchReport carry(const Folder& folder, journal::Journal& j, journal::Writer& wr
         else
             recorded.push_back(k);
     };
+    if (!writer.synced())
+        return std::nullopt;
     for (int pass = 0;; ++pass) {
         anyMoved = false;
         anyBlocked = false;
@@ -1438,11 +1456,17 @@ BatchReport recover(const QByteArray& folderPath, Direction wanted, const BatchO
     if (j->mountId && mountId && j->mountId != mountId && !numbersFollowEntries(folder.fd()))
         return refusedReport(journalFacts(Cause::Remounted, folder.path(), j->file));
     const bool forward = wanted == Direction::Forward;
-    if (!writer.mark(forward ? "resume" : "undo", true))
+    const auto unrecordedStart = [&] {
         return refusedReport(journalFacts(Cause::StartUnrecorded, folder.path(), j->file,
             writer.error(), forward ? RefusalFacts::Task::Resume : RefusalFacts::Task::Undo));
+    };
+    if (!writer.markSyncing(forward ? "resume" : "undo"))
+        return unrecordedStart();
     std::vector<QByteArray> hidden;
-    BatchReport report = carry(folder, *j, writer, observer, wanted, hidden);
+    std::optional<BatchReport> carried = carry(folder, *j, writer, observer, wanted, hidden);
+    if (!carried)
+        return unrecordedStart();
+    BatchReport report = std::move(*carried);
     // An entry left under a hidden name keeps the batch open, and the report says how to go on.
     if (!hidden.empty()) {
         writer.mark("done " + QByteArray::number(qulonglong(j->moves.size())), true);

@@ -1176,8 +1176,15 @@ std::optional<Journal> latest(std::uint64_t device, std::uint64_t inode, QByteAr
 
 Writer::~Writer()
 {
+    waitForSync();
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+void Writer::waitForSync()
+{
+    if (syncing_.joinable())
+        syncing_.join();
 }
 
 bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
@@ -1301,6 +1308,7 @@ bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
 
 bool Writer::open(const Journal& j)
 {
+    waitForSync();
     if (fd_ >= 0)
         ::close(fd_);
     version_ = j.version;
@@ -1324,6 +1332,7 @@ bool Writer::open(const Journal& j)
 
 void Writer::discard(const Journal& j)
 {
+    waitForSync();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -1374,6 +1383,7 @@ void Writer::noteIdentityLine(const IdentityLine& line)
 
 bool Writer::mark(QByteArrayView marker, bool sync)
 {
+    waitForSync();
     if (fd_ < 0)
         return false;
     // One write per marker, so that a marker is never interleaved with another: the identities
@@ -1390,6 +1400,29 @@ bool Writer::mark(QByteArrayView marker, bool sync)
         error_ = errno;
     pending_.clear();
     return written;
+}
+
+bool Writer::markSyncing(QByteArrayView marker)
+{
+    if (!mark(marker))
+        return false;
+    const int fd = fd_;
+    syncError_ = 0;
+    try {
+        syncing_ = std::thread([this, fd] { syncError_ = ::fdatasync(fd) == 0 ? 0 : errno; });
+    } catch (const std::system_error&) {
+        syncError_ = ::fdatasync(fd) == 0 ? 0 : errno; // no thread to be had: synced here
+    }
+    return true;
+}
+
+bool Writer::synced()
+{
+    waitForSync();
+    if (syncError_ == 0)
+        return true;
+    error_ = syncError_;
+    return false;
 }
 
 void prune(std::uint64_t device, std::uint64_t inode)

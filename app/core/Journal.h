@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vuvavir::journal {
@@ -258,6 +259,12 @@ public:
     // Appends a marker line, after the identities noted since the last one; `sync` waits until it
     // is on disk. False when it could not be written whole.
     bool mark(QByteArrayView marker, bool sync = false);
+    // Appends a marker line as mark() does, and has it synced to disk on a thread of its own
+    // meanwhile; synced() waits for that.
+    bool markSyncing(QByteArrayView marker);
+    // Waits until the marker that markSyncing() wrote is on disk; false when it could not be
+    // synced, and error() then says why.
+    bool synced();
     // Notes the identity of the entry of move `k`, written with the next marker.
     void noteIdentity(size_t k, const Identity& identity);
     // Notes an identity line that identityLine made.
@@ -268,9 +275,13 @@ public:
     void discard(const Journal& journal);
 
 private:
+    void waitForSync();
+
     int fd_ = -1;
     int version_ = 2;
     int error_ = 0;
+    std::thread syncing_;
+    int syncError_ = 0; // of the last sync on syncing_
     std::string pending_; // identity lines not yet written, then the marker that writes them
 };
 
