@@ -1219,8 +1219,35 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
     std::vector<QByteArray> hidden;
     std::optional<RefusalFacts> unrecorded;
     if (!moves.empty()) {
+        // What each move left at its new name is checked to be the entry that was listed, where
+        // inode numbers stay with entries: another program may have put a file of its own at the
+        // old name meanwhile, and that one is moved back at once. The same look gives the
+        // identity that resume and undo will know the entry by.
+        const bool checkMoves = numbersFollowEntries(in.folder.fd());
+        // A large batch checks the moves whose names no other move touches on a thread of its
+        // own, a little after each move; the others, and a small batch's, are checked at once.
+        // Which moves those are is found on a second thread while the journal is written.
+        const bool looking
+            = checkMoves && moves.size() >= kLookoutFrom && !foldsCase(in.folder.fd());
+        std::vector<bool> sole;
+        const auto findSole = [&] {
+            sole = soleMoves(moves.size(), [&](size_t k) {
+                return std::pair { moves[k].from, moves[k].to };
+            });
+        };
+        std::thread finder;
+        if (looking) {
+            try {
+                finder = std::thread(findSole);
+            } catch (const std::system_error&) {
+                findSole();
+            }
+        }
         journal::Writer writer;
-        if (!writer.create(j, moves)) {
+        const bool created = writer.create(j, moves);
+        if (finder.joinable())
+            finder.join();
+        if (!created) {
             journal::Problem problem;
             const auto folder = journal::stateFolder(true, &problem);
             return refusedReport(folder ? journalFacts(RefusalFacts::Cause::StateFolderUnwritable,
@@ -1233,11 +1260,6 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
             [&](const char* to) { recordClaim(writer, in.folder.fd(), current, to); });
         if (observer.betweenSteps)
             mover.setBetweenSteps(observer.betweenSteps);
-        // What each move left at its new name is checked to be the entry that was listed, where
-        // inode numbers stay with entries: another program may have put a file of its own at the
-        // old name meanwhile, and that one is moved back at once. The same look gives the
-        // identity that resume and undo will know the entry by.
-        const bool checkMoves = numbersFollowEntries(in.folder.fd());
         // The moves that stand: made, and not taken back as a stranger's.
         size_t standing = 0;
         // Whether what move k left at its new name, as `f` shows it, is a stranger: then it goes
@@ -1266,14 +1288,8 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                            "was renamed; it could not be moved back");
             return true;
         };
-        // A large batch checks the moves whose names no other move touches on a thread of its
-        // own, a little after each move; the others, and a small batch's, are checked at once.
-        std::vector<bool> sole;
         std::optional<Lookout> lookout;
-        if (checkMoves && moves.size() >= kLookoutFrom && !foldsCase(in.folder.fd())) {
-            sole = soleMoves(moves.size(), [&](size_t k) {
-                return std::pair { moves[k].from, moves[k].to };
-            });
+        if (looking) {
             try {
                 lookout.emplace(
                     in.folder.fd(), std::vector<Lookout::Ahead> {}, std::vector<Lookout::Later> {});
