@@ -2,6 +2,7 @@
 
 #include "Journal.h"
 #include "Planning.h"
+#include "Threads.h"
 #include "Translations.h"
 
 #include <QCoreApplication>
@@ -894,17 +895,9 @@ std::optional<BatchReport> carry(const Folder& folder, journal::Journal& j, jour
     };
     const bool looking = j.moves.size() >= kLookoutFrom && numbersFollowEntries(folder.fd())
         && !foldsCase(folder.fd());
-    std::thread lister;
-    if (looking) {
-        try {
-            lister = std::thread(listLooks);
-        } catch (const std::system_error&) {
-            listLooks();
-        }
-    }
+    std::thread lister = looking ? threads::alongside(listLooks) : std::thread();
     const Entries entries(j);
-    if (lister.joinable())
-        lister.join();
+    threads::join(lister);
     detail::Mover mover(folder.fd(), observer.way);
     size_t current = 0;
     mover.setAfterClaim([&](const char* to) { recordClaim(writer, folder.fd(), current, to); });
@@ -1235,18 +1228,10 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
                 return std::pair { moves[k].from, moves[k].to };
             });
         };
-        std::thread finder;
-        if (looking) {
-            try {
-                finder = std::thread(findSole);
-            } catch (const std::system_error&) {
-                findSole();
-            }
-        }
+        std::thread finder = looking ? threads::alongside(findSole) : std::thread();
         journal::Writer writer;
         const bool created = writer.create(j, moves);
-        if (finder.joinable())
-            finder.join();
+        threads::join(finder);
         if (!created) {
             journal::Problem problem;
             const auto folder = journal::stateFolder(true, &problem);

@@ -1,6 +1,7 @@
 #include "Journal.h"
 
 #include "Files.h"
+#include "Threads.h"
 
 #include <QList>
 
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -802,19 +802,12 @@ std::optional<Journal> parse(
         = parts ? partsOf(bytes, lines.at(), count, parts) : std::vector<qsizetype>();
     std::vector<std::optional<LineDamage>> partDamage(starts.empty() ? 0 : parts);
     std::vector<std::thread> readers;
-    const auto onThread = [&](auto&& work) {
-        try {
-            readers.emplace_back(work);
-        } catch (const std::system_error&) {
-            work(); // no thread to be had: read here
-        }
-    };
     for (size_t part = 0; part < partDamage.size(); ++part) {
-        onThread([&, part, headLines = lines.number()] {
+        readers.push_back(threads::alongside([&, part, headLines = lines.number()] {
             const size_t first = count * part / parts;
             Lines of(bytes, starts[part], headLines + int(first));
             partDamage[part] = parseMoves(j, base, of, first, count * (part + 1) / parts);
-        });
+        }));
     }
     std::optional<LineDamage> after; // a damage after the moves
     std::vector<Notes> notes;
@@ -839,11 +832,11 @@ std::optional<Journal> parse(
         pieces = piecesOf(bytes, lines.at(), piecesFor(bytes.size() - lines.at()));
         notes.resize(pieces.size() - 1);
         for (size_t piece = 0; piece + 1 < notes.size(); ++piece)
-            onThread([&readPiece, piece] { readPiece(piece); });
+            readers.push_back(threads::alongside([&readPiece, piece] { readPiece(piece); }));
         readPiece(notes.size() - 1);
     }
     for (std::thread& reader : readers)
-        reader.join();
+        threads::join(reader);
     int lineNumber = lines.number(); // of the line before the piece's first
     for (const Notes& n : notes) {
         if (n.damage) {
@@ -1183,8 +1176,7 @@ Writer::~Writer()
 
 void Writer::waitForSync()
 {
-    if (syncing_.joinable())
-        syncing_.join();
+    threads::join(syncing_);
 }
 
 bool Writer::create(Journal& j, const std::vector<MoveView>& moves)
@@ -1408,11 +1400,7 @@ bool Writer::markSyncing(QByteArrayView marker)
         return false;
     const int fd = fd_;
     syncError_ = 0;
-    try {
-        syncing_ = std::thread([this, fd] { syncError_ = ::fdatasync(fd) == 0 ? 0 : errno; });
-    } catch (const std::system_error&) {
-        syncError_ = ::fdatasync(fd) == 0 ? 0 : errno; // no thread to be had: synced here
-    }
+    syncing_ = threads::alongside([this, fd] { syncError_ = ::fdatasync(fd) == 0 ? 0 : errno; });
     return true;
 }
 
