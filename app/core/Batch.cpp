@@ -142,6 +142,14 @@ struct Found {
     std::uint32_t links = 0;
     std::uint64_t size = 0;
     bool mountRoot = false;
+
+    // Whether what was found after a move is no stranger to the entry of `entryDevice` and
+    // `entryInode` that the move made: nothing (gone since), a mount point (whose number hides
+    // the one beneath), or that entry.
+    bool holdsNoStranger(std::uint64_t entryDevice, std::uint64_t entryInode) const
+    {
+        return !present || mountRoot || (inode == entryInode && device == entryDevice);
+    }
 };
 
 // What recovery asks of a name: its identity, and its links and size for the debris that a
@@ -1006,7 +1014,7 @@ std::optional<BatchReport> carry(const Folder& folder, journal::Journal& j, jour
     // as an apply does, or a stranger that was put at the start meanwhile, which goes back there.
     const auto checked = [&](size_t k, const Found& f, const journal::IdentityLine& line) {
         const journal::Move& m = j.moves[k];
-        if (!f.present || f.mountRoot || (f.inode == m.inode && f.device == m.device)) {
+        if (f.holdsNoStranger(m.device, m.inode)) {
             if (forward && f.present)
                 writer.noteIdentityLine(line);
             return;
@@ -1250,8 +1258,7 @@ BatchReport applyBatch(const QByteArray& folderPath, const QByteArray& namesPath
         // Whether what move k left at its new name, as `f` shows it, is a stranger: then it goes
         // back to where it was, and the pair is not carried out. Otherwise its identity is noted.
         const auto stranger = [&](size_t k, const Found& f, const journal::IdentityLine* line) {
-            if (!f.present || f.mountRoot
-                || (f.inode == moves[k].inode && f.device == moves[k].device)) {
+            if (f.holdsNoStranger(moves[k].device, moves[k].inode)) {
                 if (f.present && line)
                     writer.noteIdentityLine(*line);
                 else if (f.present)
