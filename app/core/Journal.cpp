@@ -476,6 +476,25 @@ Marker markerOf(QByteArrayView m)
     return Marker::Other;
 }
 
+// The state that a marker sets; absent for the others.
+std::optional<State> stateSetBy(Marker m)
+{
+    switch (m) {
+    case Marker::Finished:
+        return State::Finished;
+    case Marker::Undo:
+        return State::Undoing;
+    case Marker::Undone:
+        return State::Undone;
+    case Marker::Resume:
+    case Marker::Begin:
+        return State::Applying;
+    case Marker::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 int versionOf(QByteArrayView firstLine)
 {
     if (firstLine == "vuvavir-journal 1")
@@ -630,38 +649,22 @@ Notes notesOf(QByteArrayView piece, int version, size_t moves)
             notes.identities.push_back(*identity);
             continue;
         }
-        switch (markerOf(*line)) {
-        case Marker::Finished:
-            notes.state = State::Finished;
-            break;
-        case Marker::Undo:
-            notes.state = State::Undoing;
-            break;
-        case Marker::Undone:
-            notes.state = State::Undone;
-            break;
-        case Marker::Resume:
-            notes.state = State::Applying;
-            break;
-        case Marker::Begin:
-            if (version >= 2)
+        const Marker marker = markerOf(*line);
+        if (marker == Marker::Begin) {
+            if (version >= 2) // a second one; the first format was never held to that
                 return damaged(Problem::Damage::SecondBegin, lineNumber);
-            break;
-        case Marker::Other:
-            if (version < 2 || line->startsWith("done "))
-                break;
-            if (line->startsWith("claim ")) {
-                // claim K INODE
-                std::array<QByteArrayView, 3> f;
-                size_t k = 0;
-                std::uint64_t inode = 0;
-                if (!fields(*line, f) || !number(f[1], k) || k >= moves || !number(f[2], inode))
-                    return damaged(Problem::Damage::ClaimLine, lineNumber);
-                notes.claims.emplace_back(k, inode);
-            } else {
-                return damaged(Problem::Damage::UnknownLine, lineNumber);
-            }
-            break;
+        } else if (const auto state = stateSetBy(marker)) {
+            notes.state = state;
+        } else if (version >= 2 && line->startsWith("claim ")) {
+            // claim K INODE
+            std::array<QByteArrayView, 3> f;
+            size_t k = 0;
+            std::uint64_t inode = 0;
+            if (!fields(*line, f) || !number(f[1], k) || k >= moves || !number(f[2], inode))
+                return damaged(Problem::Damage::ClaimLine, lineNumber);
+            notes.claims.emplace_back(k, inode);
+        } else if (version >= 2 && !line->startsWith("done ")) {
+            return damaged(Problem::Damage::UnknownLine, lineNumber);
         }
     }
     notes.lines = lines.number();
@@ -672,28 +675,17 @@ Notes notesOf(QByteArrayView piece, int version, size_t moves)
 constexpr size_t kMovesPerPart = 4096;
 constexpr size_t kMostParts = 6;
 
-// Into how many parts the moves are cut, each read on a thread of its own while the lines after
-// them are read; 0 when they are read on this thread first.
-size_t partsFor(size_t count)
+// The lines after the moves are cut into pieces of at least this many bytes.
+constexpr size_t kNotesPerPiece = 128 * 1024;
+
+// How many threads besides this one share out `amount`, at least `each` to a thread; 0 when it is
+// too little, or the machine has one processor.
+size_t readersFor(size_t amount, size_t each)
 {
     const unsigned processors = std::thread::hardware_concurrency();
-    if (count < kMovesPerPart || processors < 2)
+    if (amount < each || processors < 2)
         return 0;
-    return std::clamp<size_t>(
-        std::min<size_t>(count / kMovesPerPart, processors - 1), 1, kMostParts);
-}
-
-// Into how many pieces the lines after the moves are cut, each read on a thread of its own, the
-// last on this one.
-constexpr qsizetype kNotesPerPiece = 128 * 1024;
-
-size_t piecesFor(qsizetype size)
-{
-    const unsigned processors = std::thread::hardware_concurrency();
-    if (size < 2 * kNotesPerPiece || processors < 2)
-        return 1;
-    return std::clamp<size_t>(
-        std::min<size_t>(size_t(size / kNotesPerPiece), processors - 1), 1, kMostParts);
+    return std::clamp<size_t>(std::min<size_t>(amount / each, processors - 1), 1, kMostParts);
 }
 
 // Where the lines of each part of the moves start, from byte `at` on, and last where the moves'
@@ -797,7 +789,7 @@ std::optional<Journal> parse(
     // moves and names, and the lines after them, each piece into notes of its own that are taken
     // in order at the end (a later identity of a move stands). The first damage is the first
     // part's that has one, else the first after the moves.
-    const size_t parts = partsFor(count);
+    const size_t parts = readersFor(count, kMovesPerPart);
     const std::vector<qsizetype> starts
         = parts ? partsOf(bytes, lines.at(), count, parts) : std::vector<qsizetype>();
     std::vector<std::optional<LineDamage>> partDamage(starts.empty() ? 0 : parts);
@@ -829,7 +821,9 @@ std::optional<Journal> parse(
         after = LineDamage { Problem::Damage::NoBegin, lines.number() };
     } else {
         j.state = State::Applying;
-        pieces = piecesOf(bytes, lines.at(), piecesFor(bytes.size() - lines.at()));
+        // The last piece is read here.
+        pieces = piecesOf(bytes, lines.at(),
+            std::max<size_t>(1, readersFor(size_t(bytes.size() - lines.at()), kNotesPerPiece)));
         notes.resize(pieces.size() - 1);
         for (size_t piece = 0; piece + 1 < notes.size(); ++piece)
             readers.push_back(threads::alongside([&readPiece, piece] { readPiece(piece); }));
@@ -928,28 +922,10 @@ std::optional<State> stateOfFile(
                 }
                 continue;
             }
-            switch (markerOf(*line)) {
-            case Marker::Finished:
-                state = State::Finished;
-                break;
-            case Marker::Undone:
-                state = State::Undone;
-                break;
-            case Marker::Undo:
-                state = State::Undoing;
-                break;
-            case Marker::Resume:
-            case Marker::Begin:
-                state = State::Applying;
-                break;
-            default:
-                // The end of a batch is its last line: without it, where the state was set is
-                // not looked for when the caller only asks whether the batch ended.
-                if (lastLineOnly)
-                    done = true;
-                continue;
-            }
-            done = true;
+            state = stateSetBy(markerOf(*line));
+            // The end of a batch is its last line: without it, where the state was set is not
+            // looked for when the caller only asks whether the batch ended.
+            done = state || lastLineOnly;
         }
         rest = block.first(lineEnd);
         if (rest.size() > kMaxLine) {
